@@ -1,0 +1,134 @@
+// Parsing the command line.
+
+// ---- Includes -------------------------------------------------------------------------------
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "app/options.h"
+
+namespace sk {
+
+// ---- Internal helpers -----------------------------------------------------------------------
+
+namespace {
+
+bool parseInt(const std::string& s, long long lo, long long hi, long long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(s.c_str(), &end, 10);
+    if (errno != 0 || end != s.c_str() + s.size() || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+bool parseU64(const std::string& s, uint64_t& out) {
+    if (s.empty() || s[0] == '-') return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+    if (errno != 0 || end != s.c_str() + s.size()) return false;
+    out = v;
+    return true;
+}
+
+bool parseSeconds(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size() || !std::isfinite(v) || v < 0 || v > 1e7) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+// ---- Public functions -----------------------------------------------------------------------
+
+std::string helpText() {
+    return "usage: skarvel [flags]\n"
+           "  --scene NAME|NUMBER  the scene to start (default 0, the runner game; \"main\" is the\n"
+           "                       archery duel's level select)\n"
+           "  --headless           no window, no audio device, no display needed\n"
+           "  --fps N              headless frame rate (default 60)\n"
+           "  --seconds T          run T seconds, then quit (T x fps frames headless)\n"
+           "  --seed N             seed of the random numbers (default 1)\n"
+           "  --save PATH          the save file (default ~/.local/share/skarvel/save.db)\n"
+           "  --script FILE        timed input: '<seconds> tap NAME|press X Y|drag X Y|release X Y|\n"
+           "                       key Escape|key Delete' per line (1080x1920 reference pixels)\n"
+           "  --autoplay           the game plays itself\n"
+           "  --log FILE           also write every log line to FILE\n"
+           "  --report             print one JSON object with the run's figures at the end\n"
+           "  --help               this text\n";
+}
+
+ParseResult parseOptions(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+                r.error = a + " needs a value (see --help)";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--report") {
+            o.report = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--scene") {
+            if (!value(v)) return r;
+            if (v.empty()) {
+                r.error = "--scene needs a scene name or number";
+                return r;
+            }
+            o.scene = v;
+        } else if (a == "--fps") {
+            if (!value(v)) return r;
+            long long n = 0;
+            if (!parseInt(v, 1, 1000, n)) {
+                r.error = "--fps takes a whole number from 1 to 1000, not \"" + v + "\"";
+                return r;
+            }
+            o.fps = int(n);
+        } else if (a == "--seconds") {
+            if (!value(v)) return r;
+            double s = 0;
+            if (!parseSeconds(v, s)) {
+                r.error = "--seconds takes a number of seconds >= 0, not \"" + v + "\"";
+                return r;
+            }
+            o.seconds = s;
+        } else if (a == "--seed") {
+            if (!value(v)) return r;
+            uint64_t s = 0;
+            if (!parseU64(v, s)) {
+                r.error = "--seed takes a whole number >= 0, not \"" + v + "\"";
+                return r;
+            }
+            o.seed = s;
+        } else if (a == "--save" || a == "--script" || a == "--log") {
+            if (!value(v)) return r;
+            if (v.empty()) {
+                r.error = a + " needs a path";
+                return r;
+            }
+            (a == "--save" ? o.savePath : a == "--script" ? o.scriptPath : o.logPath) = v;
+        } else {
+            r.error = "unknown flag \"" + a + "\" (see --help)";
+            return r;
+        }
+    }
+    return r;
+}
+
+}  // namespace sk

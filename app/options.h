@@ -1,0 +1,36 @@
+// The command line of `skarvel`. The flags are kept stable: tests and tools use them.
+#pragma once
+
+// ---- Includes -------------------------------------------------------------------------------
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sk {
+
+struct Options {
+    std::string scene = "0";  // name or number
+    bool headless = false;
+    int fps = 60;
+    std::optional<double> seconds;  // run this long, then quit
+    uint64_t seed = 1;
+    std::optional<std::string> savePath;
+    std::optional<std::string> scriptPath;
+    bool autoplay = false;
+    std::optional<std::string> logPath;
+    bool report = false;
+    bool help = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // one line naming the flag; empty when the command line is good
+};
+
+// Parses argv (without the program name).
+ParseResult parseOptions(const std::vector<std::string>& args);
+// The text of --help.
+std::string helpText();
+
+}  // namespace sk

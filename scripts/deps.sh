@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the build, the game and the tests need, when any is missing.
+# Safe to run again: it asks apt only when something is not installed yet.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config git
+  libsdl2-dev libsdl2-mixer-dev     # window, input, audio
+  libgles-dev libegl-dev mesa-utils libgl1-mesa-dri libegl-mesa0  # OpenGL ES 3.0 through Mesa
+  libbullet-dev                     # rigid-body physics
+  libsqlite3-dev                    # the save store
+  libglm-dev libstb-dev             # maths, font rasterising and PNG writing
+  fonts-dejavu-core                 # the UI font
+  libgtest-dev libgmock-dev googletest libbenchmark-dev  # tests and benchmarks
+  xvfb xauth                        # a display for rendering tests
+  openjdk-17-jdk-headless           # JNI bridge tests against a real JVM
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+fi

@@ -1,0 +1,143 @@
+// Headless runs: the binary's exit codes and report, scripts, determinism.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+#include <unistd.h>
+
+#include "platform/core/harness.h"
+
+namespace sk {
+namespace {
+
+struct RunResult {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+std::string readFile(const std::string& path);
+
+// Runs the skarvel binary with arguments; captures stdout (stderr goes to a file).
+RunResult runSkarvel(const std::string& args) {
+    // Tests run in parallel processes: every run gets its own stderr file.
+    static int runs = 0;
+    const std::string errFile = ::testing::TempDir() + "/skarvel_stderr_" +
+                                std::to_string(getpid()) + "_" + std::to_string(++runs) + ".txt";
+    const std::string cmd = std::string(SKARVEL_BINARY) + " " + args + " 2>" + errFile;
+    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
+    std::string out;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p.get())) > 0) out.append(buf.data(), n);
+    const int status = pclose(p.release());
+    return {WEXITSTATUS(status), out, readFile(errFile)};
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream f(path);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+std::string tempPath(const std::string& name) { return ::testing::TempDir() + "/" + name; }
+
+TEST(HeadlessRun, ReportCountsFramesAndSteps) {
+    const std::string save = tempPath("hr_report.db");
+    const RunResult r = runSkarvel("--headless --fps 30 --seconds 2 --report --save " + save);
+    ASSERT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("\"scene\":\"runner\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"frames\":60,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"physics_steps\":100,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"game_seconds\":2.0"), std::string::npos) << r.out;
+    for (const char* k : {"wall_seconds", "frame_ms_p50", "frame_ms_p99"})
+        EXPECT_NE(r.out.find(k), std::string::npos) << k;
+}
+
+TEST(HeadlessRun, BadInputExitsWithTwoAndOneLine) {
+    const std::string script = tempPath("hr_bad_script.txt");
+    std::ofstream(script) << "# comment\n\n0.5 press 10 20\n1.0 wiggle 3 4\n";
+    struct Case {
+        std::string args;
+        std::string mentions;
+    };
+    const Case cases[] = {
+        {"--headless --script " + script, "line 4"},
+        {"--headless --script /nonexistent/script.txt", "cannot read"},
+        {"--headless --fps -5", "--fps"},
+        {"--headless --scene nowhere", "--scene"},
+        {"--headless --log /nonexistent-dir/log.txt", "log"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = runSkarvel(c.args + " --seconds 0.1 --save " + tempPath("hr_bad.db"));
+        EXPECT_EQ(r.code, 2) << c.args;
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.args << " → " << r.err;
+    }
+    EXPECT_EQ(runSkarvel("--help").code, 0);
+}
+
+TEST(HeadlessRun, LogFileHasEveryEntry) {
+    const std::string log = tempPath("hr_log.txt");
+    std::remove(log.c_str());
+    ASSERT_EQ(runSkarvel("--headless --seconds 0.1 --log " + log + " --save " +
+                         tempPath("hr_log.db")).code, 0);
+    const std::string text = readFile(log);
+    EXPECT_NE(text.find("info: scene loaded: runner"), std::string::npos) << text;
+}
+
+TEST(Script, ParsesActionsAndRejectsMalformedLines) {
+    InputScript s;
+    std::string err;
+    ASSERT_TRUE(s.parse("# start\n\n1 tap StartButton\n0.5 press 540 960\n0.6 drag 600 960\n"
+                        "0.7 release 600 960\n2 key Escape\n2 key Delete\n",
+                        err))
+        << err;
+    ASSERT_EQ(s.actions().size(), 6u);
+    EXPECT_EQ(s.actions()[0].kind, ScriptAction::Kind::Press);  // ordered by time
+    EXPECT_EQ(s.actions()[3].name, "StartButton");
+    EXPECT_EQ(s.actions()[5].key, Key::Delete);
+    const char* bad[] = {"x tap A", "1", "1 tap", "1 press 3", "1 press a b", "1 key Enter",
+                         "1 jump", "-1 tap A"};
+    for (const char* line : bad) {
+        InputScript t;
+        EXPECT_FALSE(t.parse(std::string("0 tap ok\n") + line + "\n", err)) << line;
+        EXPECT_EQ(err.rfind("line 2:", 0), 0u) << err;
+    }
+}
+
+// A fixture scene whose state depends on the seed and on the pointer.
+class Wanderer : public ComponentOf<Wanderer> {
+public:
+    SK_COMPONENT(Wanderer)
+    void physicsStep() override {
+        Engine& e = engine();
+        vec3 p = object().position();
+        p.x += e.random.range(-1.f, 1.f);
+        p.z += float(e.random.range(0, 3));
+        if (e.input.pointerHeld()) p.y = e.input.pointerPosition().x;
+        object().setPosition(p);
+    }
+};
+
+vec3 playWanderer(uint64_t seed) {
+    Harness h({.fps = 60, .seed = seed});
+    h.engine.scenes.add(0, "fixture", [](Engine& e) { e.createObject("w").add<Wanderer>(); });
+    h.engine.loadSceneNow("0");
+    std::string err;
+    EXPECT_TRUE(h.script.parse("0.5 press 100 100\n0.7 drag 300 100\n1.2 release 300 100\n", err));
+    h.runSeconds(3);
+    return h.engine.findByName("w")->position();
+}
+
+TEST(Determinism, SameSeedAndScriptGiveTheSameGame) {
+    const vec3 a = playWanderer(7), b = playWanderer(7), c = playWanderer(8);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+    EXPECT_FLOAT_EQ(a.y, 300.f);
+}
+
+}  // namespace
+}  // namespace sk

@@ -1,0 +1,63 @@
+// Application services: the tick clock and the log.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "platform/app.h"
+
+namespace sk {
+namespace {
+
+TEST(TickClock, CivilDatesToTicks) {
+    EXPECT_EQ(ticksFromCivil(1, 1, 1, 0, 0, 0), 0u);
+    EXPECT_EQ(ticksFromCivil(1, 1, 2, 0, 0, 0), 86400ull * kTicksPerSecond);
+    // 1970-01-01 is 719162 days after 0001-01-01.
+    EXPECT_EQ(ticksFromCivil(1970, 1, 1, 0, 0, 0), 719162ull * 86400 * kTicksPerSecond);
+    // 2000-01-01, a well-known value of this clock: 630822816000000000.
+    EXPECT_EQ(ticksFromCivil(2000, 1, 1, 0, 0, 0), 630822816000000000ull);
+    // Leap day handling: 2024-03-01 is one day after 2024-02-29.
+    EXPECT_EQ(ticksFromCivil(2024, 3, 1, 0, 0, 0) - ticksFromCivil(2024, 2, 29, 0, 0, 0),
+              86400ull * kTicksPerSecond);
+}
+
+TEST(TickClock, RealClockIsLocalTimeAndFixedClockIsSteppable) {
+    Application app;
+    const uint64_t now = app.localTicks();
+    EXPECT_GT(now, ticksFromCivil(2020, 1, 1, 0, 0, 0));
+    EXPECT_LT(now, ticksFromCivil(2200, 1, 1, 0, 0, 0));
+    std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const uint64_t expect = ticksFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                           local.tm_hour, local.tm_min, local.tm_sec);
+    EXPECT_LT(now > expect ? now - expect : expect - now, 3 * kTicksPerSecond);
+
+    app.setFixedTicks(1000);
+    app.advanceFixedTicks(24ull * 3600 * kTicksPerSecond);
+    EXPECT_EQ(app.localTicks(), 1000 + 24ull * 3600 * kTicksPerSecond);
+}
+
+TEST(Log, KeepsEntriesAndWritesTheFileOneLineEach) {
+    const std::string path = ::testing::TempDir() + "/skarvel_log_test.txt";
+    std::remove(path.c_str());
+    Log log;
+    log.setEcho(false);
+    ASSERT_TRUE(log.openFile(path));
+    log.info("PELMOR BANNER REQUEST ARE MADE");
+    log.error("VURAZ banner failed");
+    EXPECT_TRUE(log.contains("VURAZ banner failed", LogLevel::Error));
+    EXPECT_FALSE(log.contains("VURAZ banner failed", LogLevel::Info));
+    EXPECT_EQ(log.count("PELMOR BANNER REQUEST ARE MADE"), 1u);
+    std::ifstream f(path);
+    std::string l1, l2;
+    std::getline(f, l1);
+    std::getline(f, l2);
+    EXPECT_EQ(l1, "info: PELMOR BANNER REQUEST ARE MADE");
+    EXPECT_EQ(l2, "error: VURAZ banner failed");
+    EXPECT_FALSE(log.openFile("/nonexistent-dir/x/log.txt"));
+}
+
+}  // namespace
+}  // namespace sk

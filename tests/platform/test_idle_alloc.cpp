@@ -1,0 +1,62 @@
+// An idle frame allocates nothing: a scene of components, routines and a repeated call runs
+// frames while every heap allocation of the process is counted.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "platform/core/harness.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+void* operator new(std::size_t n) {
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace sk {
+namespace {
+
+class Idle : public ComponentOf<Idle> {
+public:
+    SK_COMPONENT(Idle)
+    int n = 0;
+    void declareOperations() override { addOperation("tick", [this] { ++n; }); }
+    void firstRun() override {
+        startRoutine("loop", loop());
+        invokeRepeating("tick", 0.1f, 0.1f);
+    }
+    void frame() override { object().translate({0, 0, 0.001f}); }
+    void physicsStep() override { n += engine().input.pointerHeld() ? 1 : 0; }
+    Routine loop() {
+        for (;;) {
+            co_await waitSeconds(0.05);
+            co_await endOfFrame();
+            co_await nextFrame();
+        }
+    }
+};
+
+TEST(IdleFrame, AllocatesNothing) {
+    Harness h({.fps = 60});
+    Engine& e = h.engine;
+    e.log.setEcho(false);
+    for (int i = 0; i < 200; ++i) e.createObject("idle").add<Idle>();
+    SceneObject& moving = e.createObject("tweened");
+    h.step(30);  // warm up: first runs, vectors reach their sizes
+    e.tweens.moveX(moving, 100, 1000);
+    h.step(30);
+    const long before = g_allocations.load();
+    h.step(120);
+    EXPECT_EQ(g_allocations.load() - before, 0);
+}
+
+}  // namespace
+}  // namespace sk

@@ -1,0 +1,530 @@
+// Tests of the save store: values and their types in the file, durability when the process is
+// killed, files that are not stores, a second opener, paths that cannot be used.
+
+// ---- Includes -------------------------------------------------------------------------------
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>  // the tests read the file with their own connection
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <set>
+
+#include "platform/app.h"
+#include "platform/store.h"
+
+namespace sk {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- Helpers --------------------------------------------------------------------------------
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Bytes that are no SQLite database (a fixed pseudo-random sequence).
+std::string garbage(size_t n) {
+    std::string bytes(n, '\0');
+    uint32_t x = 12345;
+    for (char& c : bytes) c = char((x = x * 1103515245u + 12345u) >> 24);
+    return bytes;
+}
+
+// A row as the file holds it, read with a separate connection: typeof(value) and the value as
+// text; std::nullopt when there is no such row.
+struct Row {
+    std::string type, text;
+    bool operator==(const Row&) const = default;
+};
+
+std::optional<Row> rowInFile(const std::string& path, const std::string& key) {
+    sqlite3* db = nullptr;
+    std::optional<Row> row;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT typeof(value), value FROM kv WHERE key = ?1", -1, &stmt,
+                           nullptr);
+        sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            row = Row{reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+                      reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))};
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return row;
+}
+
+int rowsInFile(const std::string& path) {
+    sqlite3* db = nullptr;
+    int n = -1;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM kv", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            n = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return n;
+}
+
+void execInFile(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// Runs `body` in a child process, which then tells the parent through a pipe and waits to be
+// killed. Returns the child's id once `body` has returned, or -1 if the child died first.
+pid_t startChild(const std::function<void()>& body) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        try {
+            body();
+        } catch (...) {
+            _exit(2);
+        }
+        if (write(fds[1], "x", 1) != 1) _exit(3);
+        for (;;) pause();
+    }
+    close(fds[1]);
+    char c = 0;
+    const bool signalled = pid > 0 && read(fds[0], &c, 1) == 1;
+    close(fds[0]);
+    if (pid > 0 && !signalled) waitpid(pid, nullptr, 0);
+    return signalled ? pid : -1;
+}
+
+// Kills the child with SIGKILL (no destructor, no atexit handler runs) and reaps it.
+void killChild(pid_t pid) {
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+// A temporary folder per test and a log that keeps quiet.
+class SaveStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char name[] = "/tmp/sk-store-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        dir = name;
+        path = dir + "/save.db";
+        log.setEcho(false);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // The error entries of the log that contain `part`.
+    int errorsWith(std::string_view part) const {
+        int n = 0;
+        for (const LogEntry& e : log.entries())
+            n += e.level == LogLevel::Error && e.text.find(part) != std::string::npos;
+        return n;
+    }
+    int errors() const { return errorsWith(""); }
+
+    // The names in the folder that start with `prefix`.
+    std::set<std::string> filesStartingWith(const std::string& prefix) const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(prefix, 0) == 0) names.insert(name);
+        }
+        return names;
+    }
+
+    std::string dir, path;
+    Log log;
+};
+
+// ---- Values and types -----------------------------------------------------------------------
+
+TEST_F(SaveStoreTest, ValuesReachTheFileWithTheirTypesAndComeBackAfterReopening) {
+    {
+        SaveStore store(path, log);
+        ASSERT_TRUE(store.persistent()) << store.problem();
+        EXPECT_EQ(store.problem(), "");
+        store.setInt("coins", 1250);
+        store.setInt("min", INT32_MIN);
+        store.setInt("max", INT32_MAX);
+        store.setString("name", "Åsa ☃");
+        store.setString("digits", "42");
+        store.setString("empty", "");
+        store.setInt("changed", 1);
+        store.setInt("changed", 2);
+
+        // Visible at once, and in the file while the store is still open.
+        EXPECT_EQ(store.getInt("coins"), 1250);
+        EXPECT_EQ(store.getString("digits"), "42");
+        EXPECT_EQ(rowInFile(path, "coins"), (Row{"integer", "1250"}));
+        EXPECT_EQ(rowInFile(path, "digits"), (Row{"text", "42"}));
+        EXPECT_EQ(rowInFile(path, "empty"), (Row{"text", ""}));
+        EXPECT_EQ(rowInFile(path, "changed"), (Row{"integer", "2"}));
+    }
+    SaveStore store(path, log);
+    EXPECT_TRUE(log.contains("save store: " + path + " (7 keys)", LogLevel::Info));
+    EXPECT_EQ(store.getInt("coins"), 1250);
+    EXPECT_EQ(store.getInt("min"), INT32_MIN);
+    EXPECT_EQ(store.getInt("max"), INT32_MAX);
+    EXPECT_EQ(store.getString("name"), "Åsa ☃");
+    EXPECT_EQ(store.getString("digits"), "42");
+    EXPECT_EQ(store.getInt("digits", -1), -1);  // a string of digits is no int
+    EXPECT_TRUE(store.hasKey("empty"));
+    EXPECT_EQ(store.getString("empty", "default"), "");
+    EXPECT_EQ(store.getInt("changed"), 2);
+    EXPECT_EQ(errors(), 0);
+    EXPECT_EQ(filesStartingWith("save.db.corrupt"), std::set<std::string>{});
+}
+
+// The same rules hold in memory and on file, so both stores go through the same checks.
+TEST_F(SaveStoreTest, ReadsGiveTheDefaultForMissingKeysAndTheOtherType) {
+    SaveStore memory(log);
+    SaveStore file(path, log);
+    EXPECT_FALSE(memory.persistent());
+    EXPECT_EQ(memory.problem(), "");
+    for (SaveStore* store : {&memory, &file}) {
+        SCOPED_TRACE(store->persistent() ? "file" : "memory");
+        store->setInt("n", 5);
+        store->setString("s", "42");
+        EXPECT_EQ(store->getInt("missing", 3), 3);
+        EXPECT_EQ(store->getString("missing", "none"), "none");
+        EXPECT_FALSE(store->hasKey("missing"));
+        EXPECT_EQ(store->getString("n", "d"), "d");
+        EXPECT_EQ(store->getInt("s", 7), 7);
+
+        // Keys are case-sensitive.
+        store->setInt("Level", 1);
+        store->setInt("level", 2);
+        EXPECT_EQ(store->getInt("Level"), 1);
+        EXPECT_EQ(store->getInt("level"), 2);
+        EXPECT_FALSE(store->hasKey("LEVEL"));
+
+        // A write of the other type replaces the value and its type.
+        store->setInt("k", 1);
+        store->setString("k", "x");
+        EXPECT_EQ(store->getInt("k", -1), -1);
+        EXPECT_EQ(store->getString("k"), "x");
+    }
+    EXPECT_EQ(rowInFile(path, "k"), (Row{"text", "x"}));
+    EXPECT_EQ(rowInFile(path, "Level"), (Row{"integer", "1"}));
+    EXPECT_EQ(rowInFile(path, "level"), (Row{"integer", "2"}));
+}
+
+TEST_F(SaveStoreTest, DeleteAllRemovesEveryKeyFromMemoryAndFile) {
+    {
+        SaveStore store(path, log);
+        store.setInt("a", 1);
+        store.setString("b", "two");
+        store.deleteAll();
+        EXPECT_FALSE(store.hasKey("a"));
+        EXPECT_EQ(store.getString("b", "gone"), "gone");
+        EXPECT_EQ(rowsInFile(path), 0);
+        store.setInt("a", 1);  // the same value as before the delete must still be written
+    }
+    SaveStore store(path, log);
+    EXPECT_EQ(store.getInt("a"), 1);
+    EXPECT_FALSE(store.hasKey("b"));
+    EXPECT_EQ(rowsInFile(path), 1);
+}
+
+// ---- Durability -----------------------------------------------------------------------------
+
+TEST_F(SaveStoreTest, WritesSurviveTheProcessBeingKilledRightAfterThem) {
+    // Enough writes that the background checkpointer runs while the child is killed.
+    constexpr int kWrites = 600;
+    const pid_t child = startChild([&] {
+        Log childLog;
+        childLog.setEcho(false);
+        SaveStore store(path, childLog);
+        if (!store.persistent()) _exit(4);
+        for (int i = 1; i <= kWrites; ++i) {
+            store.setInt("step", i);
+            store.setString("key" + std::to_string(i % 50), "value " + std::to_string(i));
+        }
+        store.setString("last", "written");
+    });
+    ASSERT_GT(child, 0);
+    killChild(child);
+
+    SaveStore store(path, log);
+    ASSERT_TRUE(store.persistent()) << store.problem();
+    EXPECT_EQ(store.getInt("step"), kWrites);
+    EXPECT_EQ(store.getString("key0"), "value 600");
+    EXPECT_EQ(store.getString("key49"), "value 599");
+    EXPECT_EQ(store.getString("last"), "written");
+    EXPECT_EQ(errors(), 0);  // what a killed game leaves behind is a valid store
+}
+
+TEST_F(SaveStoreTest, ClosingCheckpointsEverythingIntoTheDatabaseFile) {
+    {
+        SaveStore store(path, log);
+        for (int i = 0; i < 1000; ++i) store.setInt("k" + std::to_string(i), i);
+    }
+    EXPECT_TRUE(!fs::exists(path + "-wal") || fs::file_size(path + "-wal") == 0);
+    // The database file alone, without its WAL, holds every row.
+    const std::string copy = dir + "/copy.db";
+    fs::copy_file(path, copy);
+    EXPECT_EQ(rowsInFile(copy), 1000);
+}
+
+// ---- Files that are not stores --------------------------------------------------------------
+
+struct InvalidFile {
+    const char* name;
+    // Puts the invalid file (and maybe leftovers beside it) at `path`.
+    std::function<void(const std::string& path)> make;
+};
+
+// A good store of a few pages, closed (so fully in the database file).
+void makeGoodStore(const std::string& path) {
+    Log quiet;
+    quiet.setEcho(false);
+    SaveStore store(path, quiet);
+    for (int i = 0; i < 2000; ++i) store.setString("key" + std::to_string(i), std::string(100, 'v'));
+}
+
+void truncateTo(const std::string& path, size_t size) {
+    writeFile(path, readFile(path).substr(0, size));
+}
+
+const InvalidFile kInvalidFiles[] = {
+    {"Empty", [](const std::string& p) { writeFile(p, ""); }},
+    {"Garbage", [](const std::string& p) { writeFile(p, garbage(8192)); }},
+    {"GarbageWithLeftoverWalAndShm",
+     [](const std::string& p) {
+         writeFile(p, garbage(8192));
+         writeFile(p + "-wal", "old wal");
+         writeFile(p + "-shm", "old shm");
+     }},
+    {"TruncatedToHalf",
+     [](const std::string& p) {
+         makeGoodStore(p);
+         truncateTo(p, fs::file_size(p) / 2);
+     }},
+    {"TruncatedWithLeftoverWalAndShm",
+     [](const std::string& p) {
+         makeGoodStore(p);
+         truncateTo(p, fs::file_size(p) / 2);
+         writeFile(p + "-wal", "old wal");
+         writeFile(p + "-shm", "old shm");
+     }},
+    {"TruncatedToItsHeader",
+     [](const std::string& p) {
+         makeGoodStore(p);
+         truncateTo(p, 100);
+     }},
+    {"DatabaseOfAnotherProgram",
+     [](const std::string& p) { execInFile(p, "CREATE TABLE scores(player, points)"); }},
+    {"KvTableWithATypedValueColumn",
+     [](const std::string& p) {
+         execInFile(p, "CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT);"
+                       "INSERT INTO kv VALUES('a', 1)");
+     }},
+};
+
+class InvalidFileTest : public SaveStoreTest, public ::testing::WithParamInterface<InvalidFile> {};
+
+TEST_P(InvalidFileTest, IsMovedAsideAndAFreshStoreStarts) {
+    GetParam().make(path);
+    const std::string original = readFile(path);
+    const bool hadWal = fs::exists(path + "-wal");
+    {
+        SaveStore store(path, log);
+        ASSERT_TRUE(store.persistent()) << store.problem();
+        EXPECT_EQ(errorsWith("save store " + path + " is not a valid store"), 1);
+        EXPECT_FALSE(store.hasKey("a"));
+        EXPECT_FALSE(store.hasKey("key0"));
+        store.setInt("fresh", 1);
+    }
+    // The invalid file is kept, byte for byte, beside the new one.
+    const auto aside = filesStartingWith("save.db.corrupt-");
+    std::set<std::string> moved;
+    for (const std::string& name : aside)
+        if (name.find("-wal") == std::string::npos && name.find("-shm") == std::string::npos)
+            moved.insert(name);
+    ASSERT_EQ(moved.size(), 1u);
+    const std::string movedPath = dir + "/" + *moved.begin();
+    EXPECT_EQ(readFile(movedPath), original);
+    EXPECT_EQ(errorsWith(movedPath), 1);
+    if (hadWal) {
+        EXPECT_EQ(readFile(movedPath + "-wal"), "old wal");
+    }
+
+    log.clear();
+    SaveStore reopened(path, log);
+    EXPECT_EQ(reopened.getInt("fresh"), 1);
+    EXPECT_EQ(errors(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveStore, InvalidFileTest, ::testing::ValuesIn(kInvalidFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveStoreTest, AnInvalidFileNeverReplacesOneMovedAsideBefore) {
+    // Two invalid files within the same second must both be kept.
+    for (const char* bytes : {"first garbage", "second garbage"}) {
+        writeFile(path, std::string(bytes) + garbage(4096));
+        SaveStore store(path, log);
+        EXPECT_TRUE(store.persistent());
+    }
+    std::set<std::string> contents;
+    for (const std::string& name : filesStartingWith("save.db.corrupt-"))
+        contents.insert(readFile(dir + "/" + name).substr(0, 5));
+    EXPECT_EQ(contents, (std::set<std::string>{"first", "secon"}));
+}
+
+// ---- A second opener ------------------------------------------------------------------------
+
+TEST_F(SaveStoreTest, ASecondStoreOnTheSameFileIsRefusedAndLeavesItAlone) {
+    SaveStore first(path, log);
+    first.setInt("a", 1);
+    {
+        SaveStore second(path, log);
+        EXPECT_FALSE(second.persistent());
+        EXPECT_NE(second.problem().find("already in use by another running game"),
+                  std::string::npos);
+        EXPECT_EQ(errorsWith("save store " + path + " is already in use by another running game; "
+                             "progress of this session will not be saved"),
+                  1);
+        // It still works, in memory only, and starts empty rather than half-read.
+        EXPECT_FALSE(second.hasKey("a"));
+        second.setInt("a", 99);
+        EXPECT_EQ(second.getInt("a"), 99);
+    }
+    EXPECT_EQ(rowInFile(path, "a"), (Row{"integer", "1"}));
+    first.setInt("b", 2);
+    EXPECT_EQ(rowInFile(path, "b"), (Row{"integer", "2"}));
+}
+
+TEST_F(SaveStoreTest, AnotherRunningGameKeepsTheFileUntilItEnds) {
+    const pid_t child = startChild([&] {
+        Log childLog;
+        childLog.setEcho(false);
+        // Left open on purpose: the child holds the store until it is killed.
+        auto* store = new SaveStore(path, childLog);
+        if (!store->persistent()) _exit(4);
+        store->setInt("owner", 1);
+    });
+    ASSERT_GT(child, 0);
+    {
+        SaveStore refused(path, log);
+        EXPECT_FALSE(refused.persistent());
+        EXPECT_EQ(errorsWith("already in use by another running game"), 1);
+        EXPECT_EQ(filesStartingWith("save.db.corrupt"), std::set<std::string>{});
+    }
+    killChild(child);
+
+    log.clear();
+    SaveStore store(path, log);
+    EXPECT_TRUE(store.persistent()) << store.problem();
+    EXPECT_EQ(store.getInt("owner"), 1);
+}
+
+// ---- Paths that cannot be used --------------------------------------------------------------
+
+struct UnusablePath {
+    const char* name;
+    // Prepares the folder and returns the store path to try.
+    std::function<std::string(const std::string& dir)> make;
+};
+
+const UnusablePath kUnusablePaths[] = {
+    {"Folder",
+     [](const std::string& dir) {
+         fs::create_directory(dir + "/save.db");
+         writeFile(dir + "/save.db/inside", "keep");
+         return dir + "/save.db";
+     }},
+    {"FolderUnderARegularFile",
+     [](const std::string& dir) {
+         writeFile(dir + "/file", "keep");
+         return dir + "/file/sub/save.db";
+     }},
+    // Even root cannot create files in /proc.
+    {"FolderThatCannotBeWritten", [](const std::string&) { return std::string("/proc/save.db"); }},
+    {"FolderThatCannotBeCreated",
+     [](const std::string&) { return std::string("/proc/skarvel-test/save.db"); }},
+};
+
+class UnusablePathTest : public SaveStoreTest, public ::testing::WithParamInterface<UnusablePath> {};
+
+TEST_P(UnusablePathTest, LeavesTheStoreInMemoryAndTouchesNothing) {
+    const std::string target = GetParam().make(dir);
+    std::set<std::string> before;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) before.insert(e.path().string());
+
+    SaveStore store(target, log);
+    EXPECT_FALSE(store.persistent());
+    EXPECT_EQ(store.path(), target);
+    EXPECT_NE(store.problem(), "");
+    EXPECT_EQ(errorsWith("save store " + target), 1);
+    EXPECT_EQ(errorsWith("progress of this session will not be saved"), 1);
+    store.setInt("a", 3);
+    EXPECT_EQ(store.getInt("a"), 3);
+
+    std::set<std::string> after;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) after.insert(e.path().string());
+    EXPECT_EQ(after, before);
+    if (fs::exists(dir + "/file")) {
+        EXPECT_EQ(readFile(dir + "/file"), "keep");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveStore, UnusablePathTest, ::testing::ValuesIn(kUnusablePaths),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveStoreTest, MissingFoldersAboveTheFileAreCreated) {
+    const std::string deep = dir + "/a/b/c/save.db";
+    {
+        SaveStore store(deep, log);
+        ASSERT_TRUE(store.persistent()) << store.problem();
+        store.setInt("a", 1);
+    }
+    EXPECT_EQ(rowInFile(deep, "a"), (Row{"integer", "1"}));
+}
+
+// ---- The default path -----------------------------------------------------------------------
+
+TEST(SaveStoreDefaultPath, FollowsXdgDataHomeThenHome) {
+    struct Case {
+        const char* xdg;  // nullptr: unset
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/data", "/home/u", "/data/skarvel/save.db"},
+        {nullptr, "/home/u", "/home/u/.local/share/skarvel/save.db"},
+        {"", "/home/u", "/home/u/.local/share/skarvel/save.db"},
+        {"relative", "/home/u", "/home/u/.local/share/skarvel/save.db"},
+    };
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const char* oldHome = std::getenv("HOME");
+    const std::optional<std::string> savedXdg = oldXdg ? std::optional<std::string>(oldXdg) : std::nullopt;
+    const std::optional<std::string> savedHome = oldHome ? std::optional<std::string>(oldHome) : std::nullopt;
+    for (const Case& c : cases) {
+        if (c.xdg) setenv("XDG_DATA_HOME", c.xdg, 1); else unsetenv("XDG_DATA_HOME");
+        setenv("HOME", c.home, 1);
+        EXPECT_EQ(SaveStore::defaultPath(), c.expected) << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)");
+    }
+    if (savedXdg) setenv("XDG_DATA_HOME", savedXdg->c_str(), 1); else unsetenv("XDG_DATA_HOME");
+    if (savedHome) setenv("HOME", savedHome->c_str(), 1); else unsetenv("HOME");
+}
+
+}  // namespace
+}  // namespace sk

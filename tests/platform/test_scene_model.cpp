@@ -1,0 +1,261 @@
+// The scene model: placement, the tree, handles, deep copies of templates, destruction.
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "platform/core/harness.h"
+#include "tests/support/recorder.h"
+
+namespace sk {
+namespace {
+
+using test::CallLog;
+using test::Recorder;
+
+void expectNear(vec3 a, vec3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+// A component that points at other parts of its tree and at something outside it.
+class Archer : public ComponentOf<Archer> {
+public:
+    SK_COMPONENT(Archer)
+    Ref<SceneObject> bow;
+    Ref<SceneObject> outside;
+    Ref<Recorder> indicator;
+    std::vector<Ref<SceneObject>> aimPoints;
+    int hp = 3;
+};
+
+class Thrower : public ComponentOf<Thrower> {
+public:
+    SK_COMPONENT(Thrower)
+    int frames = 0;
+    void frame() override {
+        ++frames;
+        throw std::runtime_error("boom");
+    }
+};
+
+TEST(SceneModel, WorldPlacementFollowsParentsAndKeepsItWhenReparented) {
+    Engine e;
+    SceneObject& a = e.createObject("a");
+    a.setPosition({10, 0, 0});
+    a.setLocalEulerAngles({0, 90, 0});
+    a.setLocalScale({2, 2, 2});
+    SceneObject& b = a.addChild("b");
+    b.setLocalPosition({0, 0, 1});  // along a's forward, which is world +x after the yaw
+    expectNear(b.position(), {12, 0, 0});
+    expectNear(b.lossyScale(), {2, 2, 2});
+    expectNear(b.forward(), {1, 0, 0});
+
+    SceneObject& c = e.createObject("c");
+    c.setPosition({0, 5, 0});
+    b.setParent(&c, true);
+    expectNear(b.position(), {12, 0, 0});
+    expectNear(b.lossyScale(), {2, 2, 2});
+    expectNear(b.localPosition(), {12, -5, 0});
+    EXPECT_EQ(c.find("b"), &b);
+    EXPECT_EQ(a.find("b"), nullptr);
+
+    b.setParent(nullptr, false);  // a root again, local placement kept as it was
+    expectNear(b.position(), {12, -5, 0});
+}
+
+TEST(SceneModel, TranslateAlongOwnAxesAndLookAt) {
+    Engine e;
+    SceneObject& o = e.createObject("o");
+    o.setEulerAngles({0, 90, 0});
+    o.translate({0, 0, 2});  // own forward is world +x
+    expectNear(o.position(), {2, 0, 0});
+    o.translate({0, 1, 0}, Space::World);
+    expectNear(o.position(), {2, 1, 0});
+    o.lookAt({2, 1, 10});
+    expectNear(o.forward(), {0, 0, 1});
+    o.lookAt({-8, 1, 0});
+    expectNear(o.forward(), {-1, 0, 0});
+    expectNear(o.up(), {0, 1, 0});
+}
+
+TEST(SceneModel, EulerAnglesRoundTrip) {
+    const vec3 cases[] = {{0, 0, 0}, {30, 0, 0}, {0, 270, 0}, {10, 20, 30}, {350, 45, 5}};
+    for (vec3 d : cases) {
+        const vec3 back = quatToEuler(eulerToQuat(d));
+        const quat q1 = eulerToQuat(d), q2 = eulerToQuat(back);
+        EXPECT_NEAR(std::fabs(glm::dot(q1, q2)), 1.f, 1e-5f) << d.x << "," << d.y << "," << d.z;
+    }
+    EXPECT_NEAR(quatToEuler(eulerToQuat({0, 270, 0})).y, 270.f, 1e-3f);
+}
+
+TEST(SceneModel, FindBySlashPathAndTags) {
+    Engine e;
+    SceneObject& root = e.createObject("enemy02_a");
+    SceneObject& bip = root.addChild("body").addChild("charters").addChild("Bip001");
+    EXPECT_EQ(root.find("body/charters/Bip001"), &bip);
+    EXPECT_EQ(root.find("body/charters/Bip002"), nullptr);
+    EXPECT_EQ(root.find("body/nothing/Bip001"), nullptr);
+    EXPECT_EQ(root.find(""), nullptr);
+
+    bip.tag = "enemy";
+    SceneObject& other = e.createObject("x");
+    other.tag = "enemy";
+    EXPECT_EQ(e.findWithTag("enemy"), &bip);
+    EXPECT_EQ(e.findAllWithTag("enemy").size(), 2u);
+    root.setActive(false);  // inactive objects are not found, children follow their parent
+    EXPECT_FALSE(bip.activeInHierarchy());
+    EXPECT_TRUE(bip.activeSelf());
+    EXPECT_EQ(e.findWithTag("enemy"), &other);
+    EXPECT_EQ(e.findByName("Bip001"), nullptr);
+    root.setActive(true);
+    EXPECT_EQ(e.findByName("Bip001"), &bip);
+}
+
+TEST(SceneModel, SpawnCopiesTheWholeTreeAndRemapsInternalReferences) {
+    Engine e;
+    SceneObject& world = e.createObject("world");
+    auto templ = std::make_unique<SceneObject>("archer");
+    SceneObject& bow = templ->addChild("bow");
+    SceneObject& up = templ->addChild("aim").addChild("pointU");
+    SceneObject& ind = templ->addChild("indicator");
+    auto& rec = ind.add<Recorder>();
+    rec.label = "ind";
+    auto& archer = templ->add<Archer>();
+    archer.bow = &bow;
+    archer.outside = &world;
+    archer.indicator = &rec;
+    archer.aimPoints = {Ref<SceneObject>(&up), Ref<SceneObject>(&world)};
+    archer.hp = 7;
+    e.resources.addTemplate("archer", std::move(templ));
+
+    SceneObject* t = e.resources.loadTemplate("archer");
+    ASSERT_NE(t, nullptr);
+    SceneObject& copy = e.spawn(*t, {1, 2, 3}, eulerToQuat({0, 180, 0}));
+    Archer* a = copy.get<Archer>();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->hp, 7);
+    EXPECT_EQ(a->bow.get(), copy.find("bow"));
+    EXPECT_NE(a->bow.get(), &bow);
+    EXPECT_EQ(a->indicator.get(), copy.find("indicator")->get<Recorder>());
+    EXPECT_EQ(a->indicator->label, "ind");
+    EXPECT_EQ(a->outside.get(), &world);  // outside the template: unchanged
+    EXPECT_EQ(a->aimPoints[0].get(), copy.find("aim/pointU"));
+    EXPECT_EQ(a->aimPoints[1].get(), &world);
+    expectNear(copy.position(), {1, 2, 3});
+    expectNear(copy.find("bow")->position(), {1, 2, 3});
+    // The template itself is untouched and not part of the scene.
+    EXPECT_EQ(archer.bow.get(), &bow);
+    EXPECT_FALSE(t->inScene());
+    EXPECT_EQ(e.findByName("pointU"), copy.find("aim/pointU"));
+
+    // A copy under a parent keeps the requested world placement.
+    SceneObject& holder = e.createObject("holder");
+    holder.setPosition({10, 0, 0});
+    holder.setLocalScale({2, 2, 2});
+    SceneObject& c2 = e.spawn(*t, {11, 0, 0}, quat(1, 0, 0, 0), &holder);
+    EXPECT_EQ(c2.parent(), &holder);
+    expectNear(c2.position(), {11, 0, 0});
+}
+
+TEST(SceneModel, HandlesReportDestroyedTargetsAfterTheFrame) {
+    Harness h;
+    Engine& e = h.engine;
+    SceneObject& o = e.createObject("doomed");
+    SceneObject& child = o.addChild("child");
+    auto& rec = child.add<Recorder>();
+    Ref<SceneObject> ro = &o, rc = &child;
+    Ref<Recorder> rr = &rec;
+    e.destroy(o);
+    EXPECT_TRUE(ro);  // destruction waits for the end of the frame
+    h.step();
+    EXPECT_FALSE(ro);
+    EXPECT_FALSE(rc);
+    EXPECT_FALSE(rr);
+    EXPECT_EQ(rr.get(), nullptr);
+    EXPECT_THROW((void)rr->label, DeadReference);
+    EXPECT_EQ(e.roots().size(), 0u);
+}
+
+TEST(SceneModel, DelayedDestroyCountsGameTime) {
+    Harness h({.fps = 50});
+    Engine& e = h.engine;
+    SceneObject& o = e.createObject("platform");
+    Ref<SceneObject> r = &o;
+    e.destroy(o, 2.0f);
+    e.time.setTimeScale(0.5f);
+    h.runSeconds(3.9);  // 1.95 game seconds
+    EXPECT_TRUE(r);
+    h.runSeconds(0.2);
+    EXPECT_FALSE(r);
+}
+
+TEST(SceneModel, FailingCallbackIsLoggedWithTheObjectNameAndOthersStillRun) {
+    Harness h;
+    Engine& e = h.engine;
+    auto& bad = e.createObject("Troublemaker").add<Thrower>();
+    auto& good = e.createObject("Fine").add<test::FrameCounter>();
+    h.step(3);
+    EXPECT_EQ(bad.frames, 3);
+    EXPECT_EQ(good.frames, 3);
+    EXPECT_TRUE(e.log.contains("Troublemaker (Thrower).frame: boom", LogLevel::Error));
+}
+
+TEST(SceneModel, OnlyOverriddenHooksAreRegistered) {
+    EXPECT_EQ(test::FrameCounter().hooks(), uint32_t(HookFrame));
+    const uint32_t all = Recorder().hooks();
+    EXPECT_TRUE(all & HookPhysicsStep);
+    EXPECT_TRUE(all & HookDestroyed);
+    EXPECT_FALSE(all & HookTriggerEnter);
+}
+
+TEST(SceneModel, CreatedWaitsForAnInactiveObjectToBeActivated) {
+    CallLog calls;  // outlives the harness, whose scene notes its destruction
+    Harness h;
+    Engine& e = h.engine;
+    SceneObject& o = e.createObject("sleeper");
+    o.setActive(false);
+    auto& r = o.add<Recorder>();
+    r.calls = &calls;
+    h.step(2);
+    EXPECT_TRUE(calls.empty());
+    o.setActive(true);
+    EXPECT_EQ(calls, CallLog{"r.created"});
+    h.step();
+    EXPECT_EQ(calls[1], "r.firstRun");
+}
+
+TEST(SceneModel, SceneLoadKeepsSurvivorsStaticsAndTimeScale) {
+    Harness h;
+    Engine& e = h.engine;
+    static int builds = 0;
+    builds = 0;
+    e.scenes.add(0, "first", [](Engine& en) {
+        ++builds;
+        en.createObject("level object");
+        en.createObject("ads").tag = "ads";
+    });
+    e.scenes.add(1, "second", [](Engine& en) { en.createObject("other"); });
+    ASSERT_TRUE(e.loadSceneNow("first"));
+    SceneObject* ads = e.findWithTag("ads");
+    e.keepAcrossLoads(*ads);
+    Ref<SceneObject> level = e.findByName("level object"), adsRef = ads;
+    e.time.setTimeScale(1.5f);
+    EXPECT_TRUE(e.scenes.load("second"));
+    EXPECT_EQ(e.scenes.activeName(), "first");  // deferred to the end of the frame
+    h.step();
+    EXPECT_EQ(e.scenes.activeName(), "second");
+    EXPECT_FALSE(level);
+    EXPECT_TRUE(adsRef);
+    EXPECT_FLOAT_EQ(e.time.timeScale(), 1.5f);
+    EXPECT_FALSE(e.scenes.load("nowhere"));
+    EXPECT_TRUE(e.scenes.load(0));
+    h.step();
+    EXPECT_EQ(e.scenes.activeNumber(), 0);
+    EXPECT_EQ(builds, 2);
+    EXPECT_EQ(e.findAllWithTag("ads").size(), 2u);  // the kept one plus the new scene's own
+}
+
+}  // namespace
+}  // namespace sk
