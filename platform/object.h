@@ -164,11 +164,12 @@ private:
 };
 
 // Base for every concrete component: gives it copying and the set of hooks it overrides.
-template <class Self>
-class ComponentOf : public Component {
+// `Base` is Component or an abstract component family (such as a collider base class).
+template <class Self, class Base = Component>
+class ComponentOf : public Base {
 public:
-    ComponentOf() { hooks_ = overriddenHooks(); }
-    ComponentOf(const ComponentOf& o) : Component(o) { hooks_ = overriddenHooks(); }
+    ComponentOf() { this->hooks_ = overriddenHooks(); }
+    ComponentOf(const ComponentOf& o) : Base(o) { this->hooks_ = overriddenHooks(); }
 
     std::unique_ptr<Component> clone() const override {
         return std::make_unique<Self>(static_cast<const Self&>(*this));

@@ -1,0 +1,36 @@
+// The camera: a component that looks along its object's forward (+z) axis with a perspective
+// projection, clears to a background colour, and turns screen points into world rays.
+//
+// The world is left-handed: +x right, +y up, +z forward; a camera looking along +z shows +x on
+// the right of the screen. Screen points are pixels with the origin at the top-left corner and y downwards (as Input
+// reports them). The main camera is the active camera on the object tagged "MainCamera".
+#pragma once
+
+// ---- Includes -------------------------------------------------------------------------------
+#include "platform/maths.h"
+#include "platform/object.h"
+
+namespace sk {
+
+class Camera : public ComponentOf<Camera> {
+public:
+    SK_COMPONENT(Camera)
+    float fieldOfView = 60.f;  // vertical, degrees
+    float nearPlane = 0.3f;    // world units
+    float farPlane = 1000.f;   // world units
+    vec4 background{0.19f, 0.30f, 0.47f, 1.f};  // clear colour, RGBA 0..1
+
+    // View matrix (world → camera) and projection for a screen of `screen` pixels (OpenGL clip
+    // space, camera looking along its object's +z).
+    mat4 view() const;
+    mat4 projection(vec2 screen) const;
+    // The ray from the camera through a screen point, in world space (unit direction).
+    Ray screenPointToRay(vec2 screenPoint, vec2 screen) const;
+    // The screen point (pixels, top-left origin) of a world point; z is the distance in front.
+    vec3 worldToScreenPoint(vec3 world, vec2 screen) const;
+
+    // The camera on the active object tagged "MainCamera", or nullptr.
+    static Camera* main(const Engine& engine);
+};
+
+}  // namespace sk

@@ -1,0 +1,54 @@
+// The camera's matrices and screen rays.
+
+// ---- Includes -------------------------------------------------------------------------------
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/camera.h"
+#include "platform/engine.h"
+
+namespace sk {
+
+// ---- Public functions -----------------------------------------------------------------------
+
+mat4 Camera::view() const {
+    const SceneObject& o = object();
+    const vec3 eye = o.position();
+    // The world is left-handed (+x right, +y up, +z forward), so the view is too.
+    return glm::lookAtLH(eye, eye + o.forward(), o.up());
+}
+
+mat4 Camera::projection(vec2 screen) const {
+    const float aspect = screen.y > 0 ? screen.x / screen.y : 1.f;
+    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearPlane, farPlane);
+}
+
+Ray Camera::screenPointToRay(vec2 p, vec2 screen) const {
+    // Pixels (top-left origin) → normalised device coordinates (bottom-left origin).
+    const float nx = screen.x > 0 ? 2.f * p.x / screen.x - 1.f : 0.f;
+    const float ny = screen.y > 0 ? 1.f - 2.f * p.y / screen.y : 0.f;
+    const mat4 inv = glm::inverse(projection(screen) * view());
+    vec4 nearP = inv * vec4(nx, ny, -1.f, 1.f);
+    vec4 farP = inv * vec4(nx, ny, 1.f, 1.f);
+    nearP /= nearP.w;
+    farP /= farP.w;
+    const vec3 origin = object().position();
+    // The ray starts at the camera itself (as a phone game's camera rays do), through the point.
+    return {origin, glm::normalize(vec3(farP) - vec3(nearP))};
+}
+
+vec3 Camera::worldToScreenPoint(vec3 world, vec2 screen) const {
+    const vec4 clip = projection(screen) * view() * vec4(world, 1.f);
+    if (clip.w == 0) return vec3(0);
+    const vec3 ndc = vec3(clip) / clip.w;
+    const float dist = glm::dot(world - object().position(), object().forward());
+    return {(ndc.x + 1.f) * 0.5f * screen.x, (1.f - ndc.y) * 0.5f * screen.y, dist};
+}
+
+Camera* Camera::main(const Engine& engine) {
+    SceneObject* o = engine.findWithTag("MainCamera");
+    if (!o) return nullptr;
+    Camera* c = o->get<Camera>();
+    return c && c->enabled ? c : nullptr;
+}
+
+}  // namespace sk
