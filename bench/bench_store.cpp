@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/app.h"
@@ -46,6 +47,12 @@ std::vector<std::string> keyNames(int n) {
     return keys;
 }
 
+int64_t nanosecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
+                                                                start)
+        .count();
+}
+
 // Sets counters p50, p99 and max (microseconds) from per-write durations in nanoseconds.
 void reportSpread(benchmark::State& state, std::vector<int64_t>& ns, const char* label) {
     if (ns.empty()) return;
@@ -65,8 +72,10 @@ void BM_Read41Keys(benchmark::State& state) {
     TempStore t;
     const std::vector<std::string> keys = keyNames(41);
     for (size_t i = 0; i < keys.size(); ++i) {
-        if (i % 8 == 0) t.store->setString(keys[i], "on");
-        else t.store->setInt(keys[i], int32_t(i));
+        if (i % 8 == 0)
+            t.store->setString(keys[i], "on");
+        else
+            t.store->setInt(keys[i], int32_t(i));
     }
     std::vector<std::string_view> views(keys.begin(), keys.end());
     for (auto _ : state) {
@@ -74,9 +83,8 @@ void BM_Read41Keys(benchmark::State& state) {
         for (std::string_view k : views) sum += t.store->getInt(k, 1);
         benchmark::DoNotOptimize(sum);
     }
-    state.counters["per_read_ns"] =
-        benchmark::Counter(double(state.iterations()) * 41, benchmark::Counter::kIsRate |
-                                                                benchmark::Counter::kInvert);
+    state.counters["per_read_ns"] = benchmark::Counter(
+        double(state.iterations()) * 41, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Read41Keys)->Unit(benchmark::kNanosecond);
 
@@ -93,12 +101,42 @@ void BM_WriteInt(benchmark::State& state) {
         const int32_t value = int32_t((i / 200) % 2 == 0 ? i + 1 : -i);
         const auto start = std::chrono::steady_clock::now();
         t.store->setInt(key, value);
-        ns.push_back((std::chrono::steady_clock::now() - start).count());
+        ns.push_back(nanosecondsSince(start));
         ++i;
     }
     reportSpread(state, ns, "setInt");
+    // How far the WAL grew: writes back to back outrun the background checkpoints.
+    std::error_code ec;
+    state.counters["wal_kb"] =
+        double(std::filesystem::file_size(t.dir + "/save.db-wal", ec)) / 1024;
 }
 BENCHMARK(BM_WriteInt)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+
+// Writes half a millisecond apart, as a busy game might make them: the background checkpoints
+// keep up, so the WAL stays small, and the writes they overlap show in the spread.
+void BM_WritePaced(benchmark::State& state) {
+    TempStore t;
+    const std::vector<std::string> keys = keyNames(200);
+    std::vector<int64_t> ns;
+    ns.reserve(size_t(state.max_iterations));
+    uintmax_t walPeak = 0;
+    std::error_code ec;
+    int64_t i = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        t.store->setInt(keys[size_t(i % 200)], int32_t(i));
+        ns.push_back(nanosecondsSince(start));
+        state.PauseTiming();
+        if (i % 100 == 0)
+            walPeak = std::max(walPeak, std::filesystem::file_size(t.dir + "/save.db-wal", ec));
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        state.ResumeTiming();
+        ++i;
+    }
+    reportSpread(state, ns, "setInt paced");
+    state.counters["wal_peak_kb"] = double(walPeak) / 1024;
+}
+BENCHMARK(BM_WritePaced)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 // One write of a changed string of a typical length (a player name, a JSON blob of settings).
 void BM_WriteString(benchmark::State& state) {
@@ -110,7 +148,7 @@ void BM_WriteString(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         t.store->setString("settings", i % 2 ? a : b);
-        ns.push_back((std::chrono::steady_clock::now() - start).count());
+        ns.push_back(nanosecondsSince(start));
         ++i;
     }
     reportSpread(state, ns, "setString");

@@ -1,20 +1,28 @@
 // The persistent key-value store of both games' progress.
 //
 // Keys are case-sensitive strings; values are 32-bit signed integers or strings. A read of a
-// missing key (or of a key holding the other type) returns the caller's default. Every write is
-// visible to the next read at once and is in the file when the call returns: a process killed
-// right after a write loses nothing. Reads come from memory.
+// missing key (or of a key holding the other type: getInt of a string, even "42", and getString
+// of an int) returns the caller's default. Every write is visible to the next read at once and is
+// in the file when the call returns: a process killed right after a write loses nothing (an
+// operating-system crash or power loss may lose the last writes but leaves a consistent file).
+// Reads come from memory, without allocating (getString copies the value it returns); writing
+// the value already stored costs no disk write. A write the disk refuses (full) stays in memory,
+// and the first such failure is logged.
 //
 // The file is an SQLite database with one table `kv(key TEXT PRIMARY KEY, value)`; the value
 // column has no declared type, so an int stays an INTEGER and a string (even "42") stays TEXT.
-// The journal is WAL with synchronous NORMAL; checkpoints run on a background thread, never in a
-// write.
+// The journal is WAL with synchronous NORMAL; checkpoints run on a background thread of the
+// store's own, with its own connection, never in a write. Closing the store checkpoints
+// everything into the database file.
 //
-// Opening: a file that is not a valid store (empty, truncated, garbage) is moved aside to
-// "<file>.corrupt-<timestamp>", an error line is logged, and a fresh store is started. A path that
-// cannot be used (a directory, a folder that cannot be written) or a file already opened by
-// another process leaves the store in memory only: the game runs, nothing on disk is touched, and
-// an error line says why. Only the main thread calls the store.
+// Opening: missing folders above the file are created. A file that is not a valid store (empty,
+// truncated, garbage, another program's database) is moved aside to
+// "<file>.corrupt-<timestamp>" (with its "-wal" and "-shm" files), an error line is logged, and a
+// fresh store is started. A path that cannot be used (a directory, a folder that cannot be
+// written) or a file already opened by another store, in this process or another, leaves the
+// store in memory only: the game runs, nothing on disk is touched, and an error line says why.
+// The store holds an exclusive lock on "<file>.lock" (kept on disk) while it is open. Only the
+// main thread calls the store.
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
@@ -37,21 +45,30 @@ public:
     SaveStore(const SaveStore&) = delete;
     SaveStore& operator=(const SaveStore&) = delete;
 
+    // The int at `key`; `defaultValue` when the key is missing or holds a string.
     int32_t getInt(std::string_view key, int32_t defaultValue = 0) const;
+    // The string at `key`; `defaultValue` when the key is missing or holds an int.
     std::string getString(std::string_view key, std::string_view defaultValue = "") const;
+    // Stores an int at `key`, replacing a value of either type.
     void setInt(std::string_view key, int32_t value);
+    // Stores a string at `key`, replacing a value of either type.
     void setString(std::string_view key, std::string_view value);
-    // Removes every key of both games.
+    // Removes every key of both games, from memory and from the file.
     void deleteAll();
+    // True when `key` holds a value of either type.
     bool hasKey(std::string_view key) const;
 
     // True when writes reach a file (false: memory only, see above).
     bool persistent() const;
-    // Why the store is memory only, or empty.
+    // Why the store is memory only (a sentence naming the path); empty when it is persistent or
+    // was made in memory on purpose.
     const std::string& problem() const;
+    // The path this store was opened on, even when it fell back to memory (empty for the
+    // in-memory constructor).
     const std::string& path() const;
 
-    // The default store file: $XDG_DATA_HOME/skarvel/save.db (~/.local/share/skarvel/save.db).
+    // The default store file: $XDG_DATA_HOME/skarvel/save.db when that variable holds an
+    // absolute path, else $HOME/.local/share/skarvel/save.db.
     static std::string defaultPath();
 
 private:

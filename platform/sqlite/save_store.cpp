@@ -2,7 +2,7 @@
 // passive checkpoints on a background thread with its own connection.
 
 // ---- Includes -------------------------------------------------------------------------------
-#include <fcntl.h>     // open
+#include <fcntl.h>  // open
 #include <sqlite3.h>
 #include <sys/file.h>  // flock
 #include <unistd.h>    // close
@@ -39,14 +39,17 @@ using Value = std::variant<std::monostate, int32_t, std::string>;
 // Hashes std::string and std::string_view alike, so a read looks a key up without allocating.
 struct KeyHash {
     using is_transparent = void;
-    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    size_t operator()(std::string_view s) const noexcept {
+        return std::hash<std::string_view>{}(s);
+    }
 };
 
 using ValueMap = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
 
-// How opening the database went. Invalid means the file is certainly not a store (SQLite says
-// it is not a database or is malformed, or it holds some other application's tables); Unusable
-// means it could not be opened for any other reason, and nothing may be done to it.
+// How opening the database went. Invalid means the file is certainly not a store: it is empty,
+// does not start like an SQLite database, SQLite finds it malformed, or it holds another
+// program's tables. Unusable means it could not be opened for any other reason (permissions,
+// I/O errors, a lock held by another program), and nothing may be done to it.
 enum class OpenKind { Ok, Invalid, Unusable };
 
 struct OpenResult {
@@ -128,7 +131,8 @@ struct SaveStore::Impl {
 namespace {
 
 // How long a connection waits for a lock held by some other program (the sqlite3 shell, a
-// backup tool) before the call fails.
+// backup tool) before the call fails. The store's own two connections do not lock each other
+// out: the background checkpoints are passive.
 constexpr int kBusyTimeoutMs = 2000;
 
 Checkpointer::Checkpointer(sqlite3* writer, sqlite3* own)
@@ -198,7 +202,9 @@ OpenResult failure(sqlite3* db, int rc, const char* what) {
     return {isInvalidStoreError(rc) ? OpenKind::Invalid : OpenKind::Unusable, std::move(reason)};
 }
 
-int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+int exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
 
 // Runs PRAGMA quick_check: finds malformed pages and b-trees that do not hold together.
 OpenResult quickCheck(sqlite3* db) {
@@ -222,8 +228,8 @@ OpenResult quickCheck(sqlite3* db) {
 // table at all (a store that was interrupted before its table was created).
 OpenResult checkSchema(sqlite3* db) {
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT name, type, pk FROM pragma_table_info('kv')", -1,
-                                &stmt, nullptr);
+    int rc = sqlite3_prepare_v2(db, "SELECT name, type, pk FROM pragma_table_info('kv')", -1, &stmt,
+                                nullptr);
     if (rc != SQLITE_OK) return failure(db, rc, "reading its tables failed");
     int columns = 0;
     bool keyOk = false, valueOk = false;
@@ -269,7 +275,8 @@ OpenResult checkHeader(const std::string& path) {
     const ssize_t n = ::read(fd, header, sizeof header);
     ::close(fd);
     // 100 bytes: the size of SQLite's database header.
-    if (n != ssize_t(sizeof header) || std::memcmp(header, kMagic, sizeof kMagic) != 0 || size < 100)
+    if (n != ssize_t(sizeof header) || std::memcmp(header, kMagic, sizeof kMagic) != 0 ||
+        size < 100)
         return {OpenKind::Invalid, "it is not an SQLite database"};
     return {};
 }
@@ -281,9 +288,9 @@ OpenResult openDatabase(const std::string& path, sqlite3** out) {
     if (r.kind != OpenKind::Ok) return r;
 
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         r = failure(db, rc, "opening it failed");
         sqlite3_close(db);
@@ -348,9 +355,15 @@ std::string timestamp() {
 
 }  // namespace
 
-SaveStore::Impl::~Impl() { closeDatabase(); }
+SaveStore::Impl::~Impl() {
+    closeDatabase();
+}
 
 void SaveStore::Impl::open() {
+    if (path.empty()) {
+        useMemoryOnly("has no file name", "give the path of a file");
+        return;
+    }
     if (!prepareFolder() || !takeLock()) return;
     OpenResult r = openDatabase(path, &db);
     if (r.kind == OpenKind::Invalid) {
@@ -372,9 +385,9 @@ bool SaveStore::Impl::prepareFolder() {
     if (file.has_parent_path()) {
         fs::create_directories(file.parent_path(), ec);
         if (ec)
-            return useMemoryOnly("cannot create its folder " + file.parent_path().string() +
-                                     ": " + ec.message(),
-                                 "choose a location that can be written");
+            return useMemoryOnly(
+                "cannot create its folder " + file.parent_path().string() + ": " + ec.message(),
+                "choose a location that can be written");
     }
     const fs::file_status status = fs::status(file, ec);
     if (fs::is_directory(status))
@@ -419,8 +432,8 @@ bool SaveStore::Impl::moveAside(const std::string& reason) {
         aside = path + ".corrupt-" + stamp + "-" + std::to_string(n);
     if (std::rename(path.c_str(), aside.c_str()) != 0) {
         const int err = errno;
-        return useMemoryOnly("is not a valid store (" + reason + ") and cannot be moved aside: " +
-                                 std::strerror(err),
+        return useMemoryOnly("is not a valid store (" + reason +
+                                 ") and cannot be moved aside: " + std::strerror(err),
                              "move or delete the file");
     }
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
@@ -453,11 +466,10 @@ bool SaveStore::Impl::startDatabase() {
                              "check the file and its folder");
     }
 
-    // Checkpoints happen on the checkpointer's connection, never inside a write. Without a
-    // thread-safe SQLite, or a second connection, the writer checkpoints itself as SQLite
-    // normally does.
-    // The second connection reads once so that it finds the WAL: a connection that has never
-    // read does not know the file is in WAL mode, and its checkpoints would do nothing.
+    // Checkpoints happen on the checkpointer's connection, never inside a write. That second
+    // connection reads once so that it finds the WAL: a connection that has never read does not
+    // know the file is in WAL mode, and its checkpoints would do nothing. Without a thread-safe
+    // SQLite, or a second connection, the writer checkpoints itself as SQLite normally does.
     sqlite3* second = nullptr;
     if (sqlite3_threadsafe() != 0 &&
         sqlite3_open_v2(path.c_str(), &second, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
@@ -593,11 +605,17 @@ bool SaveStore::hasKey(std::string_view key) const {
     return impl_->values.find(key) != impl_->values.end();
 }
 
-bool SaveStore::persistent() const { return impl_->db != nullptr; }
+bool SaveStore::persistent() const {
+    return impl_->db != nullptr;
+}
 
-const std::string& SaveStore::problem() const { return impl_->problem; }
+const std::string& SaveStore::problem() const {
+    return impl_->problem;
+}
 
-const std::string& SaveStore::path() const { return impl_->path; }
+const std::string& SaveStore::path() const {
+    return impl_->path;
+}
 
 std::string SaveStore::defaultPath() {
     // The XDG base directory rules: a relative XDG_DATA_HOME is invalid and ignored.

@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// ---- Helpers --------------------------------------------------------------------------------
+// ---- Internal helpers -----------------------------------------------------------------------
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -87,28 +87,44 @@ void execInFile(const std::string& path, const char* sql) {
     sqlite3_close(db);
 }
 
-// Runs `body` in a child process, which then tells the parent through a pipe and waits to be
-// killed. Returns the child's id once `body` has returned, or -1 if the child died first.
-pid_t startChild(const std::function<void()>& body) {
+// Runs `body` in a child process. `body` calls `ready()` when the parent may go on; the child
+// then waits inside that call to be killed, so nothing `body` holds is ever closed. Returns the
+// child's id once it is ready, or -1 if it ended first.
+pid_t startChild(const std::function<void(const std::function<void()>& ready)>& body) {
     int fds[2];
     if (pipe(fds) != 0) return -1;
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
+        const auto ready = [&] {
+            if (write(fds[1], "x", 1) != 1) _exit(3);
+            for (;;) pause();
+        };
         try {
-            body();
+            body(ready);
         } catch (...) {
-            _exit(2);
         }
-        if (write(fds[1], "x", 1) != 1) _exit(3);
-        for (;;) pause();
+        _exit(2);
     }
     close(fds[1]);
     char c = 0;
-    const bool signalled = pid > 0 && read(fds[0], &c, 1) == 1;
+    const bool isReady = pid > 0 && read(fds[0], &c, 1) == 1;
     close(fds[0]);
-    if (pid > 0 && !signalled) waitpid(pid, nullptr, 0);
-    return signalled ? pid : -1;
+    if (pid > 0 && !isReady) waitpid(pid, nullptr, 0);
+    return isReady ? pid : -1;
+}
+
+std::optional<std::string> variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+// Sets an environment variable, or removes it for std::nullopt.
+void setVariable(const char* name, const std::optional<std::string>& value) {
+    if (value)
+        setenv(name, value->c_str(), 1);
+    else
+        unsetenv(name);
 }
 
 // Kills the child with SIGKILL (no destructor, no atexit handler runs) and reaps it.
@@ -247,21 +263,23 @@ TEST_F(SaveStoreTest, DeleteAllRemovesEveryKeyFromMemoryAndFile) {
 // ---- Durability -----------------------------------------------------------------------------
 
 TEST_F(SaveStoreTest, WritesSurviveTheProcessBeingKilledRightAfterThem) {
-    // Enough writes that the background checkpointer runs while the child is killed.
+    // Enough commits (1,201) to wake the background checkpointer several times before the kill.
     constexpr int kWrites = 600;
-    const pid_t child = startChild([&] {
+    const pid_t child = startChild([&](const auto& ready) {
         Log childLog;
         childLog.setEcho(false);
         SaveStore store(path, childLog);
-        if (!store.persistent()) _exit(4);
+        if (!store.persistent()) return;
         for (int i = 1; i <= kWrites; ++i) {
             store.setInt("step", i);
             store.setString("key" + std::to_string(i % 50), "value " + std::to_string(i));
         }
         store.setString("last", "written");
+        ready();
     });
     ASSERT_GT(child, 0);
     killChild(child);
+    ASSERT_TRUE(fs::exists(path + "-wal"));  // the child died with the store open
 
     SaveStore store(path, log);
     ASSERT_TRUE(store.persistent()) << store.problem();
@@ -297,7 +315,8 @@ void makeGoodStore(const std::string& path) {
     Log quiet;
     quiet.setEcho(false);
     SaveStore store(path, quiet);
-    for (int i = 0; i < 2000; ++i) store.setString("key" + std::to_string(i), std::string(100, 'v'));
+    for (int i = 0; i < 2000; ++i)
+        store.setString("key" + std::to_string(i), std::string(100, 'v'));
 }
 
 void truncateTo(const std::string& path, size_t size) {
@@ -334,10 +353,15 @@ const InvalidFile kInvalidFiles[] = {
      [](const std::string& p) { execInFile(p, "CREATE TABLE scores(player, points)"); }},
     {"KvTableWithATypedValueColumn",
      [](const std::string& p) {
-         execInFile(p, "CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT);"
-                       "INSERT INTO kv VALUES('a', 1)");
+         execInFile(p,
+                    "CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT);"
+                    "INSERT INTO kv VALUES('a', 1)");
      }},
 };
+
+void PrintTo(const InvalidFile& f, std::ostream* os) {
+    *os << f.name;
+}
 
 class InvalidFileTest : public SaveStoreTest, public ::testing::WithParamInterface<InvalidFile> {};
 
@@ -399,7 +423,8 @@ TEST_F(SaveStoreTest, ASecondStoreOnTheSameFileIsRefusedAndLeavesItAlone) {
         EXPECT_FALSE(second.persistent());
         EXPECT_NE(second.problem().find("already in use by another running game"),
                   std::string::npos);
-        EXPECT_EQ(errorsWith("save store " + path + " is already in use by another running game; "
+        EXPECT_EQ(errorsWith("save store " + path +
+                             " is already in use by another running game; "
                              "progress of this session will not be saved"),
                   1);
         // It still works, in memory only, and starts empty rather than half-read.
@@ -413,13 +438,13 @@ TEST_F(SaveStoreTest, ASecondStoreOnTheSameFileIsRefusedAndLeavesItAlone) {
 }
 
 TEST_F(SaveStoreTest, AnotherRunningGameKeepsTheFileUntilItEnds) {
-    const pid_t child = startChild([&] {
+    const pid_t child = startChild([&](const auto& ready) {
         Log childLog;
         childLog.setEcho(false);
-        // Left open on purpose: the child holds the store until it is killed.
-        auto* store = new SaveStore(path, childLog);
-        if (!store->persistent()) _exit(4);
-        store->setInt("owner", 1);
+        SaveStore store(path, childLog);
+        if (!store.persistent()) return;
+        store.setInt("owner", 1);
+        ready();
     });
     ASSERT_GT(child, 0);
     {
@@ -460,9 +485,15 @@ const UnusablePath kUnusablePaths[] = {
     {"FolderThatCannotBeWritten", [](const std::string&) { return std::string("/proc/save.db"); }},
     {"FolderThatCannotBeCreated",
      [](const std::string&) { return std::string("/proc/skarvel-test/save.db"); }},
+    {"NoFileName", [](const std::string&) { return std::string(); }},
 };
 
-class UnusablePathTest : public SaveStoreTest, public ::testing::WithParamInterface<UnusablePath> {};
+void PrintTo(const UnusablePath& p, std::ostream* os) {
+    *os << p.name;
+}
+
+class UnusablePathTest : public SaveStoreTest,
+                         public ::testing::WithParamInterface<UnusablePath> {};
 
 TEST_P(UnusablePathTest, LeavesTheStoreInMemoryAndTouchesNothing) {
     const std::string target = GetParam().make(dir);
@@ -513,17 +544,16 @@ TEST(SaveStoreDefaultPath, FollowsXdgDataHomeThenHome) {
         {"", "/home/u", "/home/u/.local/share/skarvel/save.db"},
         {"relative", "/home/u", "/home/u/.local/share/skarvel/save.db"},
     };
-    const char* oldXdg = std::getenv("XDG_DATA_HOME");
-    const char* oldHome = std::getenv("HOME");
-    const std::optional<std::string> savedXdg = oldXdg ? std::optional<std::string>(oldXdg) : std::nullopt;
-    const std::optional<std::string> savedHome = oldHome ? std::optional<std::string>(oldHome) : std::nullopt;
+    const std::optional<std::string> savedXdg = variable("XDG_DATA_HOME");
+    const std::optional<std::string> savedHome = variable("HOME");
     for (const Case& c : cases) {
-        if (c.xdg) setenv("XDG_DATA_HOME", c.xdg, 1); else unsetenv("XDG_DATA_HOME");
-        setenv("HOME", c.home, 1);
-        EXPECT_EQ(SaveStore::defaultPath(), c.expected) << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)");
+        setVariable("XDG_DATA_HOME", c.xdg ? std::optional<std::string>(c.xdg) : std::nullopt);
+        setVariable("HOME", c.home);
+        EXPECT_EQ(SaveStore::defaultPath(), c.expected)
+            << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)");
     }
-    if (savedXdg) setenv("XDG_DATA_HOME", savedXdg->c_str(), 1); else unsetenv("XDG_DATA_HOME");
-    if (savedHome) setenv("HOME", savedHome->c_str(), 1); else unsetenv("HOME");
+    setVariable("XDG_DATA_HOME", savedXdg);
+    setVariable("HOME", savedHome);
 }
 
 }  // namespace
