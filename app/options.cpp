@@ -52,7 +52,8 @@ std::string helpText() {
            "                       archery duel's level select)\n"
            "  --headless           no window, no audio device, no display needed\n"
            "  --fps N              headless frame rate (default 60)\n"
-           "  --seconds T          run T seconds, then quit (T x fps frames headless)\n"
+           "  --seconds T          run T seconds, then quit (T x fps frames headless; T wall\n"
+           "                       seconds in a window, which otherwise runs until closed)\n"
            "  --seed N             seed of the random numbers (default 1)\n"
            "  --save PATH          the save file (default ~/.local/share/skarvel/save.db)\n"
            "  --script FILE        timed input: '<seconds> tap NAME|press X Y|drag X Y|release X Y|\n"
@@ -60,6 +61,8 @@ std::string helpText() {
            "  --autoplay           the game plays itself\n"
            "  --log FILE           also write every log line to FILE\n"
            "  --report             print one JSON object with the run's figures at the end\n"
+           "  --screenshot FILE    write a PNG of the window's last frame at the end of the run\n"
+           "                       (after the --script; needs a window, not --headless)\n"
            "  --help               this text\n";
 }
 
@@ -116,18 +119,24 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.seed = s;
-        } else if (a == "--save" || a == "--script" || a == "--log") {
+        } else if (a == "--save" || a == "--script" || a == "--log" || a == "--screenshot") {
             if (!value(v)) return r;
             if (v.empty()) {
                 r.error = a + " needs a path";
                 return r;
             }
-            (a == "--save" ? o.savePath : a == "--script" ? o.scriptPath : o.logPath) = v;
+            (a == "--save"     ? o.savePath
+             : a == "--script" ? o.scriptPath
+             : a == "--log"    ? o.logPath
+                               : o.screenshotPath) = v;
         } else {
             r.error = "unknown flag \"" + a + "\" (see --help)";
             return r;
         }
     }
+    if (o.headless && o.screenshotPath)
+        r.error = "--screenshot needs a window: drop --headless (without a display the window "
+                  "renders offscreen)";
     return r;
 }
 

@@ -19,6 +19,7 @@ struct Options {
     std::optional<std::string> scriptPath;
     bool autoplay = false;
     std::optional<std::string> logPath;
+    std::optional<std::string> screenshotPath;  // a PNG of the window's last frame (window runs)
     bool report = false;
     bool help = false;
 };

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/run.h"
+#include "app/window_run.h"
 #include "content/scenes.h"
 #include "platform/core/harness.h"
 #include "platform/engine.h"
@@ -93,8 +94,7 @@ int runApp(const Options& opt) {
                      opt.scene.c_str(), known.c_str());
         return 2;
     }
-    if (!opt.headless)
-        e.log.info("no window backend in this build; running headless (use --headless)");
+    if (!opt.headless) return runInWindow(h, opt, start);
     e.loadSceneNow(opt.scene);
 
     const double seconds = opt.seconds.value_or(opt.headless ? 10.0 : 10.0);

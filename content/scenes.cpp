@@ -2,19 +2,22 @@
 
 // ---- Includes -------------------------------------------------------------------------------
 #include "content/scenes.h"
+
+#include "content/runner/runner_content.h"
 #include "platform/engine.h"
+#ifdef SKARVEL_HAS_ARCHERY
+#include "content/archery/archery_scenes.h"
+#endif
 
 namespace sk {
 
 // ---- Public functions -----------------------------------------------------------------------
 
 void registerContent(Engine& engine) {
-    // Scene 0 is the runner game. Until its content lands it is an empty stage with its camera.
-    engine.scenes.add(0, "runner", [](Engine& e) {
-        SceneObject& camera = e.createObject("Main Camera");
-        camera.tag = "MainCamera";
-        camera.setPosition({0, 8, -10});
-    });
+    registerRunnerContent(engine);
+#ifdef SKARVEL_HAS_ARCHERY
+    registerArcheryContent(engine);
+#endif
 }
 
 }  // namespace sk

@@ -61,7 +61,7 @@ Engine::Engine() : store_(std::make_unique<SaveStore>(log)) {
 
 Engine::~Engine() {
     // Destroy the scene while the engine's services still exist.
-    for (auto& s : systems_) s->sceneUnloading(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->sceneUnloading(*this);
     std::vector<SceneObject*> all;
     for (auto& r : roots_) all.push_back(r.get());
     for (SceneObject* r : all) destroyNow(*r);
@@ -76,6 +76,8 @@ void Engine::setStore(std::unique_ptr<SaveStore> s) {
     if (s) store_ = std::move(s);
 }
 
+// A system may be added while the systems are being called (one made on first use, say from a
+// contact callback); the loops over systems_ go by index, so the new one joins at the end.
 void Engine::addSystem(std::unique_ptr<System> s) { systems_.push_back(std::move(s)); }
 
 void Engine::addPointerLayer(PointerLayer* layer) {
@@ -287,7 +289,7 @@ void Engine::runFrame(double realSeconds) {
             callHook(*this, c, "physicsStep", [&] { c->physicsStep(); });
         });
         resumeRoutines(WaitKind::PhysicsStep);
-        for (auto& s : systems_) s->physicsStep(*this);
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(*this);
         time.setInPhysicsStep(false);
     }
 
@@ -302,7 +304,7 @@ void Engine::runFrame(double realSeconds) {
     resumeRoutines(WaitKind::NextFrame);
     runInvokes();
     tweens.update(time.deltaTime());
-    for (auto& s : systems_) s->frame(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->frame(*this);
 
     // 5. After frame.
     forEachRunning(afterFrameList_, [&](Component* c) {
@@ -310,7 +312,7 @@ void Engine::runFrame(double realSeconds) {
     });
 
     // 6. Render.
-    for (auto& s : systems_) s->render(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->render(*this);
 
     // 7. End of frame.
     resumeRoutines(WaitKind::EndOfFrame);
@@ -440,7 +442,7 @@ bool Engine::loadSceneNow(int number) {
 }
 
 void Engine::unloadScene() {
-    for (auto& s : systems_) s->sceneUnloading(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->sceneUnloading(*this);
     if (pointerOwner_) {
         pointerOwner_->cancel();
         pointerOwner_ = nullptr;
@@ -468,7 +470,7 @@ void Engine::buildScene(const Scenes::Entry& e) {
         if (c->state.registered == false && !c->state.destroyPending &&
             c->object().activeInHierarchy())
             runCreated(*c);
-    for (auto& s : systems_) s->sceneLoaded(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->sceneLoaded(*this);
 }
 
 }  // namespace sk

@@ -9,17 +9,7 @@
 
 #include "platform/core/harness.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/count_allocations.h"
 
 namespace sk {
 namespace {
@@ -53,9 +43,9 @@ TEST(IdleFrame, AllocatesNothing) {
     h.step(30);  // warm up: first runs, vectors reach their sizes
     e.tweens.moveX(moving, 100, 1000);
     h.step(30);
-    const long before = g_allocations.load();
+    const long before = test::allocationCount();
     h.step(120);
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(test::allocationCount() - before, 0);
 }
 
 }  // namespace

@@ -1,0 +1,1 @@
+sk_bench(bench_animation ${CMAKE_CURRENT_LIST_DIR}/bench_animation.cpp)

@@ -1,0 +1,25 @@
+// EffectBurst: self-removing effects.
+
+// ---- Includes -------------------------------------------------------------------------------
+#include "content/runner/effects.h"
+
+namespace sk {
+
+// ---- Public functions -----------------------------------------------------------------------
+
+void EffectBurst::firstRun() {
+    startScale_ = object().localScale();
+    engine().destroy(object(), lifetime);
+}
+
+void EffectBurst::frame() {
+    const float dt = engine().time.deltaTime();
+    age_ += dt;
+    const float k = lifetime > 0 ? std::min(1.f, age_ / lifetime) : 1.f;
+    SceneObject& o = object();
+    o.setLocalScale(startScale_ * (1.f + (growth - 1.f) * k));
+    o.translate({0, riseSpeed * dt, 0}, Space::World);
+    o.rotate({0, spinSpeed * dt, 0}, Space::Self);
+}
+
+}  // namespace sk

@@ -1,0 +1,26 @@
+// Effect objects of the runner game that play by themselves and then remove themselves: they
+// grow, spin and rise for `lifetime` seconds of game time, then are destroyed.
+#pragma once
+
+// ---- Includes -------------------------------------------------------------------------------
+#include "platform/engine.h"
+
+namespace sk {
+
+class EffectBurst : public ComponentOf<EffectBurst> {
+public:
+    SK_COMPONENT(EffectBurst)
+    float lifetime = 0.6f;    // seconds of game time before the effect removes itself
+    float growth = 2.5f;      // scale reached at the end, times the start scale
+    float riseSpeed = 1.5f;   // world units per second upwards
+    float spinSpeed = 360.f;  // degrees per second about y
+
+    void firstRun() override;
+    void frame() override;
+
+private:
+    float age_ = 0;
+    vec3 startScale_{1.f};
+};
+
+}  // namespace sk

@@ -1,0 +1,186 @@
+// Scene 0, the runner game: the camera, the light, the runner, the track, the scenery, the
+// components that run the game, the sounds and the screens, wired together.
+
+// ---- Includes -------------------------------------------------------------------------------
+#include "common/vocabulary.h"
+#include "content/runner/runner_content.h"
+#include "content/runner/runner_screens.h"
+#include "platform/audio.h"
+#include "platform/camera.h"
+#include "platform/physics.h"
+#include "runner/play/BallBehavior.h"
+#include "runner/play/CameraFollow.h"
+#include "runner/play/DragMove.h"
+#include "runner/progress/ChallengePanel.h"
+#include "runner/progress/DailyReward.h"
+#include "runner/progress/FiveDayChallenge.h"
+#include "runner/progress/GameManager.h"
+#include "runner/progress/MenuScript.h"
+#include "runner/services/AdManager.h"
+
+namespace sk::runner_content {
+
+// ---- Internal helpers -----------------------------------------------------------------------
+
+namespace {
+
+constexpr vec3 kCameraOffset{0, 0, -7.5f};
+constexpr float kCameraHeight = 5.2f;
+constexpr float kCameraPitch = 24.f;
+
+// The camera, its follower, and its animation to the shop view (the runner turned to face it).
+SceneObject& buildCamera(Engine& e, SceneObject& runner) {
+    SceneObject& cam = e.createObject("Main Camera");
+    cam.tag = std::string(tags::mainCamera);
+    cam.setPosition(runner.position() + vec3(0, kCameraHeight - runner.position().y, kCameraOffset.z));
+    cam.setEulerAngles({kCameraPitch, 0, 0});
+    auto& camera = cam.add<Camera>();
+    camera.fieldOfView = 62;
+    auto& follow = cam.add<CameraFollow>();
+    follow.target = &runner;
+    follow.offset = kCameraOffset;
+    follow.our_y = kCameraHeight;
+    // The default rate hardly moves the camera; this one trails the runner closely.
+    follow.smoothSpeed = 6.f;
+
+    auto shopView = std::make_shared<AnimationClip>("CameraonShopBtn");
+    shopView->position("", {{0, cam.position()}, {0.6f, {0, 1.9f, -3.4f}}}, Interpolation::Smooth);
+    shopView->rotation("", {{0, {kCameraPitch, 0, 0}}, {0.6f, {8, 0, 0}}}, Interpolation::Smooth);
+    auto controller = std::make_shared<AnimatorController>();
+    controller->state("Idle");
+    controller->state("CameraonShopBtn", shopView);
+    controller->entry("Idle");
+    auto& anim = cam.add<Animator>();
+    anim.controller = controller;
+    anim.enabled = false;
+
+    // A wide collider just in front of the lens: every drag on the screen lands on it.
+    SceneObject& touch = cam.addChild("TouchArea");
+    touch.setLocalPosition({0, 0, 1.2f});
+    auto& area = touch.add<BoxCollider>();
+    area.isTrigger = true;
+    area.size = {6, 10, 0.05f};
+    return cam;
+}
+
+AudioSource& sound(Engine& e, SceneObject& parent, const char* name, const char* clip) {
+    SceneObject& o = parent.addChild(name);
+    auto& s = o.add<AudioSource>();
+    s.clip = loadAudioClip(e, clip);
+    return s;
+}
+
+void buildScene(Engine& e) {
+    renderSettings(e).fog = true;
+    renderSettings(e).fogStart = 25;
+    renderSettings(e).fogEnd = 70;
+
+    SceneObject& sun = e.createObject("Sun");
+    sun.setEulerAngles({50, -30, 0});
+    sun.add<Light>().intensity = 1.0f;
+
+    RunnerParts r = buildRunner(e);
+    TrackParts t = buildTrackTemplates(e);
+    buildStartPad(e);
+    SceneObject& environment = e.createObject("Environment");
+    buildScenery(e);
+    SceneObject& cam = buildCamera(e, *r.root);
+
+    // The bonus streak's glow around the runner's feet.
+    SceneObject& streak = r.root->addChild("BonusEffect");
+    meshObject(streak, "Ring", Mesh::cylinder(), glow({1, 0.85f, 0.2f, 0.7f}), {0, 0.05f, 0},
+               {1.1f, 0.03f, 1.1f});
+    meshObject(streak, "Halo", Mesh::sphere(), glow({1, 0.95f, 0.5f, 0.25f}), {0, 0.6f, 0}, vec3(1.4f));
+
+    SceneObject& audio = e.createObject("Audio");
+    AudioSource& music = sound(e, audio, "Music", "sounds/music");
+    music.loop = true;
+    music.volume = 0.5f;
+    music.playOnFirstRun = true;
+    std::vector<Ref<AudioSource>> effects = {
+        &sound(e, audio, "Coin", "sounds/coin"), &sound(e, audio, "Land", "sounds/land"),
+        &sound(e, audio, "Bonus", "sounds/bonus"), &sound(e, audio, "Death", "sounds/death")};
+
+    // The runner's own component, wired to the track.
+    auto& bb = r.root->add<BallBehavior>();
+    bb.ball = r.root;
+    bb.environment = &environment;
+    bb.extraPlatforms = t.platforms;
+    bb.platform = t.platforms[0];
+    bb.coins = t.coin;
+    bb.coineffect = t.coinEffect;
+    bb.bonuscollEffect = t.bonusHitEffect;
+    bb.bonusEffect = &streak;
+    bb.Sounds = effects;
+    bb.CharAnimator = r.root->get<Animator>();
+    bb.charAnims = r.clips;
+    bb.minimumValueOfT = 1;
+    bb.maximumValueOfT = 2;
+    bb.props = r.props;
+    bb.stickman = r.body;
+    bb.black = r.black;
+    bb.red = r.red;
+
+    auto& drag = cam.find("TouchArea")->add<DragMove>();
+    drag.player = r.root;
+
+    SceneObject& managers = e.createObject("GameManager");
+    auto& gm = managers.add<GameManager>();
+    auto& menu = managers.add<MenuScript>();
+    gm.ball = r.root;
+    gm.ballScript = &bb;
+    gm.menu = &menu;
+    gm.myMainCamera = cam.get<Camera>();
+    gm.bonusEffect = &streak;
+    menu.cameraGb = &cam;
+    menu.ballScript = &bb;
+    menu.player = r.figure;
+    menu.BGSound = &music;
+    menu.allSounds = effects;
+
+    // The two reward timers and the challenges run whether their screens are open or not. The
+    // timers come first, so that a challenge they raise shows in the same physics step.
+    auto& daily = managers.add<DailyReward>();
+    daily.timer.secondsToWait = 24 * 3600;
+    auto& fiveDay = managers.add<FiveDayChallenge>();
+    fiveDay.timer.secondsToWait = 5 * 24 * 3600;
+    auto& challenges = managers.add<ChallengePanel>();
+
+    SceneObject& ads = e.createObject("AdManager");
+    ads.add<AdManager>();
+
+    buildMenus(e, {&gm, &menu, &bb, &challenges, &daily, &fiveDay, nullptr});
+}
+
+}  // namespace
+
+// ---- Public functions -----------------------------------------------------------------------
+
+MaterialPtr flat(vec4 colour) { return Material::make(colour); }
+
+MaterialPtr glow(vec4 colour) {
+    auto m = Material::make(colour, true);
+    return m;
+}
+
+SceneObject& meshObject(SceneObject& parent, std::string name, MeshPtr mesh, MaterialPtr m,
+                        vec3 position, vec3 scale, vec3 euler) {
+    SceneObject& o = parent.addChild(std::move(name));
+    o.setLocalPosition(position);
+    o.setLocalEulerAngles(euler);
+    o.setLocalScale(scale);
+    auto& r = o.add<MeshRenderer>();
+    r.mesh = std::move(mesh);
+    r.material = std::move(m);
+    return o;
+}
+
+}  // namespace sk::runner_content
+
+namespace sk {
+
+void registerRunnerContent(Engine& engine) {
+    engine.scenes.add(0, "runner", [](Engine& e) { runner_content::buildScene(e); });
+}
+
+}  // namespace sk

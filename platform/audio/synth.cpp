@@ -1,0 +1,28 @@
+// The synthesiser's catalogue: clip names and the recipe each one renders with.
+
+// ---- Includes -------------------------------------------------------------------------------
+#include "platform/audio/synth.h"
+
+namespace sk::synth {
+
+// ---- Public functions -----------------------------------------------------------------------
+
+const std::vector<std::string>& clipNames() {
+    static const std::vector<std::string> names = {
+        // The runner's effects and music.
+        "coin", "land", "bonus", "death", "music",
+        // The archery duel's cues.
+        "bow", "arrow_hit", "heart", "win", "lose", "jump", "happy", "angry", "hurt", "dead",
+        "click",
+    };
+    return names;
+}
+
+std::vector<int16_t> render(std::string_view name) {
+    if (name == "music") return renderMusic();
+    return renderEffect(name);
+}
+
+bool loops(std::string_view name) { return name == "music"; }
+
+}  // namespace sk::synth

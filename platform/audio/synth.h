@@ -1,0 +1,34 @@
+// The sound synthesiser: every clip the two games play, made by our own code.
+//
+// Each clip is rendered from a recipe (synth_effects.cpp, synth_music.cpp) as 16-bit mono PCM
+// at 44.1 kHz, deterministically. The sound generator (soundgen.cpp) writes them at build time as
+// ${SKARVEL_ASSET_DIR}/sounds/NAME.wav, where the clip loader finds them by the resource path
+// "sounds/NAME".
+//
+// The clips: coin (two quick rising blips), land (a low thud), bonus (a bell chime), death (a
+// falling wail), music (a four-bar tune with bass and drums that loops without a seam), bow (a
+// string twang and a whoosh), arrow_hit (a wooden thunk), heart (a rising sparkle), win (a
+// fanfare), lose (a falling "wah wah wah"), jump (a rising sweep), happy (a cheerful upward
+// call), angry (a growl), hurt (a short falling cry), dead (a fall and a groan), click (a tick).
+#pragma once
+
+// ---- Includes -------------------------------------------------------------------------------
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sk::synth {
+
+// The names of every clip, in the order the generator writes them.
+const std::vector<std::string>& clipNames();
+// The samples of clip `name` (mono, 44.1 kHz); empty when no clip has that name.
+std::vector<int16_t> render(std::string_view name);
+// True for clips made to play in a loop (their end joins their start).
+bool loops(std::string_view name);
+
+// Recipes, by family (called through render()).
+std::vector<int16_t> renderEffect(std::string_view name);
+std::vector<int16_t> renderMusic();
+
+}  // namespace sk::synth

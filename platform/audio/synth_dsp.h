@@ -1,0 +1,179 @@
+// The building blocks of the sound synthesiser: a mono float buffer, seeded noise, oscillators
+// by additive harmonics, envelopes, simple filters, and the conversion to 16-bit samples.
+//
+// Everything is deterministic: noise comes from a seeded generator, so the same recipe gives the
+// same samples on every machine and every build. Times are seconds, frequencies hertz.
+#pragma once
+
+// ---- Includes -------------------------------------------------------------------------------
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace sk::synth {
+
+inline constexpr int kSampleRate = 44100;
+inline constexpr double kTwoPi = 6.283185307179586;
+
+// ---- Buffer ---------------------------------------------------------------------------------
+
+// A mono buffer. With `wrap` set, writes past the end continue at the start: a loop renders its
+// tails into its own beginning and so joins without a seam.
+struct Buffer {
+    std::vector<float> s;
+    bool wrap = false;
+    explicit Buffer(double seconds, bool wrapAround = false)
+        : s(size_t(std::lround(seconds * kSampleRate)), 0.f), wrap(wrapAround) {}
+    size_t size() const { return s.size(); }
+    void add(long i, float v) {
+        if (wrap) {
+            const long n = long(s.size());
+            s[size_t(((i % n) + n) % n)] += v;
+        } else if (i >= 0 && size_t(i) < s.size()) {
+            s[size_t(i)] += v;
+        }
+    }
+};
+
+inline long toIndex(double seconds) { return std::lround(seconds * kSampleRate); }
+
+// ---- Noise ----------------------------------------------------------------------------------
+
+// White noise in [-1, 1] from a 32-bit xorshift generator with a fixed seed.
+class Noise {
+public:
+    explicit Noise(uint32_t seed) : x_(seed ? seed : 0x9E3779B9u) {}
+    float next() {
+        x_ ^= x_ << 13;
+        x_ ^= x_ >> 17;
+        x_ ^= x_ << 5;
+        return float(x_ >> 8) / float(1u << 23) * 2.f - 1.f;
+    }
+
+private:
+    uint32_t x_;
+};
+
+// ---- Envelopes ------------------------------------------------------------------------------
+
+// Linear attack to 1, then exponential decay with time constant `tau` (seconds).
+inline float pluck(double t, double attack, double tau) {
+    if (t < 0) return 0.f;
+    if (t < attack) return float(t / attack);
+    return float(std::exp(-(t - attack) / tau));
+}
+
+// Attack, hold at `level`, linear release over `release` seconds ending at `length`.
+inline float gate(double t, double length, double attack, double release, float level = 1.f) {
+    if (t < 0 || t >= length) return 0.f;
+    float g = level;
+    if (t < attack) g *= float(t / attack);
+    if (t > length - release) g *= float((length - t) / release);
+    return g;
+}
+
+// ---- Oscillators ----------------------------------------------------------------------------
+
+// Timbres as harmonic series: amplitude of harmonic n (1-based).
+enum class Wave { Sine, Square, Triangle, Saw };
+inline float harmonicWeight(Wave w, int n) {
+    switch (w) {
+        case Wave::Sine: return n == 1 ? 1.f : 0.f;
+        case Wave::Square: return n % 2 ? 1.f / float(n) : 0.f;
+        case Wave::Triangle: return n % 2 ? 1.f / float(n * n) * ((n / 2) % 2 ? -1.f : 1.f) : 0.f;
+        case Wave::Saw: return 1.f / float(n);
+    }
+    return 0.f;
+}
+
+// A tone from `start` for `length` seconds with frequency freq(t) and amplitude amp(t), t from
+// the tone's start, made of the first `harmonics` harmonics of `wave` below the Nyquist limit.
+// `bright(t, n)` can shape harmonic n over time (1 by default).
+inline void tone(Buffer& b, double start, double length, Wave wave, int harmonics,
+                 const std::function<double(double)>& freq,
+                 const std::function<float(double)>& amp,
+                 const std::function<float(double, int)>& bright = nullptr) {
+    const long i0 = toIndex(start);
+    const long n = toIndex(length);
+    std::vector<double> phase(size_t(harmonics), 0.0);
+    for (long i = 0; i < n; ++i) {
+        const double t = double(i) / kSampleRate;
+        const double f = freq(t);
+        const float a = amp(t);
+        double v = 0;
+        for (int h = 1; h <= harmonics; ++h) {
+            phase[size_t(h - 1)] += kTwoPi * f * h / kSampleRate;
+            if (f * h >= kSampleRate * 0.45) continue;
+            const float w = harmonicWeight(wave, h) * (bright ? bright(t, h) : 1.f);
+            if (w != 0.f) v += w * std::sin(phase[size_t(h - 1)]);
+        }
+        b.add(i0 + i, float(v) * a);
+    }
+}
+
+// Constant-frequency shorthand.
+inline void note(Buffer& b, double start, double length, Wave wave, int harmonics, double hz,
+                 const std::function<float(double)>& amp) {
+    tone(b, start, length, wave, harmonics, [hz](double) { return hz; }, amp);
+}
+
+// Frequency of a MIDI note number (69 = A4 = 440 Hz).
+inline double midiHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+
+// An exponential glide from f0 to f1 over `seconds`, then held at f1.
+inline std::function<double(double)> glide(double f0, double f1, double seconds) {
+    return [=](double t) { return f0 * std::pow(f1 / f0, std::min(t / seconds, 1.0)); };
+}
+
+// ---- Filters --------------------------------------------------------------------------------
+
+// One-pole low-pass state: y += a (x - y), with a set from a cutoff in hertz.
+struct LowPass {
+    float y = 0, a = 1;
+    explicit LowPass(double cutoffHz) { set(cutoffHz); }
+    void set(double cutoffHz) { a = float(1.0 - std::exp(-kTwoPi * cutoffHz / kSampleRate)); }
+    float operator()(float x) { return y += a * (x - y); }
+};
+
+// A band of noise between lo and hi hertz (white noise below hi minus white noise below lo),
+// with the band's edges and amplitude as functions of time.
+inline void noiseBand(Buffer& b, double start, double length, uint32_t seed,
+                      const std::function<double(double)>& lo,
+                      const std::function<double(double)>& hi,
+                      const std::function<float(double)>& amp) {
+    Noise noise(seed);
+    LowPass belowLo(lo(0)), belowHi(hi(0));
+    const long i0 = toIndex(start);
+    const long n = toIndex(length);
+    for (long i = 0; i < n; ++i) {
+        const double t = double(i) / kSampleRate;
+        belowLo.set(lo(t));
+        belowHi.set(hi(t));
+        const float x = noise.next();
+        b.add(i0 + i, (belowHi(x) - belowLo(x)) * amp(t));
+    }
+}
+
+// ---- Output ---------------------------------------------------------------------------------
+
+// Scales the buffer to a peak of `peak` (of full scale), fades its ends over `fade` seconds
+// (none for a loop) and converts it to 16-bit samples.
+inline std::vector<int16_t> finish(const Buffer& b, float peak, double fade = 0.002) {
+    float m = 0;
+    for (float v : b.s) m = std::max(m, std::fabs(v));
+    const float g = m > 0 ? peak / m : 0.f;
+    const long n = long(b.size());
+    const long f = b.wrap ? 0 : std::min(toIndex(fade), n / 2);
+    std::vector<int16_t> out(b.size());
+    for (long i = 0; i < n; ++i) {
+        float v = b.s[size_t(i)] * g;
+        if (f > 0 && i < f) v *= float(i) / float(f);
+        if (f > 0 && i >= n - f) v *= float(n - 1 - i) / float(f);
+        out[size_t(i)] = int16_t(std::lround(std::clamp(v, -1.f, 1.f) * 32767.f));
+    }
+    return out;
+}
+
+}  // namespace sk::synth

@@ -1,0 +1,90 @@
+// The renderer system: clear, the 3D pass, the UI pass, timing.
+
+// ---- Includes -------------------------------------------------------------------------------
+#include <chrono>
+
+#include "platform/camera.h"
+#include "platform/gl/gl_util.h"
+#include "platform/gl/renderer.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+
+namespace sk {
+
+// ---- Public functions -----------------------------------------------------------------------
+
+GlRenderer::GlRenderer(Engine& engine) {
+    // The settings exist from the start, so the first frame finds them.
+    renderSettings(engine);
+    const bool meshesOk = meshes_.init(engine.log);
+    const bool uiOk = ui_.init(engine.log);
+    ready_ = meshesOk && uiOk;
+    gl::checkError("building the renderer", engine.log);
+}
+
+GlRenderer::~GlRenderer() {
+    releaseGl();
+}
+
+void GlRenderer::releaseGl() {
+    if (released_) return;
+    released_ = true;
+    ready_ = false;
+    meshes_.release();
+    ui_.release();
+}
+
+void GlRenderer::render(Engine& engine) {
+    draw(engine);
+}
+
+void GlRenderer::draw(Engine& engine) {
+    if (released_) return;
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    const Clock::time_point t0 = Clock::now();
+    const vec2 screen = engine.screenSize();
+
+    // Our own work first: the scene walk, culling, sorting, instance data, the UI's quads.
+    Camera* camera = meshes_.gather(engine);
+    if (camera && ready_) meshes_.prepare(*camera, screen);
+    const Clock::time_point t1 = Clock::now();
+    // The UI system exists once a canvas has been made; asking for it never adds it here.
+    UISystem* ui = engine.system<UISystem>();
+    const std::vector<UIDrawItem>* items = ui && ready_ ? &ui->drawList() : nullptr;
+    const Clock::time_point t2 = Clock::now();
+    if (items) ui_.prepare(*items);
+    const Clock::time_point t3 = Clock::now();
+
+    // Then the GL calls.
+    glViewport(0, 0, GLsizei(screen.x), GLsizei(screen.y));
+    const vec4 bg = camera ? camera->background : vec4(0.f, 0.f, 0.f, 1.f);
+    glClearColor(bg.r, bg.g, bg.b, 1.f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (ready_) {
+        if (camera) meshes_.submit(renderSettings(engine));
+        if (items) ui_.submit(screen);
+    }
+    gl::checkError("drawing a frame", engine.log);
+    const Clock::time_point t4 = Clock::now();
+
+    stats_.meshes = meshes_.counts();
+    stats_.ui = items ? ui_.counts() : UIPassCounts{};
+    stats_.prepareMs = ms(t0, t1) + ms(t2, t3);
+    stats_.layoutMs = ms(t1, t2);
+    stats_.submitMs = ms(t3, t4);
+    stats_.cpuMs = ms(t0, t4);
+}
+
+std::string GlRenderer::driverName() const {
+    auto str = [](GLenum e) {
+        const auto* s = reinterpret_cast<const char*>(glGetString(e));
+        return std::string(s ? s : "?");
+    };
+    return str(GL_VERSION) + " (" + str(GL_RENDERER) + ")";
+}
+
+}  // namespace sk

@@ -1,0 +1,72 @@
+// The OpenGL ES 3.0 renderer: an engine system that draws, in step 6 of every frame, the main
+// camera's view of the scene (cleared to the camera's background colour, black without a main
+// camera) and the UI over it, into the framebuffer of the GL context current on the main
+// thread, at the engine's screen size (the window's drawable pixels).
+//
+// The window (platform/sdl/window.h) makes the context; the app adds the renderer after it:
+//     Window w; w.open({}, engine.log);
+//     engine.addSystem(std::make_unique<GlRenderer>(engine));
+// The renderer needs its context current from construction to destruction. Game code never
+// sees it: games describe what to draw in platform/render.h and platform/ui.h. A driver that
+// cannot build the shaders gives error lines and the renderer only clears the screen.
+#pragma once
+
+// ---- Includes -------------------------------------------------------------------------------
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/gl/mesh_pass.h"
+#include "platform/gl/ui_pass.h"
+
+namespace sk {
+
+// What the last frame drew, and the CPU time its drawing took (milliseconds of wall time on
+// the main thread; the GPU's work, or llvmpipe's threads, finish later, at the swap).
+struct RenderStats {
+    MeshPassCounts meshes;
+    UIPassCounts ui;
+    double prepareMs = 0;  // our own code: scene walk, culling, sorting, instance data, UI quads
+    double layoutMs = 0;   // the UI system's layout update (UISystem::drawList)
+    double submitMs = 0;   // the GL calls (the driver's side of the CPU work)
+    double cpuMs = 0;      // all of the above
+};
+
+class GlRenderer final : public System {
+  public:
+    // Builds the programs and textures in the current context.
+    explicit GlRenderer(Engine& engine);
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    const char* systemName() const override { return "renderer"; }
+    // Step 6: draws the frame.
+    void render(Engine& engine) override;
+    // Draws the scene and the UI as they are now (render() calls this; the screenshot too).
+    void draw(Engine& engine);
+    // Frees every GL object now, while the context still exists (before the window closes);
+    // the renderer draws nothing afterwards.
+    void releaseGl();
+    // True when every program was built (and releaseGl() has not been called).
+    bool ready() const { return ready_; }
+    const RenderStats& stats() const { return stats_; }
+    // The GL implementation's version and renderer strings ("OpenGL ES 3.2 Mesa …").
+    std::string driverName() const;
+
+  private:
+    MeshPass meshes_;
+    UIPass ui_;
+    RenderStats stats_;
+    bool ready_ = false;
+    bool released_ = false;
+};
+
+// Reads the framebuffer's pixels after finishing the GL work: `width` × `height` RGBA bytes,
+// rows from the top, alpha 255.
+std::vector<uint8_t> readPixels(int width, int height);
+// Writes RGBA pixels (rows from the top) to a PNG file; false when it cannot be written.
+bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
+
+}  // namespace sk

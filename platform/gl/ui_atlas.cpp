@@ -1,0 +1,123 @@
+// The UI atlas: baking the sprites, packing glyphs on shelves.
+
+// ---- Includes -------------------------------------------------------------------------------
+#include <algorithm>
+#include <vector>
+
+#include "platform/gl/sprite_shapes.h"
+#include "platform/gl/ui_atlas.h"
+
+namespace sk {
+
+// ---- Internal helpers -----------------------------------------------------------------------
+
+namespace {
+
+constexpr int kSpriteCount = int(Sprite::Count);
+constexpr int kCellsPerRow = UIAtlas::kSize / UIAtlas::kSpriteCell;
+constexpr float kSpriteSpread = 0.15f;  // shape units from the edge to full in or out
+constexpr int kSolidBlock = 4;          // texels of the solid block's side
+constexpr int kGap = 1;                 // empty texels around each glyph
+
+}  // namespace
+
+// ---- Public functions -----------------------------------------------------------------------
+
+void UIAtlas::init() {
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    std::vector<uint8_t> zero(size_t(kSize) * kSize, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, zero.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    // The sprites, in rows of cells from the top.
+    const int rows = (kSpriteCount + kCellsPerRow - 1) / kCellsPerRow;
+    std::vector<uint8_t> cells(size_t(kSize) * size_t(rows * kSpriteCell), 0);
+    for (int i = 0; i < kSpriteCount; ++i) {
+        const int cx = (i % kCellsPerRow) * kSpriteCell, cy = (i / kCellsPerRow) * kSpriteCell;
+        bakeSprite(Sprite(i), kSpriteCell, kSpriteSpread, &cells[size_t(cy) * kSize + size_t(cx)],
+                   kSize);
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSize, rows * kSpriteCell, GL_RED, GL_UNSIGNED_BYTE,
+                    cells.data());
+
+    // The solid block sits at the start of the row below the sprites.
+    const int solidY = rows * kSpriteCell + kGap;
+    const std::vector<uint8_t> full(kSolidBlock * kSolidBlock, 255);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, kGap, solidY, kSolidBlock, kSolidBlock, GL_RED,
+                    GL_UNSIGNED_BYTE, full.data());
+    solid_ =
+        vec2(float(kGap) + kSolidBlock * 0.5f, float(solidY) + kSolidBlock * 0.5f) / float(kSize);
+    glyphTop_ = solidY + kSolidBlock + kGap;
+    clearGlyphs();
+    glyphs_.reserve(1024);
+    bitmap_.reserve(256 * 256);
+    padded_.reserve(260 * 260);
+}
+
+void UIAtlas::release() {
+    if (texture_) glDeleteTextures(1, &texture_);
+    texture_ = 0;
+    glyphs_.clear();
+}
+
+UIAtlas::Region UIAtlas::sprite(Sprite s) const {
+    const int i = int(s) < kSpriteCount ? int(s) : int(Sprite::Rounded);
+    const float cx = float((i % kCellsPerRow) * kSpriteCell);
+    const float cy = float((i / kCellsPerRow) * kSpriteCell);
+    // Half a texel in from the cell's border, so that filtering never reads a neighbour.
+    const float in = 0.5f, n = float(kSize);
+    return {vec2(cx + in, cy + in) / n, vec2(cx + kSpriteCell - in, cy + kSpriteCell - in) / n};
+}
+
+bool UIAtlas::glyph(const Font& font, uint32_t codepoint, int pixelSize, Region& out) {
+    const Key key{&font, codepoint, pixelSize};
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) {
+        out = it->second;
+        return true;
+    }
+    int w = 0, h = 0;
+    font.rasterize(codepoint, pixelSize, bitmap_, w, h);
+    if (w <= 0 || h <= 0) {
+        out = {vec2(0.f), vec2(0.f)};
+        glyphs_.emplace(key, out);
+        return true;
+    }
+    if (w + 2 * kGap > kSize) return false;
+    if (penX_ + w + kGap > kSize) {  // next shelf
+        penX_ = kGap;
+        penY_ += shelfH_ + 2 * kGap;
+        shelfH_ = 0;
+    }
+    if (penY_ + h + kGap > kSize) return false;
+    // Uploaded with its empty border, so that texels left by glyphs cleared earlier never
+    // reach a filtered edge.
+    const int pw = w + 2 * kGap, ph = h + 2 * kGap;
+    padded_.assign(size_t(pw) * size_t(ph), 0);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(&bitmap_[size_t(y) * size_t(w)], w, &padded_[size_t(y + kGap) * pw + kGap]);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, penX_ - kGap, penY_ - kGap, pw, ph, GL_RED, GL_UNSIGNED_BYTE,
+                    padded_.data());
+    const float n = float(kSize);
+    out = {vec2(float(penX_), float(penY_)) / n, vec2(float(penX_ + w), float(penY_ + h)) / n};
+    glyphs_.emplace(key, out);
+    penX_ += w + 2 * kGap;
+    shelfH_ = std::max(shelfH_, h);
+    ++added_;
+    return true;
+}
+
+void UIAtlas::clearGlyphs() {
+    glyphs_.clear();
+    penX_ = kGap;
+    penY_ = glyphTop_ + kGap;
+    shelfH_ = 0;
+}
+
+}  // namespace sk

@@ -1,0 +1,74 @@
+// The UI's one texture: the sprites (baked once as distance fields), a solid texel for plain
+// rectangles, and the glyphs of the labels (coverage bitmaps at the exact pixel sizes the UI
+// lays text out at, added the first time each is drawn).
+//
+// Texture coordinates: (0, 0) is the first byte row uploaded, which is the top of every
+// bitmap, so a quad's top-left corner takes a region's uv0. When the glyph part is full the
+// renderer clears it and adds the glyphs of the frame again (clearGlyphs). Main thread, with
+// the renderer's GL context current.
+#pragma once
+
+// ---- Includes -------------------------------------------------------------------------------
+#include <GLES3/gl3.h>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ui.h"
+
+namespace sk {
+
+class UIAtlas {
+  public:
+    static constexpr int kSize = 2048;      // texels per side
+    static constexpr int kSpriteCell = 96;  // texels per sprite cell side
+    struct Region {
+        vec2 uv0, uv1;  // top-left and bottom-right texture coordinates
+    };
+
+    UIAtlas() = default;
+    UIAtlas(const UIAtlas&) = delete;
+    UIAtlas& operator=(const UIAtlas&) = delete;
+
+    // Makes the texture and bakes the sprites.
+    void init();
+    void release();
+    GLuint texture() const { return texture_; }
+
+    // The cell of a sprite (Sprite::None and Sprite::Rounded have cells too).
+    Region sprite(Sprite s) const;
+    // The centre of a fully covered texel, for plain rectangles.
+    vec2 solid() const { return solid_; }
+    // A glyph's bitmap in the atlas, rasterised on first use; false when the glyph part is full.
+    // A blank glyph (w or h 0) gives an empty region and true.
+    bool glyph(const Font& font, uint32_t codepoint, int pixelSize, Region& out);
+    // Forgets every glyph (their texels are reused).
+    void clearGlyphs();
+    // Glyphs rasterised since the start (each at most once until a clear).
+    uint64_t glyphsAdded() const { return added_; }
+
+  private:
+    struct Key {
+        const Font* font;
+        uint32_t codepoint;
+        int pixelSize;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return std::hash<const void*>()(k.font) ^
+                   (size_t(k.codepoint) * 0x9E3779B97F4A7C15ull) ^ (size_t(k.pixelSize) << 40);
+        }
+    };
+
+    GLuint texture_ = 0;
+    vec2 solid_{0.f};
+    int glyphTop_ = 0;  // first texel row of the glyph part
+    int penX_ = 0, penY_ = 0, shelfH_ = 0;
+    std::unordered_map<Key, Region, KeyHash> glyphs_;
+    std::vector<uint8_t> bitmap_, padded_;  // rasterising scratch
+    uint64_t added_ = 0;
+};
+
+}  // namespace sk

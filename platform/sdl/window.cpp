@@ -1,0 +1,184 @@
+// The SDL2 window: opening with a GLES 3.0 context, events, swap, pacing, fullscreen.
+
+// ---- Includes -------------------------------------------------------------------------------
+#include <SDL2/SDL.h>
+
+#include "platform/sdl/event_input.h"
+#include "platform/sdl/window.h"
+
+namespace sk {
+
+// ---- Types ----------------------------------------------------------------------------------
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    EventInput input;
+    bool vsync = false;
+    bool fullscreen = false;
+    uint64_t nextFrame = 0;  // performance-counter time of the next frame's turn
+    int refreshRate = 60;    // the display's, in hertz (60 when it does not say)
+    void updateSizes(Engine* engine);
+};
+
+// ---- Internal helpers -----------------------------------------------------------------------
+
+void Window::Impl::updateSizes(Engine* engine) {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GL_GetDrawableSize(window, &dw, &dh);
+    input.setSizes(vec2(float(ww), float(wh)), vec2(float(dw), float(dh)));
+    if (engine && dw > 0 && dh > 0) engine->setScreenSize(vec2(float(dw), float(dh)));
+}
+
+// ---- Public functions -----------------------------------------------------------------------
+
+Window::Window() : impl_(std::make_unique<Impl>()) {}
+
+Window::~Window() {
+    close();
+}
+
+bool Window::open(const WindowOptions& o, Log& log, Engine* engine) {
+    close();
+    // Touches are handled as fingers; the mouse copies SDL would make of them are not wanted.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log.error(std::string("window: SDL cannot start its video (") + SDL_GetError() +
+                  "); run with --headless, or set SDL_VIDEODRIVER=offscreen");
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= o.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    impl_->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                     SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    if (!impl_->window) {
+        log.error(std::string("window: SDL cannot open a window (") + SDL_GetError() +
+                  "); run with --headless, or set SDL_VIDEODRIVER=offscreen");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    impl_->context = SDL_GL_CreateContext(impl_->window);
+    if (!impl_->context) {
+        log.error(std::string("window: no OpenGL ES 3.0 context (") + SDL_GetError() +
+                  "); install Mesa's EGL and GLES drivers (scripts/deps.sh)");
+        SDL_DestroyWindow(impl_->window);
+        impl_->window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    // Vsync where the driver offers it (adaptive first: a late frame is shown at once).
+    impl_->vsync = false;
+    if (o.vsync) impl_->vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    if (!impl_->vsync) SDL_GL_SetSwapInterval(0);
+    impl_->fullscreen = false;
+    impl_->nextFrame = 0;
+    SDL_DisplayMode mode{};
+    impl_->refreshRate = 60;
+    if (SDL_GetWindowDisplayMode(impl_->window, &mode) == 0 && mode.refresh_rate > 0)
+        impl_->refreshRate = mode.refresh_rate;
+    impl_->updateSizes(engine);
+    return true;
+}
+
+void Window::close() {
+    if (!impl_->window) return;
+    SDL_GL_MakeCurrent(impl_->window, nullptr);
+    SDL_GL_DeleteContext(impl_->context);
+    SDL_DestroyWindow(impl_->window);
+    impl_->context = nullptr;
+    impl_->window = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool Window::isOpen() const {
+    return impl_->window != nullptr;
+}
+
+void Window::pollEvents(Engine& engine) {
+    if (!impl_->window) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (impl_->input.apply(e, engine)) {
+            case EventInput::Action::ToggleFullscreen:
+                setFullscreen(!impl_->fullscreen);
+                break;
+            case EventInput::Action::SizeChanged:
+                impl_->updateSizes(&engine);
+                break;
+            case EventInput::Action::None:
+                break;
+        }
+    }
+}
+
+void Window::present() {
+    if (impl_->window) SDL_GL_SwapWindow(impl_->window);
+}
+
+void Window::pace(int targetFps) {
+    // No target: at most the display's rate (a driver may claim vsync and not wait).
+    const int fps = targetFps > 0 ? targetFps : impl_->refreshRate;
+    const uint64_t freq = SDL_GetPerformanceFrequency();
+    uint64_t period = freq / uint64_t(fps);
+    // When a real vsync paces the swap, a schedule a little faster never delays it.
+    if (impl_->vsync && fps >= impl_->refreshRate) period = period * 95 / 100;
+    uint64_t now = SDL_GetPerformanceCounter();
+    // A turn missed by more than a frame starts the schedule again rather than rushing.
+    if (impl_->nextFrame == 0 || now > impl_->nextFrame + period) impl_->nextFrame = now;
+    const uint64_t due = impl_->nextFrame;
+    if (now < due) {
+        // Sleep most of the wait, then yield the last millisecond or so away for accuracy.
+        const uint64_t ms = (due - now) * 1000 / freq;
+        if (ms > 1) SDL_Delay(Uint32(ms - 1));
+        while ((now = SDL_GetPerformanceCounter()) < due) SDL_Delay(0);
+    }
+    impl_->nextFrame = due + period;
+}
+
+vec2 Window::drawableSize() const {
+    int w = 0, h = 0;
+    if (impl_->window) SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return {float(w), float(h)};
+}
+
+vec2 Window::windowSize() const {
+    int w = 0, h = 0;
+    if (impl_->window) SDL_GetWindowSize(impl_->window, &w, &h);
+    return {float(w), float(h)};
+}
+
+void Window::setFullscreen(bool on) {
+    if (!impl_->window) return;
+    if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+        impl_->fullscreen = on;
+}
+
+bool Window::fullscreen() const {
+    return impl_->fullscreen;
+}
+bool Window::vsync() const {
+    return impl_->vsync;
+}
+
+std::string Window::videoDriver() const {
+    const char* d = SDL_GetCurrentVideoDriver();
+    return d ? d : "";
+}
+
+bool Window::openUrl(const std::string& url) {
+    return SDL_OpenURL(url.c_str()) == 0;
+}
+
+}  // namespace sk

@@ -1,0 +1,71 @@
+// The desktop window: an SDL2 window with an OpenGL ES 3.0 context, the events that become the
+// engine's input, the swap, and the frame pacing. Used by the app's window mode and the
+// rendering tests; game code never sees it.
+//
+// The window opens portrait (540 × 960 points by default), resizable and high-DPI aware; the
+// engine's screen is its drawable in pixels (set by open() and on every size change). The GL
+// context is current on the calling thread from open() to close(): make the renderer after
+// open() and destroy it before close(). Without a display SDL's offscreen driver (an EGL
+// pbuffer) still gives a context, so screenshots and tests need no display (set
+// SDL_VIDEODRIVER=offscreen to choose it outright).
+//
+// One frame: pollEvents(engine) → engine.runFrame(dt) (which renders) → present() → pace().
+#pragma once
+
+// ---- Includes -------------------------------------------------------------------------------
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/engine.h"
+
+namespace sk {
+
+struct WindowOptions {
+    std::string title = "Skarvel";
+    int width = 540;      // points
+    int height = 960;     // points
+    bool vsync = true;    // wait for the display's refresh at each swap where the driver offers it
+    bool visible = true;  // false: never shown (benchmarks)
+};
+
+class Window {
+  public:
+    Window();
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Opens the window and its GLES 3.0 context and sets the engine's screen size when given;
+    // false with an error line naming the cause.
+    bool open(const WindowOptions& options, Log& log, Engine* engine = nullptr);
+    void close();
+    bool isOpen() const;
+
+    // Handles every pending event: pointer and keys into engine.input, size changes into
+    // engine.setScreenSize, F11 fullscreen, closing into engine.app.quit().
+    void pollEvents(Engine& engine);
+    // Shows the frame drawn since the last call (the swap; it waits for vsync when on).
+    void present();
+    // Sleeps until this frame's turn at `targetFps` frames per second (-1 or 0: the display's
+    // refresh rate, which vsync would keep anyway).
+    void pace(int targetFps);
+
+    // The drawable's size in pixels and the window's in points.
+    vec2 drawableSize() const;
+    vec2 windowSize() const;
+    void setFullscreen(bool on);
+    bool fullscreen() const;
+    // Whether the swap waits for the display (as the driver granted it).
+    bool vsync() const;
+    // SDL's video driver ("x11", "wayland", "offscreen", …).
+    std::string videoDriver() const;
+    // Hands a URL to the desktop's browser; false when the desktop cannot open it.
+    static bool openUrl(const std::string& url);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sk

@@ -1,0 +1,110 @@
+// ChallengePanel: first values, the rows' display, the claims.
+
+// ---- Includes -------------------------------------------------------------------------------
+#include "runner/progress/ChallengePanel.h"
+
+#include "common/keys.h"
+#include "runner/services/AdManager.h"
+
+namespace sk {
+
+ChallengePanel* ChallengePanel::_instance = nullptr;
+
+// ---- Internal helpers -----------------------------------------------------------------------
+
+namespace {
+
+// The lockable rows: claim button entry, flag, lock marker entry (UnlockAllBalls, button 14 and
+// lock 10, is not driven by the panel).
+struct LockableRow {
+    size_t button;
+    std::string_view flag;
+    size_t lock;
+};
+constexpr LockableRow kLockable[] = {
+    {4, keys::UnlockNewBall, 0},    {5, keys::ScoreTwoHundred, 1}, {6, keys::UnlockTwoBalls, 2},
+    {7, keys::ScoreFiveHundred, 3}, {8, keys::Play25Games, 4},     {9, keys::ScoreSevenFifty, 5},
+    {10, keys::Collect50Coins, 6},  {11, keys::Play50Games, 7},    {12, keys::ScoreThousand, 8},
+    {13, keys::Collect200Coins, 9}, {15, keys::PlayGameFor5Days, 11},
+};
+constexpr std::string_view kStarters[4] = {keys::WatchVideo, keys::PlayFirstgame, keys::RateUs,
+                                           keys::ShareFriends};
+
+void setActive(std::vector<Ref<SceneObject>>& list, size_t i, bool on) {
+    if (i < list.size() && list[i]) list[i]->setActive(on);
+}
+
+}  // namespace
+
+// ---- Public functions -----------------------------------------------------------------------
+
+void ChallengePanel::declareOperations() {
+    addOperation("WatchVideo", [this] { WatchVideo(); });
+    addOperation("PlayFirstgame", [this] { PlayFirstgame(); });
+    addOperation("RateUs", [this] { RateUs(); });
+    addOperation("ShareFriends", [this] { ShareFriends(); });
+    addOperation("UnlockNewBall", [this] { UnlockNewBall(); });
+    addOperation("ScoreTwoHundred", [this] { ScoreTwoHundred(); });
+    addOperation("UnlockTwoBalls", [this] { UnlockTwoBalls(); });
+    addOperation("ScoreFiveHundred", [this] { ScoreFiveHundred(); });
+    addOperation("Play25Games", [this] { Play25Games(); });
+    addOperation("ScoreSevenFifty", [this] { ScoreSevenFifty(); });
+    addOperation("Collect50Coins", [this] { Collect50Coins(); });
+    addOperation("Play50Games", [this] { Play50Games(); });
+    addOperation("ScoreThousand", [this] { ScoreThousand(); });
+    addOperation("Collect200Coins", [this] { Collect200Coins(); });
+    addOperation("UnlockAllBalls", [this] { UnlockAllBalls(); });
+    addOperation("PlayGameFor5Days", [this] { PlayGameFor5Days(); });
+}
+
+void ChallengePanel::firstRun() {
+    SaveStore& store = engine().store();
+    if (store.getInt(keys::totalTiles, 0) != 0) return;
+    for (std::string_view k : kStarters) store.setInt(k, keys::flagClaimable);
+    for (const LockableRow& r : kLockable) store.setInt(r.flag, keys::flagLocked);
+}
+
+void ChallengePanel::physicsStep() {
+    SaveStore& store = engine().store();
+    for (size_t i = 0; i < 4; ++i) {
+        if (store.getInt(kStarters[i], 0) == 1) setActive(challengeButtonCoins, i, true);
+        if (store.getInt(kStarters[i], 0) == 0) setActive(challengeButtonCoins, i, false);
+    }
+    for (const LockableRow& r : kLockable) {
+        if (store.getInt(r.flag, 0) == 2) {
+            setActive(challengeButtonLock, r.lock, true);
+            setActive(challengeButtonCoins, r.button, false);
+        }
+        if (store.getInt(r.flag, 0) == 1) {
+            setActive(challengeButtonLock, r.lock, false);
+            setActive(challengeButtonCoins, r.button, true);
+        }
+        if (store.getInt(r.flag, 0) == 0) {
+            setActive(challengeButtonLock, r.lock, false);
+            setActive(challengeButtonCoins, r.button, false);
+        }
+    }
+}
+
+void ChallengePanel::claim(std::string_view flag) { engine().store().setInt(flag, keys::flagClaimed); }
+
+void ChallengePanel::WatchVideo() {
+    if (AdManager::_instance) AdManager::_instance->showRewardVideoAds();
+}
+void ChallengePanel::PlayFirstgame() { claim(keys::PlayFirstgame); }
+void ChallengePanel::RateUs() { claim(keys::RateUs); }
+void ChallengePanel::ShareFriends() { claim(keys::ShareFriends); }
+void ChallengePanel::UnlockNewBall() { claim(keys::UnlockNewBall); }
+void ChallengePanel::ScoreTwoHundred() { claim(keys::ScoreTwoHundred); }
+void ChallengePanel::UnlockTwoBalls() { claim(keys::UnlockTwoBalls); }
+void ChallengePanel::ScoreFiveHundred() { claim(keys::ScoreFiveHundred); }
+void ChallengePanel::Play25Games() { claim(keys::Play25Games); }
+void ChallengePanel::ScoreSevenFifty() { claim(keys::ScoreSevenFifty); }
+void ChallengePanel::Collect50Coins() { claim(keys::Collect50Coins); }
+void ChallengePanel::Play50Games() { claim(keys::Play50Games); }
+void ChallengePanel::ScoreThousand() { claim(keys::ScoreThousand); }
+void ChallengePanel::Collect200Coins() { claim(keys::Collect200Coins); }
+void ChallengePanel::UnlockAllBalls() { claim(keys::UnlockAllBalls); }
+void ChallengePanel::PlayGameFor5Days() { claim(keys::PlayGameFor5Days); }
+
+}  // namespace sk

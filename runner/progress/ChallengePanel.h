@@ -1,0 +1,50 @@
+// ChallengePanel: the sixteen challenges, each locked (2), claimable (1) or claimed (0) in the
+// store. While the best score is 0 its first run writes the first values again; every physics
+// step shows each row's lock marker and claim button from its flag; a claim writes 0.
+#pragma once
+
+// ---- Includes -------------------------------------------------------------------------------
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace sk {
+
+class ChallengePanel : public ComponentOf<ChallengePanel> {
+public:
+    SK_COMPONENT(ChallengePanel)
+    static ChallengePanel* _instance;
+    std::vector<Ref<SceneObject>> challengeButtonLock;   // lock markers (scene), at least 12
+    std::vector<Ref<SceneObject>> challengeButtonCoins;  // claim buttons (scene), at least 16
+
+    void created() override { _instance = this; }
+    void destroyed() override {
+        if (_instance == this) _instance = nullptr;
+    }
+    void firstRun() override;
+    void physicsStep() override;
+    void declareOperations() override;
+
+    // Claims: each writes 0 to its flag (WatchVideo asks for a rewarded video instead).
+    void WatchVideo();
+    void PlayFirstgame();
+    void RateUs();
+    void ShareFriends();
+    void UnlockNewBall();
+    void ScoreTwoHundred();
+    void UnlockTwoBalls();
+    void ScoreFiveHundred();
+    void Play25Games();
+    void ScoreSevenFifty();
+    void Collect50Coins();
+    void Play50Games();
+    void ScoreThousand();
+    void Collect200Coins();
+    void UnlockAllBalls();
+    void PlayGameFor5Days();
+
+private:
+    void claim(std::string_view flag);
+};
+
+}  // namespace sk
