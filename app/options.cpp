@@ -59,6 +59,7 @@ std::string helpText() {
            "  --script FILE        timed input: '<seconds> tap NAME|press X Y|drag X Y|release X Y|\n"
            "                       key Escape|key Delete' per line (1080x1920 reference pixels)\n"
            "  --autoplay           the game plays itself\n"
+           "  --autoplay-miss P    the runner's autoplay misses about one landing in P\n"
            "  --log FILE           also write every log line to FILE\n"
            "  --report             print one JSON object with the run's figures at the end\n"
            "  --screenshot FILE    write a PNG of the window's last frame at the end of the run\n"
@@ -111,6 +112,15 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.seconds = s;
+        } else if (a == "--autoplay-miss") {
+            if (!value(v)) return r;
+            long long n = 0;
+            if (!parseInt(v, 1, 1000000, n)) {
+                r.error = "--autoplay-miss takes a whole number of landings from 1 up, not \"" + v + "\"";
+                return r;
+            }
+            o.autoplayMiss = int(n);
+            o.autoplay = true;
         } else if (a == "--seed") {
             if (!value(v)) return r;
             uint64_t s = 0;

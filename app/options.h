@@ -18,6 +18,7 @@ struct Options {
     std::optional<std::string> savePath;
     std::optional<std::string> scriptPath;
     bool autoplay = false;
+    int autoplayMiss = 0;  // the runner's autoplay misses about one landing in this many (0: never)
     std::optional<std::string> logPath;
     std::optional<std::string> screenshotPath;  // a PNG of the window's last frame (window runs)
     bool report = false;

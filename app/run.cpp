@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/run.h"
+#include "app/runner_autoplay.h"
 #include "app/window_run.h"
 #include "content/scenes.h"
 #include "platform/core/harness.h"
@@ -86,6 +87,7 @@ int runApp(const Options& opt) {
     e.app.autoplay = opt.autoplay;
     e.setStore(std::make_unique<SaveStore>(opt.savePath.value_or(SaveStore::defaultPath()), e.log));
     registerContent(e);
+    if (opt.autoplay) addRunnerAutoplay(e, opt.autoplayMiss, opt.seed);
     if (!e.scenes.findByNameOrNumber(opt.scene)) {
         std::string known;
         for (auto& s : e.scenes.all())
@@ -97,7 +99,7 @@ int runApp(const Options& opt) {
     if (!opt.headless) return runInWindow(h, opt, start);
     e.loadSceneNow(opt.scene);
 
-    const double seconds = opt.seconds.value_or(opt.headless ? 10.0 : 10.0);
+    const double seconds = opt.seconds.value_or(10.0);
     const uint64_t frames = uint64_t(std::llround(seconds * opt.fps));
     for (uint64_t i = 0; i < frames && !e.app.quitRequested(); ++i) h.step(1);
 

@@ -48,7 +48,7 @@ SceneObject& decoration(SceneObject& seg, const std::string& name, float x, floa
 
 SceneObject& segmentTemplate(Engine& e, int variant, vec4 water, vec4 bank) {
     auto seg = std::make_unique<SceneObject>("Segment" + std::to_string(variant));
-    meshObject(*seg, "Sea", Mesh::plane(), flat(water), {0, -2.f, kSegment / 2}, {120, 1, kSegment});
+    meshObject(*seg, "Sea", Mesh::box(), flat(water), {0, -2.5f, kSegment / 2}, {120, 1, kSegment});
     for (float side : {-1.f, 1.f})
         meshObject(*seg, "Bank", Mesh::box(), flat(bank), {side * 16.f, -1.8f, kSegment / 2},
                    {14, 0.8f, kSegment});
@@ -86,9 +86,9 @@ SceneObject& segmentTemplate(Engine& e, int variant, vec4 water, vec4 bank) {
 SceneObject& buildScenery(Engine& e) {
     SceneObject& gen = e.createObject("Scenery");
     auto& g = gen.add<EnvirGenerator>();
-    g.platformPrefab.emplace_back(&segmentTemplate(e, 0, {0.25f, 0.6f, 0.85f, 1}, {0.55f, 0.8f, 0.45f, 1}));
-    g.platformPrefab.emplace_back(&segmentTemplate(e, 1, {0.2f, 0.5f, 0.8f, 1}, {0.9f, 0.8f, 0.55f, 1}));
-    g.platformPrefab.emplace_back(&segmentTemplate(e, 2, {0.3f, 0.65f, 0.8f, 1}, {0.6f, 0.7f, 0.5f, 1}));
+    g.platformPrefab.emplace_back(&segmentTemplate(e, 0, {0.12f, 0.45f, 0.78f, 1}, {0.45f, 0.75f, 0.35f, 1}));
+    g.platformPrefab.emplace_back(&segmentTemplate(e, 1, {0.1f, 0.4f, 0.72f, 1}, {0.92f, 0.8f, 0.5f, 1}));
+    g.platformPrefab.emplace_back(&segmentTemplate(e, 2, {0.14f, 0.5f, 0.7f, 1}, {0.5f, 0.68f, 0.4f, 1}));
     g.spawnZ = -20.f;
     return gen;
 }

@@ -56,7 +56,7 @@ void startPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
         {"SettingsButton", Sprite::Gear, w.menu, "OnclickSettingsButton", kBlue},
         {"ShopButton", Sprite::Cart, w.menu, "OnClickShopButton", kPink},
         {"ChallengesButton", Sprite::Trophy, w.game, "challengeToggleButton", kGold},
-        {"DayNightButton", Sprite::Circle, w.game, "DayNightToggleButton", kInk},
+        {"DayNightButton", Sprite::Star, w.game, "DayNightToggleButton", kInk},
     };
     for (int i = 0; i < 4; ++i) {
         Button& b = ui::iconButton(start, row1[i].name, row1[i].icon, Ref<Component>(row1[i].target),

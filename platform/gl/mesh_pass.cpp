@@ -37,7 +37,7 @@ uniform vec3 uLightDir;     // the way the light travels, unit length
 uniform vec3 uLightColour;  // colour x intensity; zero without a light
 uniform vec3 uAmbient;
 out vec4 vColour;
-out float vDistance;
+out vec3 vWorld;  // interpolated positions are linear, distances are not: fog takes it per pixel
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -51,7 +51,7 @@ void main() {
     vec4 base = aColour * iColour;
     vec3 lit = mix(base.rgb * (uAmbient + uLightColour * diffuse), base.rgb, iEmissive.w);
     vColour = vec4(lit + iEmissive.rgb, base.a);
-    vDistance = distance(world.xyz, uEye);
+    vWorld = world.xyz;
     gl_Position = uViewProj * world;
 }
 )";
@@ -59,12 +59,13 @@ void main() {
 const char* kFragmentShader = R"(#version 300 es
 precision highp float;
 in vec4 vColour;
-in float vDistance;
+in vec3 vWorld;
+uniform vec3 uEye;
 uniform vec4 uFogColour;  // alpha: 1 with fog, 0 without
 uniform vec2 uFogRange;   // start distance, 1 / (end - start)
 out vec4 fragColour;
 void main() {
-    float fog = uFogColour.a * clamp((vDistance - uFogRange.x) * uFogRange.y, 0.0, 1.0);
+    float fog = uFogColour.a * clamp((distance(vWorld, uEye) - uFogRange.x) * uFogRange.y, 0.0, 1.0);
     fragColour = vec4(mix(vColour.rgb, uFogColour.rgb, fog), vColour.a);
 }
 )";
@@ -157,7 +158,9 @@ void MeshPass::walk(const SceneObject& obj) {
                     obj.localToWorld(),
                     m.colour,
                     vec4(m.emissive, m.unlit ? 1.f : 0.f),
-                    0.f};
+                    0.f,
+                    false};
+            it.mirrored = glm::determinant(glm::mat3(it.model)) < 0.f;
             (m.colour.a < 1.f ? blended_ : items_).push_back(it);
         } else if (type == typeid(Light) && !light_) {
             light_ = static_cast<const Light*>(c);
@@ -257,6 +260,7 @@ void MeshPass::prepare(const Camera& camera, vec2 screen) {
     // order, so that coplanar surfaces do not swap from frame to frame.
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         if (a.meshId != b.meshId) return a.meshId < b.meshId;
+        if (a.mirrored != b.mirrored) return b.mirrored;
         return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;
     });
     std::sort(blended_.begin(), blended_.end(), [](const Item& a, const Item& b) {
@@ -305,15 +309,19 @@ void MeshPass::submit(const RenderSettings& look) {
     runs_.clear();
     for (size_t i = 0; i < items_.size();) {
         size_t j = i + 1;
-        while (j < items_.size() && items_[j].meshId == items_[i].meshId) ++j;
-        runs_.push_back({items_[i].depth, uint32_t(i), uint32_t(j - i)});
+        while (j < items_.size() && items_[j].meshId == items_[i].meshId &&
+               items_[j].mirrored == items_[i].mirrored)
+            ++j;
+        runs_.push_back({items_[i].depth, uint32_t(i), uint32_t(j - i), items_[i].mirrored});
         i = j;
     }
     std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) {
         return a.depth != b.depth ? a.depth < b.depth : a.first < b.first;
     });
-    for (const Run& run : runs_)
+    for (const Run& run : runs_) {
+        glFrontFace(run.mirrored ? GL_CCW : GL_CW);
         if (GpuMesh* g = upload(*items_[run.first].mesh)) drawRun(*g, run.first, run.count);
+    }
     if (!blended_.empty()) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -321,13 +329,17 @@ void MeshPass::submit(const RenderSettings& look) {
         const size_t base = items_.size();
         for (size_t i = 0; i < blended_.size();) {
             size_t j = i + 1;
-            while (j < blended_.size() && blended_[j].meshId == blended_[i].meshId) ++j;
+            while (j < blended_.size() && blended_[j].meshId == blended_[i].meshId &&
+                   blended_[j].mirrored == blended_[i].mirrored)
+                ++j;
+            glFrontFace(blended_[i].mirrored ? GL_CCW : GL_CW);
             if (GpuMesh* g = upload(*blended_[i].mesh)) drawRun(*g, base + i, j - i);
             i = j;
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    glFrontFace(GL_CW);
     glBindVertexArray(0);
     if (++framesSinceSweep_ >= kSweepEveryFrames) sweep();
 }

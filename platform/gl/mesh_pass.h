@@ -62,6 +62,7 @@ class MeshPass {
         vec4 colour;
         vec4 emissive;  // w: 1 for unlit
         float depth;    // distance from the camera along its view, for the blended order
+        bool mirrored;  // a mirroring scale: its triangles appear wound the other way
     };
     // The per-instance attributes, as the vertex shader reads them.
     struct Instance {
@@ -73,6 +74,7 @@ class MeshPass {
     struct Run {
         float depth;
         uint32_t first, count;
+        bool mirrored;
     };
     struct GpuMesh {
         std::weak_ptr<const Mesh> mesh;  // expired: the geometry is freed at the next sweep

@@ -40,6 +40,7 @@ TEST(Options, BadValuesNameTheFlag) {
         {{"--seed", "-3"}, "--seed"},       {{"--seed", "12a"}, "--seed"},
         {{"--save"}, "--save"},             {{"--script", "--headless"}, "--script"},
         {{"--frobnicate"}, "--frobnicate"}, {{"--scene", ""}, "--scene"},
+        {{"--autoplay-miss", "0"}, "--autoplay-miss"},
     };
     for (const Case& c : cases) {
         const ParseResult r = parseOptions(c.args);
@@ -51,7 +52,8 @@ TEST(Options, BadValuesNameTheFlag) {
 TEST(Options, HelpListsEveryFlag) {
     const std::string help = helpText();
     for (const char* flag : {"--scene", "--headless", "--fps", "--seconds", "--seed", "--save",
-                             "--script", "--autoplay", "--log", "--report", "--help"})
+                             "--script", "--autoplay", "--autoplay-miss", "--log", "--report",
+                             "--screenshot", "--help"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
 

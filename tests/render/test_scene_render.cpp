@@ -51,15 +51,25 @@ TEST_F(SceneRender, EveryShapeShowsItsOutsideFacingTheCamera) {
         const char* name;
         MeshPtr mesh;
         float facing;  // the lit share of the surface seen at the centre
+        vec3 scale{1.f};
     };
-    const Case cases[] = {{"box", Mesh::box(), 1.f},           {"sphere", Mesh::sphere(), 1.f},
-                          {"cylinder", Mesh::cylinder(), 1.f}, {"capsule", Mesh::capsule(), 1.f},
-                          {"cone", Mesh::cone(), 0.894f},      {"plane", Mesh::plane(), 1.f}};
+    const Case cases[] = {
+        {"box", Mesh::box(), 1.f},
+        {"sphere", Mesh::sphere(), 1.f},
+        {"cylinder", Mesh::cylinder(), 1.f},
+        {"capsule", Mesh::capsule(), 1.f},
+        {"cone", Mesh::cone(), 0.894f},
+        {"plane", Mesh::plane(), 1.f},
+        // A mirroring scale (a figure turned to face the other way) keeps the outside out.
+        {"box mirrored in x", Mesh::box(), 1.f, {-1, 1, 1}},
+        {"cone mirrored in z", Mesh::cone(), 0.894f, {1, 1, -1}},
+    };
     const vec4 colour{0.5f, 0.5f, 0.5f, 1.f};
     const vec3 lit = vec3(colour) * RenderSettings{}.ambient;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MeshRenderer& r = addMesh(c.mesh, {0, 0, 0}, colour);
+        r.object().setLocalScale(c.scale);
         // The plane is seen from above only: turn its top towards the camera.
         if (c.mesh == Mesh::plane())
             r.object().setRotation(glm::rotation(vec3(0, 1, 0), vec3(0, 0, -1)));
