@@ -1,0 +1,134 @@
+// enemy: the enemy archer's turn, shot and death.
+
+// ---- Includes -------------------------------------------------------------------------------
+#include "archery/combat/enemy.h"
+
+#include <algorithm>
+
+#include "archery/combat/atkObjS.h"
+#include "archery/combat/faceTowards.h"
+#include "archery/flow/gameManage.h"
+#include "common/vocabulary.h"
+#include "platform/physics.h"
+
+namespace sk {
+
+// ---- Internal helpers -----------------------------------------------------------------------
+
+namespace {
+
+constexpr float kArrive = 0.05f;  // world units
+
+}  // namespace
+
+void enemy::bodyTrigger(std::string_view name) {
+    if (bodyAni) bodyAni->setTrigger(name);
+}
+
+void enemy::beginAim() {
+    if (target) target->setLocalPosition(vec3(0.f));
+    pointTemp =
+        point.empty() ? nullptr : point[size_t(engine().random.range(0, int(point.size())))];
+    if (jiantou) {
+        const vec3 s = jiantou->localScale();
+        jiantou->setLocalScale({s.x, s.y, 0.f});
+        jiantou->setActive(true);
+    }
+    if (points && player) faceTowards(*points, player->position());
+    bodyTrigger("atk");
+    stateNum = stateAiming;
+}
+
+void enemy::aim() {
+    if (!target || !pointTemp) return;
+    const vec3 goal = pointTemp->position();
+    target->setPosition(
+        smoothDamp(target->position(), goal, velocity, smoothTime, engine().time.deltaTime()));
+    if (distance(target->position(), goal) < kArrive) stateNum = stateShoot;
+    if (!fireForward) return;
+    faceTowards(*fireForward, target->position());
+    const float d = distance(fireForward->position(), target->position());
+    powerTemp = power * std::min(d, powerMaxDist);
+    if (jiantou) {
+        const vec3 s = jiantou->localScale();
+        jiantou->setLocalScale({s.x, s.y, powerTemp / power * 0.5f});
+    }
+}
+
+void enemy::shoot() {
+    Engine& e = engine();
+    if (atkObj && firePoint) {
+        SceneObject& shot = e.spawn(*atkObj, firePoint->position(), firePoint->rotation());
+        if (atkObjS* a = shot.get<atkObjS>()) {
+            a->power = powerTemp + e.random.range(-0.25f * powerTemp, 0.25f * powerTemp);
+            a->enemyObj = this;
+            a->begin();
+        }
+    }
+    if (jiantou) jiantou->setActive(false);
+    bodyTrigger("atk2");
+    stateNum = stateWaiting;
+    if (gm) gm->enemyFireOver(1.5f);
+}
+
+// ---- Public functions -----------------------------------------------------------------------
+
+int enemy::missionOfName(std::string_view name) {
+    const std::string_view kind = name.substr(0, name.find('_'));
+    static constexpr std::string_view kinds[] = {"enemy00", "enemy01", "enemy02", "enemy03"};
+    for (int i = 0; i < 4; ++i)
+        if (kind == kinds[i]) return 3 + i;
+    return 0;
+}
+
+void enemy::firstRun() {
+    Engine& e = engine();
+    if (SceneObject* g = e.findWithTag(tags::gameManage)) gm = g->get<gameManage>();
+    player = e.findWithTag(tags::player);
+    if (jiantou) jiantou->setActive(false);
+    stateNum = stateWaiting;
+    ani = object().get<Animator>();
+    if (SceneObject* body = object().find("body/charters")) bodyAni = body->get<Animator>();
+}
+
+void enemy::frame() {
+    if (dieDO) return;
+    switch (stateNum) {
+        case stateBeginAim:
+            beginAim();
+            break;
+        case stateAiming:
+            aim();
+            break;
+        case stateShoot:
+            shoot();
+            break;
+        default:
+            break;
+    }
+}
+
+void enemy::hit() {
+    if (dieDO) return;  // a dead enemy is defeated once
+    if (ani) ani->setTrigger("hit");
+    --HP;
+    if (HP > 0) return;
+    HP = 0;
+    if (gm) {
+        gm->enemyDie(object());
+        if (const int mission = missionOfName(object().name)) gm->missionCheck(mission);
+    }
+    dieDO = true;
+    if (jiantou) jiantou->setActive(false);
+    if (Collider* c = object().get<Collider>()) c->enabled = false;
+    bodyTrigger("dead");
+}
+
+void enemy::happy() {
+    bodyTrigger("happy");
+}
+void enemy::angry() {
+    bodyTrigger("angry");
+}
+
+}  // namespace sk

@@ -1,0 +1,42 @@
+// MissionHud: shows the level being played, its mission and the progress on the match screen.
+//
+// Every frame it reads the match manager's public state (level, the mission's type and count,
+// missionCount, gameOverDO) and, when any of it changed, rewrites its labels: `levelText` reads
+// "Level N"; `missionText` reads the text of the mission type (`typeTexts`, by type: "{n}"
+// becomes the count, "{s}" a plural "s", "{y}" "y" or "ies"); `progressText` reads
+// "done / count", or `completedText` once the level is won; `resultIcon` (on the game-over
+// panel) shows `wonIcon` once the level is won and `lostIcon` before. The match does not
+// depend on it.
+#pragma once
+
+// ---- Includes -------------------------------------------------------------------------------
+#include <string>
+#include <vector>
+
+#include "archery/flow/gameManage.h"
+#include "platform/ui.h"
+
+namespace sk {
+
+class MissionHud : public ComponentOf<MissionHud> {
+  public:
+    SK_COMPONENT(MissionHud)
+    Ref<gameManage> gm;                  // the match manager (scene)
+    Ref<Label> levelText;                // "Level N" (scene)
+    Ref<Label> missionText;              // what the mission asks (scene)
+    Ref<Label> progressText;             // "done / count" (scene)
+    std::vector<std::string> typeTexts;  // by mission type, "{n}" = the count (scene)
+    std::string completedText = "Mission completed!";
+    Ref<Image> resultIcon;  // the game-over panel's picture (scene)
+    Sprite wonIcon = Sprite::Trophy;
+    Sprite lostIcon = Sprite::Cross;
+    vec4 wonColour{1.f, 0.7f, 0.f, 1.f}, lostColour{0.9f, 0.25f, 0.25f, 1.f};
+
+    void frame() override;
+
+  private:
+    int shownLevel_ = -1, shownType_ = -1, shownLeft_ = -1;
+    bool shownWon_ = false;
+};
+
+}  // namespace sk

@@ -1,0 +1,172 @@
+// The match screen: hearts, level and mission, the pause button and panel, the relive offer, the
+// game-over panel and the opening hint. Layout in reference pixels of a 1080×1920 portrait.
+
+// ---- Includes -------------------------------------------------------------------------------
+#include "archery/combat/existTime.h"
+#include "archery/flow/MissionHud.h"
+#include "archery/flow/gameManage.h"
+#include "content/archery/archery_parts.h"
+
+namespace sk::archery_content {
+
+// ---- Internal helpers -----------------------------------------------------------------------
+
+namespace {
+
+const vec4 kWhite{1, 1, 1, 1};
+const vec4 kInk = {0.16f, 0.18f, 0.24f, 1};
+
+ui::ButtonStyle buttonStyle(int colour, float fontSize = 60) {
+    ui::ButtonStyle s;
+    s.sprite = Sprite::Rounded;
+    s.color = rgb(colour);
+    s.text = {.fontSize = fontSize, .color = kWhite, .bold = true};
+    return s;
+}
+
+// A dimmed full-screen panel with a rounded card in the middle; returns the card.
+SceneObject& modal(SceneObject& canvas, const char* name, vec2 cardSize, SceneObject*& panel) {
+    panel = &ui::panel(canvas, name, ui::fill(), {0.02f, 0.03f, 0.08f, 0.6f});
+    SceneObject& card = ui::panel(*panel, "card", ui::centred({0, 40}, cardSize), {1, 1, 1, 0.97f},
+                                  Sprite::Rounded);
+    panel->setActive(false);
+    return card;
+}
+
+void toggle(Button& b, SceneObject& panel, bool on) {
+    Ref<SceneObject> p = &panel;
+    b.onClick.call([p, on] {
+        if (p) p->setActive(on);
+    });
+}
+
+}  // namespace
+
+// ---- Public functions -----------------------------------------------------------------------
+
+MatchScreen buildMatchScreen(Engine& engine, gameManage& gm) {
+    MatchScreen s;
+    Canvas& canvas = ui::canvas(engine, "MatchUI");
+    SceneObject& root = canvas.object();
+    Ref<Component> game = &gm;
+
+    // ---- Top bar: hearts, level, pause ----
+    SceneObject& hearts = ui::group(root, "hearts", ui::anchored({0, 1}, {36, -46}, {290, 86}));
+    GridLayout& row = hearts.add<GridLayout>();
+    row.cellSize = {84, 84};
+    row.spacing = {10, 0};
+    row.columns = 3;
+    Image& icon = ui::image(hearts, "heartIcon", {}, Sprite::Heart, rgb(0xff3b5c));
+    icon.raycastTarget = false;
+    icon.object().setActive(false);
+    s.heartIcon = &icon.object();
+
+    SceneObject& levelCard =
+        ui::panel(root, "levelCard", ui::anchored({0.5f, 1}, {30, -40}, {340, 96}),
+                  {0.1f, 0.12f, 0.2f, 0.55f}, Sprite::Rounded);
+    Label& levelText = ui::label(levelCard, "levelText", "Level", ui::fill(),
+                                 {.fontSize = 54, .color = kWhite, .bold = true});
+
+    Button& pause =
+        ui::iconButton(root, "btnPause", Sprite::Pause, game, "btnPause",
+                       ui::anchored({1, 1}, {-36, -34}, {124, 124}), buttonStyle(0x3949ab));
+
+    // ---- Mission card ----
+    SceneObject& mission =
+        ui::panel(root, "missionCard", ui::anchored({0.5f, 1}, {0, -170}, {900, 118}),
+                  {1, 1, 1, 0.86f}, Sprite::Rounded);
+    ui::image(mission, "flag", ui::anchored({0, 0.5f}, {24, 0}, {72, 72}), Sprite::Target,
+              rgb(0xe53935))
+        .raycastTarget = false;
+    Label& missionText =
+        ui::label(mission, "missionText", "", ui::anchored({0, 0.5f}, {116, 0}, {560, 100}),
+                  {.fontSize = 44, .color = kInk, .align = HAlign::Left, .bold = true});
+    Label& progressText =
+        ui::label(mission, "progressText", "", ui::anchored({1, 0.5f}, {-28, 0}, {230, 100}),
+                  {.fontSize = 50, .color = rgb(0x2e7d32), .align = HAlign::Right, .bold = true});
+    MissionHud& hud = mission.add<MissionHud>();
+    hud.gm = &gm;
+    hud.levelText = &levelText;
+    hud.missionText = &missionText;
+    hud.progressText = &progressText;
+    hud.completedText = "Done!";
+    hud.typeTexts = {
+        "Play the level",          "Defeat {n} opponent{s}", "Catch {n} heart{s} with arrows",
+        "Defeat {n} Scout{s}",     "Defeat {n} Hunter{s}",   "Defeat {n} Brute{s}",
+        "Defeat {n} Chief{s}",     "Hit {n} bullseye{s}",    "Hit {n} barrel{s}",
+        "Hit {n} pumpkin{s}",      "Pop {n} balloon{s}",     "Break {n} vase{s}",
+        "Hit {n} training dumm{y}"};
+
+    // ---- Opening hint (removes itself) ----
+    SceneObject& hint = ui::panel(root, "hint", ui::anchored({0.5f, 0}, {0, 240}, {940, 150}),
+                                  {0.1f, 0.12f, 0.2f, 0.6f}, Sprite::Rounded);
+    hint.get<Image>()->raycastTarget = false;
+    ui::image(hint, "finger", ui::anchored({0, 0.5f}, {30, 0}, {100, 100}), Sprite::Finger, kWhite)
+        .raycastTarget = false;
+    ui::label(hint, "text", "Swipe to draw wind\nand steer your arrows!",
+              ui::anchored({0, 0.5f}, {150, 0}, {760, 140}),
+              {.fontSize = 46, .color = kWhite, .align = HAlign::Left, .bold = true});
+    hint.add<existTime>().eTime = 6;
+
+    // ---- Pause panel (the panels come last: they cover everything above) ----
+    SceneObject* pausePanel = nullptr;
+    SceneObject& pauseCard = modal(root, "pausePanel", {720, 820}, pausePanel);
+    toggle(pause, *pausePanel, true);
+    ui::label(pauseCard, "title", "Paused", ui::anchored({0.5f, 1}, {0, -60}, {600, 120}),
+              {.fontSize = 84, .color = kInk, .bold = true});
+    Button& resume = ui::button(pauseCard, "btnResume", "Resume", game, "btnResume",
+                                ui::centred({0, 120}, {520, 150}), buttonStyle(0x43a047));
+    toggle(resume, *pausePanel, false);
+    Button& restart = ui::button(pauseCard, "btnRestartPause", "Restart", game, "btnResume",
+                                 ui::centred({0, -60}, {520, 150}), buttonStyle(0xfb8c00));
+    restart.onClick.bind(game, "btnRestart");  // a restart from the pause panel plays at once
+    ui::button(pauseCard, "btnMenuPause", "Menu", game, "btnMain",
+               ui::centred({0, -240}, {520, 150}), buttonStyle(0x546e7a));
+
+    // ---- Relive offer ----
+    SceneObject& reliveCard = modal(root, "reliveUI", {760, 900}, s.reliveUI);
+    ui::label(reliveCard, "title", "Revive?", ui::anchored({0.5f, 1}, {0, -50}, {600, 120}),
+              {.fontSize = 84, .color = kInk, .bold = true});
+    ui::image(reliveCard, "ring", ui::centred({0, 110}, {320, 320}), Sprite::Ring,
+              {0.85f, 0.87f, 0.9f, 1})
+        .raycastTarget = false;
+    Image& countdown = ui::image(reliveCard, "reliveTime", ui::centred({0, 110}, {320, 320}),
+                                 Sprite::Ring, rgb(0xff7043));
+    countdown.type = ImageType::Filled;
+    countdown.fillMethod = FillMethod::Radial;
+    countdown.raycastTarget = false;
+    countdown.setFillAmount(0);
+    s.reliveTime = &countdown;
+    ui::image(reliveCard, "heart", ui::centred({0, 110}, {150, 150}), Sprite::Heart, rgb(0xff3b5c))
+        .raycastTarget = false;
+    ui::button(reliveCard, "btnReliveNow", "Revive", game, "btnRelive",
+               ui::centred({0, -170}, {520, 150}), buttonStyle(0x43a047));
+    ui::button(reliveCard, "btnNoThanks", "No thanks", game, "cancelRelive",
+               ui::centred({0, -340}, {520, 120}), buttonStyle(0x90a4ae, 50));
+    // The video-relive button of the ad build; this build has none, so it starts hidden.
+    s.btnReliveObj =
+        &ui::iconButton(reliveCard, "btnReliveVideo", Sprite::Video, game, "btnRelive",
+                        ui::anchored({1, 1}, {-30, -30}, {110, 110}), buttonStyle(0xab47bc))
+             .object();
+
+    // ---- Game over ----
+    SceneObject& overCard = modal(root, "gameOverUI", {800, 860}, s.gameOverUI);
+    s.gameOverText =
+        &ui::label(overCard, "gameOverText", "", ui::anchored({0.5f, 1}, {0, -60}, {740, 140}),
+                   {.fontSize = 64, .color = kInk, .bold = true});
+    Image& result = ui::image(overCard, "result", ui::centred({0, 130}, {240, 240}), Sprite::Trophy,
+                              rgb(0xffb300));
+    result.raycastTarget = false;
+    result.preserveAspect = true;
+    hud.resultIcon = &result;
+    s.btnNextObj = &ui::button(overCard, "btnNext", "Next", game, "btnRestart",
+                               ui::centred({0, -130}, {560, 160}), buttonStyle(0x43a047, 68))
+                        .object();
+    ui::iconButton(overCard, "btnRetry", Sprite::Restart, game, "btnRestart",
+                   ui::centred({-140, -320}, {150, 150}), buttonStyle(0xfb8c00));
+    ui::iconButton(overCard, "btnMenu", Sprite::Home, game, "btnMain",
+                   ui::centred({140, -320}, {150, 150}), buttonStyle(0x546e7a));
+    return s;
+}
+
+}  // namespace sk::archery_content

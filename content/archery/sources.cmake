@@ -1,0 +1,14 @@
+# The archery duel's content: its scenes, templates and tuning (included by content/).
+target_sources(sk_content PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/archery_scenes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/anims.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/archers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/effects.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/field.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/figures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hud.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/looks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/menu_scene.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mission_scene.cpp
+)
+target_link_libraries(sk_content PUBLIC sk_archery)
