@@ -98,8 +98,8 @@ SceneObject& buildChallenges(Engine& e, SceneObject& canvas, GameManager& gm, Ch
         } else if (op != "WatchVideo") {
             claim.onClick.bind(Ref<Component>(&gm), "GIVE100COINS");
         }
-        if (extras && op == "RateUs") claim.onClick.bind(Ref<Component>(extras), "RateUs");
-        if (extras && op == "ShareFriends") claim.onClick.bind(Ref<Component>(extras), "ShareMy");
+        if (extras && op == "RateUs") claim.onClick.bind(Ref<Component>(extras), "rateUs");
+        if (extras && op == "ShareFriends") claim.onClick.bind(Ref<Component>(extras), "Share");
         SceneObject* claimObject = &claim.object();
         if (op != "WatchVideo") claim.onClick.call([claimObject] { claimObject->setActive(false); });
         panel.challengeButtonCoins[size_t(i)] = claimObject;

@@ -5,6 +5,7 @@
 #include "common/vocabulary.h"
 #include "content/runner/runner_content.h"
 #include "content/runner/runner_screens.h"
+#include "platform/ads.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/physics.h"
@@ -17,6 +18,8 @@
 #include "runner/progress/GameManager.h"
 #include "runner/progress/MenuScript.h"
 #include "runner/services/AdManager.h"
+#include "runner/services/IntentShareScript.h"
+#include "runner/services/Leaderboard.h"
 
 namespace sk::runner_content {
 
@@ -146,10 +149,19 @@ void buildScene(Engine& e) {
     fiveDay.timer.secondsToWait = 5 * 24 * 3600;
     auto& challenges = managers.add<ChallengePanel>();
 
+    // The services: ads (one manager kept across loads; its identifiers come from the settings
+    // file), the leaderboard, and the share and rate operations of the buttons.
     SceneObject& ads = e.createObject("AdManager");
-    ads.add<AdManager>();
+    auto& adManager = ads.add<AdManager>();
+    const AdSettings& adIds = adSettings(e);
+    adManager.appId = adIds.appId;
+    adManager.bannerAdID = adIds.bannerAdID;
+    adManager.instertitialAdID = adIds.instertitialAdID;
+    adManager.rewardVideoAdID = adIds.rewardVideoAdID;
+    e.createObject("Leaderboard").add<Leaderboard>();
+    auto& share = e.createObject("IntentShareScript").add<IntentShareScript>();
 
-    buildMenus(e, {&gm, &menu, &bb, &challenges, &daily, &fiveDay, nullptr});
+    buildMenus(e, {&gm, &menu, &bb, &challenges, &daily, &fiveDay, &share});
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ struct MenuWiring {
     ChallengePanel* challenges;
     DailyReward* daily;
     FiveDayChallenge* fiveDay;
-    Component* extras;  // the share and store-page operations ("RateUs", "ShareMy"), if any
+    Component* extras;  // the share and store-page operations ("rateUs", "Share"), if any
 };
 
 // The panels and groups the menu and the other screens use.

@@ -12,6 +12,8 @@
 #include "runner/play/BallBehavior.h"
 #include "runner/progress/GameManager.h"
 #include "runner/progress/MenuScript.h"
+#include "runner/services/AdManager.h"
+#include "runner/services/Leaderboard.h"
 
 namespace sk::runner_content {
 
@@ -66,6 +68,24 @@ void startPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
         if (i == 1) gm.shopButton = &b.object();
     }
     s.bottomRow = &start;
+
+    // The second row: the leaderboard screen, the share sheet (through the ad manager kept across
+    // loads, found when pressed) and the store page (the extras' "rateUs").
+    Component* board = nullptr;
+    if (Engine* e = canvas.engine())
+        if (SceneObject* o = e->findByName("Leaderboard")) board = o->get<Leaderboard>();
+    ui::iconButton(start, "LeaderboardButton", Sprite::Trophy, Ref<Component>(board),
+                   "ShowLeaderboardUI", anchored({0.5f, 0}, {-330, 200}, {180, 180}),
+                   {.sprite = Sprite::Circle, .color = kAccent});
+    Button& shareButton = ui::iconButton(start, "ShareButton", Sprite::Share, Ref<Component>(), "",
+                                         anchored({0.5f, 0}, {-110, 200}, {180, 180}),
+                                         {.sprite = Sprite::Circle, .color = kBlue});
+    shareButton.onClick.call([] {
+        if (AdManager::_instance) AdManager::_instance->ShareMy();
+    });
+    ui::iconButton(start, "RateButton", Sprite::Star, Ref<Component>(w.extras), "rateUs",
+                   anchored({0.5f, 0}, {110, 200}, {180, 180}),
+                   {.sprite = Sprite::Circle, .color = kPink});
 
     // The way to the archery duel.
     auto& toArchery = start.add<SceneLink>();

@@ -368,13 +368,17 @@ void Engine::processDestroys() {
         }
     }
     std::erase_if(destroys_, [](const PendingDestroy& d) { return d.at < 0; });
+    // An object may be listed twice, or sit below another one destroyed here: only the topmost
+    // of each tree is destroyed, decided before any is freed (a freed child's parent pointer
+    // must not be read).
+    std::vector<SceneObject*> tops;
     for (SceneObject* o : due) {
-        // An object may be listed twice, or sit below another one destroyed here.
-        bool covered = false;
-        for (SceneObject* p = o; p; p = p->parent())
-            if (p != o && std::find(due.begin(), due.end(), p) != due.end()) covered = true;
-        if (!covered && o->lifeToken()->alive) destroyNow(*o);
+        bool covered = std::find(tops.begin(), tops.end(), o) != tops.end();
+        for (SceneObject* p = o->parent(); p && !covered; p = p->parent())
+            covered = std::find(due.begin(), due.end(), p) != due.end();
+        if (!covered && o->lifeToken()->alive) tops.push_back(o);
     }
+    for (SceneObject* o : tops) destroyNow(*o);
     std::vector<Component*> comps;
     comps.swap(componentDestroys_);
     for (Component* c : comps) destroyComponentNow(*c);

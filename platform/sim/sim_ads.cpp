@@ -1,0 +1,314 @@
+// The simulated ad network: the three ad objects, loads decided on the SDK thread, the
+// full-screen ads' timeline on the main thread.
+
+// ---- Includes -------------------------------------------------------------------------------
+#include "platform/sim/sim_ads.h"
+
+#include <atomic>
+#include <optional>
+
+#include "platform/sim/services.h"
+
+namespace sk {
+
+// ---- Types ----------------------------------------------------------------------------------
+
+// What the network keeps of every ad object. `loaded` is written on the SDK thread.
+struct SimAdNetwork::Loadable {
+    enum class Event { Loaded, FailedToLoad, Opening, Started, Closed, LeavingApplication };
+
+    Loadable(std::shared_ptr<SimAdNetwork*> n, AdFormat f, std::string id)
+        : net(std::move(n)), format(f), unitId(std::move(id)) {}
+    virtual ~Loadable() = default;
+    virtual void raise(Event e, const AdArgs& args) = 0;
+    virtual void raiseReward(const Reward&) {}
+
+    SimAdNetwork* network() const { return *net; }
+    std::shared_ptr<SimAdNetwork*> net;
+    AdFormat format;
+    std::string unitId;
+    std::atomic<bool> loaded{false};
+    // Banners only.
+    AdPosition position = AdPosition::Bottom;
+    bool showRequested = false;
+};
+
+namespace {
+
+using Loadable = SimAdNetwork::Loadable;
+using Event = Loadable::Event;
+
+class SimBanner final : public BannerView,
+                        public Loadable,
+                        public std::enable_shared_from_this<SimBanner> {
+  public:
+    SimBanner(std::shared_ptr<SimAdNetwork*> n, std::string id, AdPosition pos)
+        : Loadable(std::move(n), AdFormat::Banner, std::move(id)) {
+        position = pos;
+    }
+    const std::string& adUnitId() const override { return unitId; }
+    void loadAd(const AdRequest&) override {
+        if (network()) network()->load(format, shared_from_this());
+    }
+    void show() override {
+        showRequested = true;
+        if (network()) network()->bannerChanged(shared_from_this());
+    }
+    void hide() override {
+        showRequested = false;
+        if (network()) network()->bannerChanged(shared_from_this());
+    }
+    void raise(Event e, const AdArgs& args) override {
+        if (e == Event::Loaded) onAdLoaded.raise(*this, args);
+        if (e == Event::FailedToLoad) onAdFailedToLoad.raise(*this, args);
+    }
+};
+
+class SimInterstitial final : public InterstitialAd,
+                              public Loadable,
+                              public std::enable_shared_from_this<SimInterstitial> {
+  public:
+    SimInterstitial(std::shared_ptr<SimAdNetwork*> n, std::string id)
+        : Loadable(std::move(n), AdFormat::Interstitial, std::move(id)) {}
+    const std::string& adUnitId() const override { return unitId; }
+    void loadAd(const AdRequest&) override {
+        if (network()) network()->load(format, shared_from_this());
+    }
+    bool isLoaded() const override { return loaded.load(); }
+    void show() override {
+        if (network()) network()->showInterstitial(shared_from_this());
+    }
+    void raise(Event e, const AdArgs& args) override {
+        switch (e) {
+            case Event::Loaded:
+                onAdLoaded.raise(*this, args);
+                break;
+            case Event::FailedToLoad:
+                onAdFailedToLoad.raise(*this, args);
+                break;
+            case Event::Opening:
+                onAdOpening.raise(*this, args);
+                break;
+            case Event::Closed:
+                onAdClosed.raise(*this, args);
+                break;
+            default:
+                break;
+        }
+    }
+};
+
+class SimRewardedVideo final : public RewardedVideo,
+                               public Loadable,
+                               public std::enable_shared_from_this<SimRewardedVideo> {
+  public:
+    explicit SimRewardedVideo(std::shared_ptr<SimAdNetwork*> n)
+        : Loadable(std::move(n), AdFormat::RewardedVideo, "") {}
+    const std::string& adUnitId() const override { return unitId; }
+    void loadAd(const AdRequest&, const std::string& adUnitId) override {
+        unitId = adUnitId;
+        if (network()) network()->load(format, shared_from_this());
+    }
+    bool isLoaded() const override { return loaded.load(); }
+    void show() override {
+        if (network()) network()->showVideo();
+    }
+    void raise(Event e, const AdArgs& args) override {
+        switch (e) {
+            case Event::Loaded:
+                onAdLoaded.raise(*this, args);
+                break;
+            case Event::FailedToLoad:
+                onAdFailedToLoad.raise(*this, args);
+                break;
+            case Event::Opening:
+                onAdOpening.raise(*this, args);
+                break;
+            case Event::Started:
+                onAdStarted.raise(*this, args);
+                break;
+            case Event::Closed:
+                onAdClosed.raise(*this, args);
+                break;
+            case Event::LeavingApplication:
+                onAdLeavingApplication.raise(*this, args);
+                break;
+        }
+    }
+    void raiseReward(const Reward& r) override { onAdRewarded.raise(*this, r); }
+};
+
+// A uniform number in [0, 1) from 53 random bits.
+double unit(std::mt19937_64& rng) {
+    return double(rng() >> 11) * 0x1.0p-53;
+}
+
+}  // namespace
+
+// ---- Internal helpers -----------------------------------------------------------------------
+
+bool SimAdNetwork::closesItself() const {
+    switch (services_.settings().simAds.autoClose) {
+        case AdAutoClose::Always:
+            return true;
+        case AdAutoClose::Never:
+            return false;
+        case AdAutoClose::Headless:
+            return !services_.userPresent();
+    }
+    return false;
+}
+
+void SimAdNetwork::raiseFromSdk(const std::shared_ptr<Loadable>& ad,
+                                std::function<void(Loadable&)> raise) {
+    std::weak_ptr<Loadable> weak = ad;
+    MainThreadQueue* queue = &services_.mainThread();
+    services_.sdkThread().schedule(services_.now(), [weak, queue, raise = std::move(raise)] {
+        queue->post([weak, raise] {
+            if (auto a = weak.lock()) raise(*a);
+        });
+    });
+}
+
+void SimAdNetwork::close() {
+    if (screen_ == Screen::None) return;
+    overlay_.hideFullScreen();
+    screen_ = Screen::None;
+    closeAt_ = -1;
+    if (showing_) raiseFromSdk(showing_, [](Loadable& a) { a.raise(Event::Closed, {}); });
+    showing_.reset();
+}
+
+void SimAdNetwork::learnMore() {
+    if (!showing_ || showing_->format != AdFormat::RewardedVideo) return;
+    raiseFromSdk(showing_, [](Loadable& a) { a.raise(Event::LeavingApplication, {}); });
+}
+
+// ---- Public functions -----------------------------------------------------------------------
+
+SimAdNetwork::SimAdNetwork(SimServices& services)
+    : services_(services),
+      self_(std::make_shared<SimAdNetwork*>(this)),
+      rng_(std::make_shared<std::mt19937_64>(services.settings().simAds.seed)),
+      reward_(services.settings().simAds.reward),
+      overlay_(
+          services.engine(), [this] { close(); }, [this] { learnMore(); }) {
+    auto v = std::make_shared<SimRewardedVideo>(self_);
+    videoAd_ = v.get();
+    video_ = v;
+}
+
+SimAdNetwork::~SimAdNetwork() {
+    *self_ = nullptr;
+}
+
+void SimAdNetwork::initialize(const std::string& appId) {
+    ++initializeCalls_;
+    appId_ = appId;
+}
+
+std::shared_ptr<BannerView> SimAdNetwork::createBanner(const std::string& adUnitId, AdSize,
+                                                       AdPosition position) {
+    ++bannersCreated_;
+    return std::make_shared<SimBanner>(self_, adUnitId, position);
+}
+
+std::shared_ptr<InterstitialAd> SimAdNetwork::createInterstitial(const std::string& adUnitId) {
+    ++interstitialsCreated_;
+    return std::make_shared<SimInterstitial>(self_, adUnitId);
+}
+
+RewardedVideo& SimAdNetwork::rewardedVideo() {
+    return *videoAd_;
+}
+
+void SimAdNetwork::scriptNextLoad(AdFormat format, bool succeeds) {
+    scripts_[size_t(format)].push_back(succeeds);
+}
+
+void SimAdNetwork::load(AdFormat format, const std::shared_ptr<Loadable>& ad) {
+    const size_t f = size_t(format);
+    ++loadRequests_[f];
+    std::optional<bool> scripted;
+    if (!scripts_[f].empty()) {
+        scripted = scripts_[f].front();
+        scripts_[f].pop_front();
+    }
+    const SimAdBehaviour& b = services_.settings().simAds;
+    const double rate = format == AdFormat::Banner         ? b.bannerFailureRate
+                        : format == AdFormat::Interstitial ? b.interstitialFailureRate
+                                                           : b.rewardFailureRate;
+    const bool initialised = initializeCalls_ > 0;
+    std::weak_ptr<Loadable> weak = ad;
+    MainThreadQueue* queue = &services_.mainThread();
+    auto rng = rng_;
+    auto self = self_;
+    services_.sdkThread().schedule(services_.now() + b.loadLatency, [=] {
+        // On the SDK thread: decide, keep the outcome, hand the event to the main thread. The
+        // roll is drawn even when scripted, so that a script does not shift later outcomes.
+        const double roll = unit(*rng);
+        const bool ok = initialised && (scripted ? *scripted : roll >= rate);
+        if (auto a = weak.lock()) a->loaded.store(ok);
+        const std::string why = initialised ? "No fill: the network had no ad to serve"
+                                            : "The SDK is not initialised: call initialize first";
+        queue->post([weak, ok, f, self, why] {
+            if (*self && !ok) ++(*self)->loadsFailed_[f];
+            auto a = weak.lock();
+            if (!a) return;
+            a->raise(ok ? Event::Loaded : Event::FailedToLoad, {ok ? std::string() : why});
+            if (*self && a->format == AdFormat::Banner) (*self)->bannerChanged(a);
+        });
+    });
+}
+
+void SimAdNetwork::bannerChanged(const std::shared_ptr<Loadable>& banner) {
+    const bool on = banner->showRequested && banner->loaded.load();
+    if (on) {
+        banner_ = banner;
+        overlay_.setBanner(true, banner->unitId, banner->position);
+    } else if (banner_.lock() == banner) {
+        overlay_.setBanner(false, banner->unitId, banner->position);
+    }
+}
+
+void SimAdNetwork::showInterstitial(const std::shared_ptr<Loadable>& ad) {
+    if (!ad->loaded.load() || screen_ != Screen::None) return;
+    ad->loaded.store(false);
+    ++shows_[size_t(AdFormat::Interstitial)];
+    showing_ = ad;
+    screen_ = Screen::Interstitial;
+    overlay_.showInterstitial(ad->unitId);
+    closeAt_ = closesItself() ? services_.now() + services_.settings().simAds.closeAfter : -1;
+    raiseFromSdk(ad, [](Loadable& a) { a.raise(Event::Opening, {}); });
+}
+
+void SimAdNetwork::showVideo() {
+    if (!video_->loaded.load() || screen_ != Screen::None) return;
+    video_->loaded.store(false);
+    ++shows_[size_t(AdFormat::RewardedVideo)];
+    showing_ = video_;
+    screen_ = Screen::Video;
+    const double seconds = services_.settings().simAds.videoSeconds;
+    videoEnds_ = services_.now() + seconds;
+    closeAt_ = -1;
+    overlay_.showVideo(video_->unitId, seconds);
+    raiseFromSdk(video_, [](Loadable& a) { a.raise(Event::Opening, {}); });
+    raiseFromSdk(video_, [](Loadable& a) { a.raise(Event::Started, {}); });
+}
+
+void SimAdNetwork::update(double now) {
+    if (screen_ == Screen::Video) {
+        const double seconds = services_.settings().simAds.videoSeconds;
+        if (now >= videoEnds_) {
+            screen_ = Screen::VideoPaid;
+            overlay_.videoFinished(reward_);
+            raiseFromSdk(video_, [r = reward_](Loadable& a) { a.raiseReward(r); });
+            closeAt_ = closesItself() ? now + services_.settings().simAds.closeAfter : -1;
+        } else {
+            overlay_.setVideoLeft(videoEnds_ - now, seconds);
+        }
+    }
+    if (closeAt_ >= 0 && now >= closeAt_) close();
+}
+
+}  // namespace sk

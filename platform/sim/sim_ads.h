@@ -1,0 +1,101 @@
+// The simulated ad network: the AdNetwork of platform/ads.h on this machine.
+//
+// Loads are decided on the SDK thread (SdkThread) a latency after the request, succeeding or
+// failing with the failure rate of the settings (or as scripted), and every event is raised
+// there and handed to the main thread (MainThreadQueue) before any handler runs. The ads show as
+// AdOverlay screens: a shown banner stays on screen; an interstitial or a rewarded video covers
+// the screen until it is closed (by its close button, or by itself when no one is there: see
+// SimAdBehaviour::autoClose). A rewarded video counts its seconds down, then raises rewarded
+// with the configured (or scripted) reward. Only one full-screen ad is on screen at a time:
+// showing another meanwhile does nothing and leaves it loaded.
+//
+// Order of a rewarded video's events: opening and started when shown; rewarded when the
+// countdown ends; closed when closed (a video closed before its end pays nothing). Leaving
+// application when "Learn more" is pressed.
+//
+// All public functions are for the main thread.
+#pragma once
+
+// ---- Includes -------------------------------------------------------------------------------
+#include <array>
+#include <deque>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "platform/ads.h"
+#include "platform/sim/ad_overlay.h"
+
+namespace sk {
+
+class SimServices;
+
+enum class AdFormat { Banner, Interstitial, RewardedVideo };
+
+class SimAdNetwork final : public AdNetwork {
+  public:
+    explicit SimAdNetwork(SimServices& services);
+    ~SimAdNetwork() override;
+
+    // ---- AdNetwork ----
+    void initialize(const std::string& appId) override;
+    std::shared_ptr<BannerView> createBanner(const std::string& adUnitId, AdSize size,
+                                             AdPosition position) override;
+    std::shared_ptr<InterstitialAd> createInterstitial(const std::string& adUnitId) override;
+    RewardedVideo& rewardedVideo() override;
+
+    // ---- Scripting the outcomes (tests, headless runs) ----
+    // The next load of `format` succeeds or fails whatever the failure rate (queued in order).
+    void scriptNextLoad(AdFormat format, bool succeeds);
+    // What watched videos report from now on.
+    void setReward(Reward reward) { reward_ = std::move(reward); }
+
+    // ---- What happened ----
+    enum class Screen { None, Interstitial, Video, VideoPaid };
+    Screen screen() const { return screen_; }
+    bool bannerOnScreen() const { return overlay_.bannerVisible(); }
+    int initializeCalls() const { return initializeCalls_; }
+    const std::string& appId() const { return appId_; }
+    int loadRequests(AdFormat f) const { return loadRequests_[size_t(f)]; }
+    int loadsFailed(AdFormat f) const { return loadsFailed_[size_t(f)]; }
+    int shows(AdFormat f) const { return shows_[size_t(f)]; }
+    int bannersCreated() const { return bannersCreated_; }
+    int interstitialsCreated() const { return interstitialsCreated_; }
+
+    // Main thread, every frame: the countdown and the ads that close themselves.
+    void update(double now);
+
+    // ---- For the ad objects ----
+    struct Loadable;
+    void load(AdFormat format, const std::shared_ptr<Loadable>& ad);
+    void showInterstitial(const std::shared_ptr<Loadable>& ad);
+    void showVideo();
+    void bannerChanged(const std::shared_ptr<Loadable>& banner);
+    // Raises an event from the SDK thread: `raise` runs on the main thread, on `ad` if it is
+    // still there.
+    void raiseFromSdk(const std::shared_ptr<Loadable>& ad, std::function<void(Loadable&)> raise);
+
+  private:
+    void close();
+    void learnMore();
+    bool closesItself() const;
+
+    SimServices& services_;
+    std::shared_ptr<SimAdNetwork*> self_;   // cleared when the network goes, checked by the ads
+    std::shared_ptr<std::mt19937_64> rng_;  // used on the SDK thread only
+    std::shared_ptr<Loadable> video_;
+    RewardedVideo* videoAd_ = nullptr;   // the same object as video_
+    std::shared_ptr<Loadable> showing_;  // the full-screen ad on screen
+    std::weak_ptr<Loadable> banner_;     // the banner last shown
+    std::array<std::deque<bool>, 3> scripts_;
+    Reward reward_;
+    AdOverlay overlay_;
+    Screen screen_ = Screen::None;
+    double videoEnds_ = 0, closeAt_ = -1;
+    std::string appId_;
+    int initializeCalls_ = 0;
+    std::array<int, 3> loadRequests_{}, loadsFailed_{}, shows_{};
+    int bannersCreated_ = 0, interstitialsCreated_ = 0;
+};
+
+}  // namespace sk

@@ -1,0 +1,149 @@
+// The settings file: the shipped file, the form of values, and the one-line failure that falls
+// back to every default.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "platform/core/harness.h"
+#include "platform/sim/services.h"
+#include "platform/sim/settings.h"
+
+namespace sk {
+namespace {
+
+bool sameAsDefaults(const ServiceSettings& s) {
+    const ServiceSettings d;
+    return s.productName == d.productName && s.ads.appId == d.ads.appId &&
+           s.ads.bannerAdID == d.ads.bannerAdID &&
+           s.ads.instertitialAdID == d.ads.instertitialAdID &&
+           s.ads.rewardVideoAdID == d.ads.rewardVideoAdID &&
+           s.games.leaderboardId == d.games.leaderboardId && s.storePage.base == d.storePage.base &&
+           s.storePage.packageIdentifier == d.storePage.packageIdentifier &&
+           s.simAds.loadLatency == d.simAds.loadLatency &&
+           s.simAds.bannerFailureRate == d.simAds.bannerFailureRate &&
+           s.simAds.interstitialFailureRate == d.simAds.interstitialFailureRate &&
+           s.simAds.rewardFailureRate == d.simAds.rewardFailureRate &&
+           s.simAds.videoSeconds == d.simAds.videoSeconds &&
+           s.simAds.reward.amount == d.simAds.reward.amount &&
+           s.simAds.reward.type == d.simAds.reward.type &&
+           s.simAds.autoClose == d.simAds.autoClose && s.simAds.closeAfter == d.simAds.closeAfter &&
+           s.simAds.seed == d.simAds.seed &&
+           s.simGames.signedInAtStart == d.simGames.signedInAtStart &&
+           s.simGames.signInLatency == d.simGames.signInLatency &&
+           s.simGames.signInSucceeds == d.simGames.signInSucceeds &&
+           s.simGames.scoreLatency == d.simGames.scoreLatency &&
+           s.simGames.scoreFailureRate == d.simGames.scoreFailureRate &&
+           s.simGames.userName == d.simGames.userName && s.simGames.email == d.simGames.email &&
+           s.simGames.scoresFile == d.simGames.scoresFile && s.simGames.seed == d.simGames.seed;
+}
+
+// The shipped file and the built-in defaults are the same configuration, so that a missing
+// file changes nothing but the error line. The ad identifiers are the published test ones.
+TEST(Settings, ShippedFileReadsCleanAndMatchesTheBuiltInDefaults) {
+    std::string error;
+    const ServiceSettings s =
+        readServiceSettings(std::string(SKARVEL_SOURCE_DIR) + "/settings/skarvel.ini", error);
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(sameAsDefaults(s));
+    EXPECT_EQ(s.ads.appId, "ca-app-pub-3940256099942544~3347511713");
+    EXPECT_EQ(s.ads.rewardVideoAdID, "ca-app-pub-3940256099942544/5224354917");
+    EXPECT_EQ(s.games.leaderboardId.size(), 18u);
+}
+
+TEST(Settings, ValuesTakeQuotesCommentsAndTheirForms) {
+    std::string error;
+    const ServiceSettings s = parseServiceSettings(
+        "; a comment\n"
+        "[app]\n"
+        "product_name = \"Skarvel # Deluxe\"   # quoted keeps the #\n"
+        "[store_page]\n"
+        "base = https://store.example.org  # trailing comment\n"
+        "[simulated_ads]\n"
+        "load_latency=2.5\r\n"
+        "auto_close = never\n"
+        "reward_amount = 2.5\n"
+        "[simulated_game_services]\n"
+        "signed_in = yes\n"
+        "email = \n",
+        "test", error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(s.productName, "Skarvel # Deluxe");
+    EXPECT_EQ(s.storePage.base, "https://store.example.org");
+    EXPECT_DOUBLE_EQ(s.simAds.loadLatency, 2.5);
+    EXPECT_EQ(s.simAds.autoClose, AdAutoClose::Never);
+    EXPECT_DOUBLE_EQ(s.simAds.reward.amount, 2.5);
+    EXPECT_TRUE(s.simGames.signedInAtStart);
+    EXPECT_EQ(s.simGames.email, "");
+}
+
+// Any problem rejects the whole file: the settings before the bad line are not kept either.
+TEST(Settings, AMalformedFileGivesOneLineNamingItAndEveryDefault) {
+    struct Case {
+        const char* text;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"[app]\nproduct_name = Other\nbogus = 1\n", "test:3: unknown key 'bogus' in [app]"},
+        {"[app]\nproduct_name = Other\n[nowhere]\n", "test:3: unknown section [nowhere]"},
+        {"[app]\nproduct_name = Other\n[simulated_ads]\nload_latency = fast\n",
+         "test:4: 'load_latency' needs a number"},
+        {"[app]\nproduct_name = Other\n[simulated_ads]\nreward_failure_rate = 1.5\n",
+         "needs a probability from 0 to 1"},
+        {"[simulated_ads]\nload_latency = nan\n", "'load_latency' needs a number of seconds"},
+        {"[app]\nproduct_name = Other\n[simulated_game_services]\nscore_latency = 30\n",
+         "from 0 to 10"},
+        {"[app]\nproduct_name = Other\n[simulated_ads]\nauto_close = sometimes\n",
+         "headless, always or never"},
+        {"[app]\nproduct_name = \"Other\n",
+         "test:2: the quoted value of 'product_name' is not closed"},
+        {"product_name = Other\n", "test:1: 'product_name' is outside any [section]"},
+        {"[app]\nproduct_name Other\n", "test:2: expected key = value"},
+        {"[app\n", "test:1: a section line"},
+        {"[ads]\napp_id =\n", "test:2: 'app_id' needs a non-empty text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        const ServiceSettings s = parseServiceSettings(c.text, "test", error);
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+        EXPECT_NE(error.find("using the built-in defaults"), std::string::npos);
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+        EXPECT_TRUE(sameAsDefaults(s));
+    }
+}
+
+// Starting the services from a file: a missing file is one error line in the engine's log and
+// the defaults; a good file's product name becomes the application's.
+TEST(Settings, ServicesStartFromTheFileAndSetTheProductName) {
+    {
+        Harness h;
+        h.engine.log.setEcho(false);
+        SimServices& s = SimServices::installFromFile(h.engine, "/nonexistent/skarvel.ini");
+        EXPECT_TRUE(sameAsDefaults(s.settings()));
+        ASSERT_EQ(h.engine.log.entries().size(), 1u);
+        EXPECT_EQ(h.engine.log.entries()[0].level, LogLevel::Error);
+        EXPECT_NE(h.engine.log.entries()[0].text.find("cannot read /nonexistent/skarvel.ini"),
+                  std::string::npos);
+    }
+    const std::string path = testing::TempDir() + "skarvel_settings_test.ini";
+    std::ofstream(path) << "[app]\nproduct_name = Bouncer\n[ads]\napp_id = my-app\n";
+    Harness h;
+    h.engine.log.setEcho(false);
+    SimServices::installFromFile(h.engine, path);
+    EXPECT_TRUE(h.engine.log.entries().empty());
+    EXPECT_EQ(h.engine.app.productName, "Bouncer");
+    EXPECT_EQ(adSettings(h.engine).appId, "my-app");
+    // Installing again once started is refused with a line, and the first settings stay.
+    SimServices::install(h.engine, ServiceSettings{});
+    EXPECT_EQ(h.engine.log.count(
+                  "settings: the services have already started with their settings; install "
+                  "them before the first scene is loaded"),
+              1u);
+    EXPECT_EQ(adSettings(h.engine).appId, "my-app");
+    std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace sk
