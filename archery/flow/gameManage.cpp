@@ -9,6 +9,7 @@
 #include "archery/combat/enemy.h"
 #include "common/keys.h"
 #include "common/vocabulary.h"
+#include "platform/audio.h"
 
 namespace sk {
 
@@ -38,6 +39,16 @@ std::vector<std::string> splitAt(const std::string& s, char sep) {
 
 void show(const Ref<SceneObject>& obj, bool on) {
     if (obj) obj->setActive(on);
+}
+
+// The win and lose screens' cue: the game-over panel's own audio source (given by the scene)
+// plays "sounds/" + name, apart from the shared source of the animation states' cues, so the
+// archer's cheer or fall does not cut it off. A panel without a source stays silent.
+void screenCue(Engine& e, const Ref<SceneObject>& panel, const char* name) {
+    AudioSource* source = panel ? panel->get<AudioSource>() : nullptr;
+    if (!source) return;
+    source->clip = loadAudioClip(e, std::string("sounds/") + name);
+    source->play();
 }
 
 }  // namespace
@@ -127,6 +138,7 @@ Routine gameManage::waitGameLoseUI() {
 Routine gameManage::waitGameWinUI() {
     co_await waitSeconds(1);
     show(gameOverUI, true);
+    screenCue(engine(), gameOverUI, "win");
     if (gameOverText) gameOverText->text = "Mission Completed";
     setNextLabel("Next");
     engine().store().setInt(keys::level, level + 1);
@@ -219,6 +231,7 @@ void gameManage::cancelRelive() {
     show(reliveUI, false);
     if (level == kLastLevel) show(btnNextObj, false);
     show(gameOverUI, true);
+    screenCue(engine(), gameOverUI, "lose");
     if (gameOverText) gameOverText->text = "Level Failed";
     setNextLabel("Play");
     if (control* c = playerControl()) c->die();

@@ -28,7 +28,9 @@
 // Losing: gameOver() → 1 s later the relive offer (score 3 or more: panel shown, countdown from
 // 0) or cancelRelive(): "Level Failed", the button reads "Play" (hidden on level 100), the
 // archer's die(). Winning (missionCheck): 1 s later "Mission Completed", the button reads
-// "Next", "level" = level + 1, the archer's happy(). Pause is time scale 0.
+// "Next", "level" = level + 1, the archer's happy(). Pause is time scale 0. As the game-over
+// panel shows, its own audio source (if the scene gives it one) plays "sounds/win" or
+// "sounds/lose".
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------

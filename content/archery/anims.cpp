@@ -5,6 +5,7 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include <memory>
 
+#include "archery/flow/sound.h"
 #include "content/archery/archery_parts.h"
 
 namespace sk::archery_content {
@@ -63,13 +64,19 @@ const CommonPoses& poses() {
     return p;
 }
 
-void addCommonStates(AnimatorController& c) {
+// The chance (percent) of a cue on the states both kinds of archer share. A joyful or angry
+// shout on every reaction would grate; the fall is heard every time.
+struct CommonCues {
+    float jump, happy, angry, dead;
+};
+
+void addCommonStates(AnimatorController& c, const CommonCues& cues) {
     const CommonPoses& p = poses();
     c.state("idle", p.idle).loop();
-    c.state("jump", p.jump).then("idle");
-    c.state("happy", p.happy).then("idle");
-    c.state("angry", p.angry).then("idle");
-    c.state("dead", p.dead);
+    c.state("jump", p.jump).then("idle").addBehaviour<sound>("jump", cues.jump);
+    c.state("happy", p.happy).then("idle").addBehaviour<sound>("happy", cues.happy);
+    c.state("angry", p.angry).then("idle").addBehaviour<sound>("angry", cues.angry);
+    c.state("dead", p.dead).addBehaviour<sound>("dead", cues.dead);
     c.anyStateOnTrigger("jump", "jump");
     c.anyStateOnTrigger("happy", "happy");
     c.anyStateOnTrigger("angry", "angry");
@@ -83,12 +90,13 @@ void addCommonStates(AnimatorController& c) {
 ControllerRef playerBodyController() {
     static const ControllerRef controller = [] {
         auto c = std::make_shared<AnimatorController>();
-        addCommonStates(*c);
+        addCommonStates(*c, {.jump = 100, .happy = 70, .angry = 50, .dead = 100});
         c->state("aimU", poseClip("aimU", {{0, 0, 0, 0}, {0.3f, 0, 0, 12}}));
         c->state("aimM", poseClip("aimM", {{0, 0, 0, 0}, {0.3f, 0, 0, 5}}));
         c->state("aimD", poseClip("aimD", {{0, 0, 0, 0}, {0.3f, 0, 0, -4}}));
         c->state("shoot", poseClip("shoot", {{0, 0, 0, 6}, {0.08f, 0, 0, 14}, {0.35f, 0, 0, 0}}))
-            .then("idle");
+            .then("idle")
+            .addBehaviour<sound>("bow", 100);
         c->anyStateOnTrigger("atkU", "aimU");
         c->anyStateOnTrigger("atkM", "aimM");
         c->anyStateOnTrigger("atkD", "aimD");
@@ -101,12 +109,13 @@ ControllerRef playerBodyController() {
 ControllerRef enemyBodyController() {
     static const ControllerRef controller = [] {
         auto c = std::make_shared<AnimatorController>();
-        addCommonStates(*c);
+        addCommonStates(*c, {.jump = 100, .happy = 40, .angry = 40, .dead = 100});
         c->state("aim", poseClip("aim", {{0, 0, 0, 0}, {0.3f, 0, 0, 8}}));
         c->state("shoot",
                  poseClip("throw",
                           {{0, 0, 0, 8}, {0.1f, 0, 0, 16}, {0.22f, 0, 0, -14}, {0.45f, 0, 0, 0}}))
-            .then("idle");
+            .then("idle")
+            .addBehaviour<sound>("bow", 80);
         c->anyStateOnTrigger("atk", "aim");
         c->anyStateOnTrigger("atk2", "shoot");
         return ControllerRef(c);
@@ -132,7 +141,7 @@ ControllerRef archerOwnController() {
                     Interpolation::Smooth);
         auto c = std::make_shared<AnimatorController>();
         c->state("still");
-        c->state("hit", hit).then("still");
+        c->state("hit", hit).then("still").addBehaviour<sound>("hurt", 100);
         c->state("jump", jump).then("still");
         c->anyStateOnTrigger("hit", "hit");
         c->anyStateOnTrigger("jump", "jump");

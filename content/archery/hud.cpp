@@ -6,6 +6,7 @@
 #include "archery/flow/MissionHud.h"
 #include "archery/flow/gameManage.h"
 #include "content/archery/archery_parts.h"
+#include "platform/audio.h"
 
 namespace sk::archery_content {
 
@@ -151,6 +152,7 @@ MatchScreen buildMatchScreen(Engine& engine, gameManage& gm) {
 
     // ---- Game over ----
     SceneObject& overCard = modal(root, "gameOverUI", {800, 860}, s.gameOverUI);
+    s.gameOverUI->add<AudioSource>();  // the win and lose screens' own cue
     s.gameOverText =
         &ui::label(overCard, "gameOverText", "", ui::anchored({0.5f, 1}, {0, -60}, {740, 140}),
                    {.fontSize = 64, .color = kInk, .bold = true});

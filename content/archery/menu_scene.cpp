@@ -1,36 +1,43 @@
-// The scene "main" until the level-select menu exists: a title, the stored level and a play
-// button that starts the match scene at that level.
+// The scene "main": the archery duel's level-select menu over a backdrop in which the
+// demonstration archer shoots at targets while the finger guide draws wind zones for it.
 
 // ---- Includes -------------------------------------------------------------------------------
-#include "common/keys.h"
+#include "archery/combat/control.h"
+#include "archery/flow/mainManage.h"
+#include "archery/flow/soundResources.h"
 #include "common/vocabulary.h"
 #include "content/archery/archery_parts.h"
-#include "platform/camera.h"
+#include "content/archery/menu_parts.h"
 
 namespace sk::archery_content {
+
+// ---- Internal helpers -----------------------------------------------------------------------
+
+namespace {
+
+constexpr int kLevelCount = 100;
+// Seconds from one finger guide's start to the next: longer than the finger's glide (about
+// 3.5 s with a smoothing time of 1 s over the guide's strokes), so that guides never overlap.
+constexpr float kFingerCD = 6.f;
+
+}  // namespace
 
 // ---- Public functions -----------------------------------------------------------------------
 
 void buildMenuScene(Engine& e) {
-    SceneObject& cam = e.createObject("Main Camera");
-    cam.tag = std::string(tags::mainCamera);
-    cam.add<Camera>().background = {0.58f, 0.82f, 0.98f, 1.f};
+    registerMenuTemplates(e);
+    // The menu component and the scene's clip player share the object tagged "gameManage".
+    SceneObject& manager = e.createObject("mainManage");
+    manager.tag = std::string(tags::gameManage);
+    mainManage& menu = manager.add<mainManage>();
+    manager.add<soundResources>();
+    menu.levelCount = kLevelCount;
+    menu.fingerCD = kFingerCD;
 
-    Canvas& canvas = ui::canvas(e, "MenuUI");
-    SceneObject& root = canvas.object();
-    ui::label(root, "title", "Archery Duel", ui::anchored({0.5f, 1}, {0, -360}, {1000, 200}),
-              {.fontSize = 130, .color = {1, 1, 1, 1}, .bold = true});
-    const int stored = e.store().getInt(keys::level, 0);
-    const int level = stored < 1 ? 1 : stored > 100 ? 100 : stored;
-    ui::label(root, "level", "Level " + std::to_string(level), ui::centred({0, 180}, {800, 120}),
-              {.fontSize = 80, .color = {0.1f, 0.2f, 0.35f, 1}, .bold = true});
-    ui::ButtonStyle style;
-    style.color = rgb(0x43a047);
-    style.text = {.fontSize = 80, .color = {1, 1, 1, 1}, .bold = true};
-    Button& play =
-        ui::button(root, "btnPlay", "Play", nullptr, "", ui::centred({0, -60}, {560, 190}), style);
-    Engine* engine = &e;
-    play.onClick.call([engine] { engine->scenes.load("gameMission"); });
+    const MenuField field = buildMenuField(e);
+    menu.fingerPointBegin = field.begins;
+    menu.fingerPointEnd = field.ends;
+    buildMenuScreen(e, menu);
 }
 
 }  // namespace sk::archery_content

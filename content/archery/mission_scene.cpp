@@ -11,6 +11,7 @@
 #include "archery/combat/smoothFollow.h"
 #include "archery/flow/MatchAutoplay.h"
 #include "archery/flow/gameManage.h"
+#include "archery/flow/soundResources.h"
 #include "common/vocabulary.h"
 #include "content/archery/archery_parts.h"
 #include "content/archery/tuning.h"
@@ -109,6 +110,7 @@ void buildMissionScene(Engine& e) {
     SceneObject& manager = e.createObject("gameManage");
     manager.tag = std::string(tags::gameManage);
     gameManage& gm = manager.add<gameManage>();
+    manager.add<soundResources>();  // the clip player of the animation states' sound cues
 
     SceneObject& start = e.createObject("startPlatform");
     buildPlatform(start, 4.2f, rgb(0x7cb342), rgb(0x8d6e4a));

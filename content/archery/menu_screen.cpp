@@ -1,0 +1,151 @@
+// The menu's screen: the title, the stored level and the play button, the level-select and
+// guide buttons, the way back to the runner game, the level-select panel (a scrolled grid of
+// 100 level buttons in rows of ten, made from one template) and the loading panel. Layout in
+// reference pixels of a 1080×1920 portrait.
+
+// ---- Includes -------------------------------------------------------------------------------
+#include <algorithm>
+#include <string>
+
+#include "archery/flow/btncontrol.h"
+#include "archery/flow/mainManage.h"
+#include "common/keys.h"
+#include "content/archery/archery_parts.h"
+#include "content/archery/menu_parts.h"
+#include "content/scene_link.h"
+
+namespace sk::archery_content {
+
+// ---- Internal helpers -----------------------------------------------------------------------
+
+namespace {
+
+const vec4 kWhite{1, 1, 1, 1};
+const vec4 kInk = {0.16f, 0.18f, 0.24f, 1};
+
+// The grid of level buttons, in the container's own units: 70 per row of ten, so that the
+// scroll range of 70 per row moves one row per 70. The container is shown 1.3 times larger.
+constexpr float kCell = 64, kGap = 6, kPad = 3;
+constexpr float kGridScale = 1.3f;
+constexpr float kGridWidth = 700;  // ten cells of 70
+// The viewport shows six rows. The scroll range spans all ten rows (70 per row), so the slider
+// stops at 0.4 of it: four rows up, the last row then at the viewport's bottom.
+constexpr float kRowsShown = 6;
+constexpr float kSliderMax = (10 - kRowsShown) / 10;
+
+ui::ButtonStyle buttonStyle(int colour, float fontSize = 60) {
+    ui::ButtonStyle s;
+    s.sprite = Sprite::Rounded;
+    s.color = rgb(colour);
+    s.text = {.fontSize = fontSize, .color = kWhite, .bold = true};
+    return s;
+}
+
+// The template of a level button: its number, the completed mark and the lock mark. The lock
+// mark covers the whole button and keeps the pointer, so a locked button cannot be released on.
+SceneObject& buildLevelButton(SceneObject& grid) {
+    SceneObject& b = ui::panel(grid, "btnLevel", ui::centred({0, 0}, {kCell, kCell}), rgb(0x42a5f5),
+                               Sprite::Rounded);
+    btncontrol& c = b.add<btncontrol>();
+    c.levelNumText = &ui::label(b, "levelNum", "0", ui::fill(4),
+                                {.fontSize = 30, .color = kWhite, .bold = true});
+    Image& done = ui::image(b, "complete", ui::anchored({1, 0}, {4, -4}, {28, 28}), Sprite::Check,
+                            rgb(0x66bb6a));
+    done.raycastTarget = false;
+    c.completeUI = &done.object();
+    SceneObject& lock =
+        ui::panel(b, "lock", ui::fill(), {0.15f, 0.17f, 0.22f, 0.78f}, Sprite::Rounded);
+    lock.get<Image>()->keepsPointer = true;
+    ui::image(lock, "icon", ui::fill(14), Sprite::Lock, {0.9f, 0.92f, 0.95f, 1}).raycastTarget =
+        false;
+    c.lockObj = &lock;
+    b.setActive(false);
+    return b;
+}
+
+void buildLevelSelect(SceneObject& canvas, mainManage& menu) {
+    Ref<Component> target = &menu;
+    SceneObject& panel =
+        ui::panel(canvas, "levelSelectUI", ui::fill(), {0.02f, 0.03f, 0.08f, 0.6f});
+    SceneObject& card = ui::panel(panel, "card", ui::centred({0, 80}, {1030, 960}),
+                                  {1, 1, 1, 0.97f}, Sprite::Rounded);
+    ui::label(card, "title", "Select Level", ui::anchored({0.5f, 1}, {0, -40}, {800, 120}),
+              {.fontSize = 76, .color = kInk, .bold = true});
+    Button& close =
+        ui::iconButton(card, "btnCloseLevels", Sprite::Cross, Ref<Component>(), "",
+                       ui::anchored({1, 1}, {-30, -30}, {120, 120}), buttonStyle(0xef5350));
+    Ref<SceneObject> p = &panel;
+    close.onClick.call([p] {
+        if (p) p->setActive(false);
+    });
+
+    // The viewport clips the grid; the scaled group shows the container 1.3 times larger, and
+    // the container moves up by the slider's value × the scroll range.
+    const vec2 view{kGridWidth * kGridScale, 70 * kRowsShown * kGridScale};
+    SceneObject& viewport = ui::group(card, "viewport", ui::anchored({0, 1}, {30, -190}, view));
+    viewport.get<UIRect>()->clipChildren = true;
+    SceneObject& scaled =
+        ui::group(viewport, "scaled", ui::anchored({0, 1}, {0, 0}, {kGridWidth, 70 * kRowsShown}));
+    scaled.setLocalScale({kGridScale, kGridScale, 1});
+    SceneObject& grid =
+        ui::group(scaled, "levelObj", ui::anchored({0, 1}, {0, 0}, {kGridWidth, 700}));
+    GridLayout& layout = grid.add<GridLayout>();
+    layout.cellSize = {kCell, kCell};
+    layout.spacing = {kGap, kGap};
+    layout.padding = {kPad, kPad};
+    layout.columns = 10;
+    menu.levelObj = &grid;
+    menu.btnLevel = &buildLevelButton(grid);
+
+    Slider& slider =
+        ui::slider(card, "levelSlider", ui::anchored({1, 1}, {-30, -190}, {70, view.y}),
+                   SliderDirection::TopToBottom, 0, kSliderMax);
+    slider.onValueChanged.bind(target, "levelSliderMove");
+    menu.levelSlider = &slider;
+
+    ui::label(card, "hint", "Drag the bar to scroll", ui::anchored({0.5f, 0}, {0, 40}, {800, 80}),
+              {.fontSize = 40, .color = {0.4f, 0.43f, 0.5f, 1}});
+    panel.setActive(false);
+    menu.levelSelectUI = &panel;
+}
+
+}  // namespace
+
+// ---- Public functions -----------------------------------------------------------------------
+
+void buildMenuScreen(Engine& e, mainManage& menu) {
+    Canvas& canvas = ui::canvas(e, "MenuUI");
+    SceneObject& root = canvas.object();
+    Ref<Component> target = &menu;
+
+    ui::label(root, "title", "Archery Duel", ui::anchored({0.5f, 1}, {0, -130}, {1000, 180}),
+              {.fontSize = 130, .color = kWhite, .bold = true});
+    const int stored = std::clamp(e.store().getInt(keys::level, 0), 1, 100);
+    ui::label(root, "storedLevel", "Level " + std::to_string(stored),
+              ui::anchored({0.5f, 0}, {0, 760}, {800, 110}),
+              {.fontSize = 76, .color = {0.1f, 0.2f, 0.35f, 1}, .bold = true});
+    ui::button(root, "btnPlay", "Play", target, "btnPlay",
+               ui::anchored({0.5f, 0}, {0, 520}, {560, 190}), buttonStyle(0x43a047, 84));
+    ui::button(root, "btnLevelSelect", "Levels", target, "btnLevelSelect",
+               ui::anchored({0.5f, 0}, {0, 330}, {560, 150}), buttonStyle(0x1e88e5, 68));
+    Button& guide =
+        ui::button(root, "btnGuide", "Guide\nopen", target, "btnGuide",
+                   ui::anchored({0, 0}, {40, 90}, {260, 170}), buttonStyle(0x8e24aa, 44));
+    menu.guideText = guide.object().find("Text")->get<Label>();
+
+    // The way back to the runner game, scene 0.
+    SceneLink& toRunner = root.add<SceneLink>();
+    toRunner.sceneName = "runner";
+    ui::button(root, "btnRunner", "Skarvel", Ref<Component>(&toRunner), "Open",
+               ui::anchored({1, 0}, {-40, 90}, {260, 170}), buttonStyle(0xfb8c00, 50));
+
+    buildLevelSelect(root, menu);
+
+    SceneObject& loading = ui::panel(root, "loadingUI", ui::fill(), {0.05f, 0.07f, 0.12f, 0.92f});
+    ui::label(loading, "text", "Loading…", ui::fill(),
+              {.fontSize = 90, .color = kWhite, .bold = true});
+    loading.setActive(false);
+    menu.loadingUI = &loading;
+}
+
+}  // namespace sk::archery_content
