@@ -5,14 +5,20 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
+#include "app/report.h"
 #include "app/run.h"
 #include "app/runner_autoplay.h"
 #include "app/window_run.h"
 #include "content/scenes.h"
+#include "platform/audio.h"
+#include "platform/audio/synth.h"  // the names of the game's clips
 #include "platform/core/harness.h"
 #include "platform/engine.h"
+#include "platform/ui.h"
 
 namespace sk {
 
@@ -20,28 +26,21 @@ namespace sk {
 
 namespace {
 
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, size_t(std::ceil(p / 100.0 * double(v.size())) - 1));
-    return v[i];
-}
 
-std::string jsonString(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += c;
-        }
+
+// Looks every clip of the games up once: a missing one gives its one error line now and is
+// replaced by a short silence, so that the scenes (which ask for clips at every load) play on
+// quietly without repeating the line.
+void preloadClips(Engine& e) {
+    AudioSystem& audio = AudioSystem::of(e);
+    for (const std::string& name : synth::clipNames()) {
+        const std::string path = "sounds/" + name;
+        if (audio.load(path)) continue;
+        auto silence = std::make_shared<AudioClip>();
+        silence->name = path;
+        silence->samples.assign(size_t(silence->sampleRate / 10), 0);
+        audio.addClip(path, silence);
     }
-    return out + "\"";
 }
 
 }  // namespace
@@ -78,16 +77,29 @@ int runApp(const Options& opt) {
     }
     if (opt.scriptPath) {
         std::string error;
+        std::error_code ec;
+        if (std::filesystem::is_directory(*opt.scriptPath, ec)) {
+            // Reading a folder gives no lines, which would pass for an empty script.
+            std::fprintf(stderr, "skarvel: --script %s is a folder; give a script file\n",
+                         opt.scriptPath->c_str());
+            return 2;
+        }
         if (!h.script.load(*opt.scriptPath, error)) {
             std::fprintf(stderr, "skarvel: --script %s\n", error.c_str());
             return 2;
         }
     }
 
+    // Where the sounds and the fonts are found, when the environment says (tests of missing
+    // assets point them at places that do not exist).
+    if (const char* dir = std::getenv("SKARVEL_ASSET_DIR"); dir && *dir)
+        AudioSystem::of(e).setAssetDirectory(dir);
+    if (const char* dir = std::getenv("SKARVEL_FONT_DIR"); dir && *dir) {
+        UISystem::of(e).regularFontFile = std::string(dir) + "/DejaVuSans.ttf";
+        UISystem::of(e).boldFontFile = std::string(dir) + "/DejaVuSans-Bold.ttf";
+    }
     e.app.autoplay = opt.autoplay;
-    e.setStore(std::make_unique<SaveStore>(opt.savePath.value_or(SaveStore::defaultPath()), e.log));
     registerContent(e);
-    if (opt.autoplay) addRunnerAutoplay(e, opt.autoplayMiss, opt.seed);
     if (!e.scenes.findByNameOrNumber(opt.scene)) {
         std::string known;
         for (auto& s : e.scenes.all())
@@ -96,6 +108,11 @@ int runApp(const Options& opt) {
                      opt.scene.c_str(), known.c_str());
         return 2;
     }
+    // The store is opened once the command line is known to be good: a refused one touches
+    // no save.
+    e.setStore(std::make_unique<SaveStore>(opt.savePath.value_or(SaveStore::defaultPath()), e.log));
+    preloadClips(e);
+    if (opt.autoplay) addRunnerAutoplay(e, opt.autoplayMiss, opt.seed);
     if (!opt.headless) return runInWindow(h, opt, start);
     e.loadSceneNow(opt.scene);
 

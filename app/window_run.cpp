@@ -4,16 +4,35 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <sstream>
 #include <vector>
 
 #include "app/window_run.h"
+
+#include "app/report.h"
 #include "platform/audio.h"
 #include "platform/core/harness.h"
 #include "platform/gl/renderer.h"
 #include "platform/sdl/window.h"
+#include "platform/store.h"
+#include "platform/ui.h"
 
 namespace sk {
+
+// ---- Types ----------------------------------------------------------------------------------
+
+// Destroys its object after `seconds` of real time: a paused or sped-up game does not change
+// how long a notice stays.
+class ExpireAfter : public ComponentOf<ExpireAfter> {
+  public:
+    SK_COMPONENT(ExpireAfter)
+    float seconds = 1.f;
+    void frame() override {
+        seconds -= engine().time.unscaledDeltaTime();
+        if (seconds <= 0.f) engine().destroy(object());
+    }
+};
 
 // ---- Internal helpers -----------------------------------------------------------------------
 
@@ -27,40 +46,36 @@ double seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, size_t(std::ceil(p / 100.0 * double(v.size())) - 1));
-    return v[i];
+
+
+// CPU seconds used so far by the calling thread, or by every thread of the process.
+double cpuSeconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-std::string jsonString(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
+// What a window run measures besides its frames.
+struct WindowFigures {
+    double firstFrameMs = 0;   // wall time from the start of the app to the first frame shown
+    double cpuMsPerFrame = 0;  // main-thread CPU in the frames (game, engine, GL submission)
+    double processCpuMsPerFrame = 0;  // every thread's CPU (with the software rasteriser's)
+    double suspendedSeconds = 0;      // wall time spent minimised or hidden
+};
 
 // The report of a window run: the headless report's fields, counted from this loop's frames.
 std::string windowReport(const Engine& e, uint64_t frames, const std::vector<double>& frameMs,
-                         double wall) {
+                         double wall, const WindowFigures& f) {
     std::ostringstream o;
     o.precision(6);
     o << std::fixed;
     o << "{\"scene\":" << jsonString(e.scenes.activeName()) << ",\"frames\":" << frames
       << ",\"physics_steps\":" << e.time.stepCount() << ",\"game_seconds\":" << e.time.gameTime()
       << ",\"wall_seconds\":" << wall << ",\"frame_ms_p50\":" << percentile(frameMs, 50)
-      << ",\"frame_ms_p99\":" << percentile(frameMs, 99);
+      << ",\"frame_ms_p99\":" << percentile(frameMs, 99) << ",\"first_frame_ms\":" << f.firstFrameMs
+      << ",\"cpu_ms_per_frame\":" << f.cpuMsPerFrame
+      << ",\"process_cpu_ms_per_frame\":" << f.processCpuMsPerFrame
+      << ",\"suspended_seconds\":" << f.suspendedSeconds;
     for (auto& [k, v] : e.app.reportFields) o << "," << jsonString(k) << ":" << v;
     o << "}";
     return o.str();
@@ -69,6 +84,36 @@ std::string windowReport(const Engine& e, uint64_t frames, const std::vector<dou
 }  // namespace
 
 // ---- Public functions -----------------------------------------------------------------------
+
+SceneObject* showStoreNotice(Engine& e, float seconds) {
+    const SaveStore& store = e.store();
+    if (store.persistent() || store.problem().empty()) return nullptr;
+    SceneObject& root = e.createObject("StoreNotice");
+    Canvas& canvas = root.add<Canvas>();
+    canvas.sortOrder = kStoreNoticeSortOrder;
+    SceneObject& band = root.addChild("StoreNoticeBand");
+    UIRect& bandRect = band.add<UIRect>();
+    bandRect.anchorMin = {0.f, 1.f};
+    bandRect.anchorMax = {1.f, 1.f};
+    bandRect.pivot = {0.5f, 1.f};
+    bandRect.size = {0.f, 260.f};
+    Image& shade = band.add<Image>();
+    shade.color = {0.55f, 0.1f, 0.08f, 0.88f};
+    shade.raycastTarget = false;  // the game under it still takes the pointer
+    SceneObject& text = band.addChild("StoreNoticeText");
+    UIRect& textRect = text.add<UIRect>();
+    textRect.anchorMin = {0.f, 0.f};
+    textRect.anchorMax = {1.f, 1.f};
+    textRect.size = {-60.f, -30.f};
+    Label& label = text.add<Label>();
+    label.text = "Progress will not be saved this time.\n" + store.problem();
+    label.fontSize = 34.f;
+    label.wrap = true;
+    label.color = {1.f, 1.f, 1.f, 1.f};
+    e.keepAcrossLoads(root);  // a scene change in its first seconds does not cut it short
+    root.add<ExpireAfter>().seconds = seconds;
+    return &root;
+}
 
 int runInWindow(Harness& h, const Options& opt, Clock::time_point start) {
     Engine& e = h.engine;
@@ -90,26 +135,47 @@ int runInWindow(Harness& h, const Options& opt, Clock::time_point start) {
     e.app.urlOpener = [](const std::string& url) { Window::openUrl(url); };
     useAudioDevice(e);
     e.loadSceneNow(opt.scene);
+    showStoreNotice(e, kStoreNoticeSeconds);
 
     std::vector<double> frameMs;
     frameMs.reserve(4096);
     uint64_t frames = 0;
+    WindowFigures figures;
+    double cpuInFrames = 0;
+    const double processCpuAtFirst = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    // The run's clock (for --seconds and the script) stops while the window is suspended.
     const Clock::time_point first = Clock::now();
     Clock::time_point last = first;
+    bool restart = true;  // the next frame is the first, or the first after a suspension
     for (;;) {
+        window.pollEvents(e);
+        if (e.app.quitRequested()) break;
+        if (window.suspended()) {
+            figures.suspendedSeconds += window.waitWhileSuspended(e);
+            restart = true;
+            continue;
+        }
         const Clock::time_point now = Clock::now();
-        const double clock = seconds(now - first);
+        const double clock = seconds(now - first) - figures.suspendedSeconds;
         if (opt.seconds && clock >= *opt.seconds) break;
-        const double dt = frames == 0 ? 1.0 / 60 : std::min(seconds(now - last), kLongestFrame);
+        const double dt = restart ? 1.0 / 60 : std::min(seconds(now - last), kLongestFrame);
+        restart = false;
         last = now;
         h.script.apply(e, clock);
-        window.pollEvents(e);
+        const double cpuBefore = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         e.runFrame(dt);
         window.present();
+        cpuInFrames += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuBefore;
+        if (frames == 0) figures.firstFrameMs = seconds(Clock::now() - start) * 1000.0;
         ++frames;
         frameMs.push_back(seconds(Clock::now() - now) * 1000.0);
         if (e.app.quitRequested()) break;
         window.pace(e.time.targetFrameRate());
+    }
+    if (frames > 0) {
+        figures.cpuMsPerFrame = cpuInFrames * 1000.0 / double(frames);
+        figures.processCpuMsPerFrame =
+            (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processCpuAtFirst) * 1000.0 / double(frames);
     }
 
     int code = 0;
@@ -126,8 +192,9 @@ int runInWindow(Harness& h, const Options& opt, Clock::time_point start) {
     renderer.releaseGl();  // while the context exists; the engine drops the renderer later
     window.close();
     if (opt.report)
-        std::printf("%s\n",
-                    windowReport(e, frames, frameMs, seconds(Clock::now() - start)).c_str());
+        std::printf(
+            "%s\n",
+            windowReport(e, frames, frameMs, seconds(Clock::now() - start), figures).c_str());
     return code;
 }
 

@@ -9,12 +9,25 @@
 
 namespace sk {
 
+class Engine;
 class Harness;
+class SceneObject;
+
+constexpr float kStoreNoticeSeconds = 8.f;    // real seconds the store notice stays
+constexpr int kStoreNoticeSortOrder = 10000;  // above every canvas of the games
 
 // Opens the window, loads the scene and runs frames of real duration until the window is
-// closed, the app quits, or --seconds wall seconds have passed; then writes the --screenshot
-// and the --report. `harness` holds the engine (set up by runApp) and the loaded --script,
-// whose times count on the wall clock from the first frame. Returns the exit code.
+// closed, the app quits, or --seconds wall seconds have passed (not counting the time the window
+// spent minimised or hidden, when no frame runs and the mixer is paused); then writes the
+// --screenshot and the --report (the headless fields, and first_frame_ms, cpu_ms_per_frame,
+// process_cpu_ms_per_frame and suspended_seconds). A store that fell back to memory shows its
+// notice for kStoreNoticeSeconds. `harness` holds the engine (set up by runApp) and the loaded
+// --script, whose times count on the wall clock from the first frame. Returns the exit code. When
+// the engine's store is memory only for a reason (store.problem()), shows that reason on a canvas
+// above every other for `seconds` of real time, kept across scene loads, and returns its root
+// object; nullptr when the store is fine. The store's own error line is logged already.
+SceneObject* showStoreNotice(Engine& engine, float seconds);
+
 int runInWindow(Harness& harness, const Options& options,
                 std::chrono::steady_clock::time_point start);
 

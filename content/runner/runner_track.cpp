@@ -10,7 +10,9 @@
 //                         4..7 Ring (tag "nonBonus": four markers around the middle)
 //   FallCollider × 2      beside the platform, at landing height, reaching past the track's
 //                         edges: a landing that misses the platform meets one of them
-// Markers are triggers spanning landing height (0.05 .. 0.35 above the root).
+// Markers are triggers spanning landing height: from 0.35 above the root down to 0.9 below it,
+// so that the runner's last fall of a bounce (up to about 0.8 units in one frame at 30 frames
+// per second and the top speed) cannot pass through the band between two physics steps.
 
 // ---- Includes -------------------------------------------------------------------------------
 #include "common/vocabulary.h"
@@ -25,8 +27,8 @@ namespace sk::runner_content {
 
 namespace {
 
-constexpr float kMarkerY = 0.2f;    // centre of the landing-height band, above the root
-constexpr float kMarkerH = 0.3f;    // its height
+constexpr float kMarkerY = -0.275f;  // centre of the landing-height band, from the root
+constexpr float kMarkerH = 1.25f;    // its height
 constexpr float kPlatformSize = 2.6f;  // x and z scale of a fresh platform
 
 BoxCollider& trigger(SceneObject& o, vec3 centre, vec3 size) {

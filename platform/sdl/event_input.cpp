@@ -5,6 +5,14 @@
 
 namespace sk {
 
+// ---- Internal helpers -----------------------------------------------------------------------
+
+void EventInput::releaseHeld(Engine& engine) {
+    if (source_ == Source::None) return;
+    source_ = Source::None;
+    engine.input.queueRelease(last_);
+}
+
 // ---- Public functions -----------------------------------------------------------------------
 
 void EventInput::setSizes(vec2 windowPoints, vec2 drawablePixels) {
@@ -87,11 +95,16 @@ EventInput::Action EventInput::apply(const SDL_Event& e, Engine& engine) {
                     return Action::SizeChanged;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     // A release that will never come: end the press where it was.
-                    if (source_ != Source::None) {
-                        source_ = Source::None;
-                        in.queueRelease(last_);
-                    }
+                    releaseHeld(engine);
                     break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    releaseHeld(engine);
+                    return Action::Suspend;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    return Action::Resume;
                 default:
                     break;
             }

@@ -7,7 +7,10 @@
 // the window and are scaled by the drawable size). Moves are passed on while the pointer is
 // down, as a finger would make them. Losing the window's focus while down releases the pointer.
 // Keys: Escape (and the Android back key) → Key::Escape, Delete → Key::Delete, F11 → Key::F11
-// and a fullscreen toggle. Closing the window asks the app to quit.
+// and a fullscreen toggle. Closing the window asks the app to quit. Minimising or hiding the
+// window asks the window to suspend the game; restoring or showing it asks it to resume (a
+// pointer held at that moment is released first, as on focus loss). Focus loss alone does not
+// suspend: a window behind another one still plays.
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
@@ -22,7 +25,7 @@ namespace sk {
 class EventInput {
   public:
     // What the window must do after an event.
-    enum class Action { None, ToggleFullscreen, SizeChanged };
+    enum class Action { None, ToggleFullscreen, SizeChanged, Suspend, Resume };
 
     // The window's size in points and its drawable's size in pixels.
     void setSizes(vec2 windowPoints, vec2 drawablePixels);
@@ -33,6 +36,8 @@ class EventInput {
     bool pointerDown() const { return source_ != Source::None; }
 
   private:
+    // Ends a held pointer where it was (the release will never come).
+    void releaseHeld(Engine& engine);
     enum class Source { None, Mouse, Finger };
     vec2 window_{1.f}, drawable_{1.f};
     Source source_ = Source::None;

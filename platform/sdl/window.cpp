@@ -2,6 +2,7 @@
 
 // ---- Includes -------------------------------------------------------------------------------
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>  // pausing the mixer's channels while the window is suspended
 
 #include "platform/sdl/event_input.h"
 #include "platform/sdl/window.h"
@@ -18,7 +19,11 @@ struct Window::Impl {
     bool fullscreen = false;
     uint64_t nextFrame = 0;  // performance-counter time of the next frame's turn
     int refreshRate = 60;    // the display's, in hertz (60 when it does not say)
+    bool suspended = false;
+    bool pausedMixer = false;  // this window paused the mixer's channels
     void updateSizes(Engine* engine);
+    void setSuspended(bool on);
+    void handle(const SDL_Event& e, Engine& engine, Window& self);
 };
 
 // ---- Internal helpers -----------------------------------------------------------------------
@@ -29,6 +34,46 @@ void Window::Impl::updateSizes(Engine* engine) {
     SDL_GL_GetDrawableSize(window, &dw, &dh);
     input.setSizes(vec2(float(ww), float(wh)), vec2(float(dw), float(dh)));
     if (engine && dw > 0 && dh > 0) engine->setScreenSize(vec2(float(dw), float(dh)));
+}
+
+void Window::Impl::setSuspended(bool on) {
+    if (on == suspended) return;
+    suspended = on;
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    const bool mixerOpen = Mix_QuerySpec(&frequency, &format, &channels) != 0;
+    if (on && mixerOpen) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+        pausedMixer = true;
+    } else if (!on && pausedMixer) {
+        if (mixerOpen) {
+            Mix_Resume(-1);
+            Mix_ResumeMusic();
+        }
+        pausedMixer = false;
+    }
+    // The schedule starts again after a suspension rather than rushing to catch up.
+    nextFrame = 0;
+}
+
+void Window::Impl::handle(const SDL_Event& e, Engine& engine, Window& self) {
+    switch (input.apply(e, engine)) {
+        case EventInput::Action::ToggleFullscreen:
+            self.setFullscreen(!fullscreen);
+            break;
+        case EventInput::Action::SizeChanged:
+            updateSizes(&engine);
+            break;
+        case EventInput::Action::Suspend:
+            setSuspended(true);
+            break;
+        case EventInput::Action::Resume:
+            setSuspended(false);
+            break;
+        case EventInput::Action::None:
+            break;
+    }
 }
 
 // ---- Public functions -----------------------------------------------------------------------
@@ -83,6 +128,7 @@ bool Window::open(const WindowOptions& o, Log& log, Engine* engine) {
     if (o.vsync) impl_->vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
     if (!impl_->vsync) SDL_GL_SetSwapInterval(0);
     impl_->fullscreen = false;
+    impl_->suspended = false;
     impl_->nextFrame = 0;
     SDL_DisplayMode mode{};
     impl_->refreshRate = 60;
@@ -94,6 +140,7 @@ bool Window::open(const WindowOptions& o, Log& log, Engine* engine) {
 
 void Window::close() {
     if (!impl_->window) return;
+    impl_->setSuspended(false);
     SDL_GL_MakeCurrent(impl_->window, nullptr);
     SDL_GL_DeleteContext(impl_->context);
     SDL_DestroyWindow(impl_->window);
@@ -109,18 +156,25 @@ bool Window::isOpen() const {
 void Window::pollEvents(Engine& engine) {
     if (!impl_->window) return;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (impl_->input.apply(e, engine)) {
-            case EventInput::Action::ToggleFullscreen:
-                setFullscreen(!impl_->fullscreen);
-                break;
-            case EventInput::Action::SizeChanged:
-                impl_->updateSizes(&engine);
-                break;
-            case EventInput::Action::None:
-                break;
-        }
+    while (SDL_PollEvent(&e)) impl_->handle(e, engine, *this);
+}
+
+bool Window::suspended() const {
+    return impl_->suspended;
+}
+
+double Window::waitWhileSuspended(Engine& engine) {
+    if (!impl_->window || !impl_->suspended) return 0;
+    const uint64_t freq = SDL_GetPerformanceFrequency();
+    const uint64_t from = SDL_GetPerformanceCounter();
+    SDL_Event e;
+    while (impl_->suspended && !engine.app.quitRequested()) {
+        if (SDL_WaitEventTimeout(&e, 250)) impl_->handle(e, engine, *this);
     }
+    // A quit while suspended ends the run: the mixer's channels need not play again, but a
+    // window that paused them leaves them as it found them.
+    impl_->setSuspended(false);
+    return double(SDL_GetPerformanceCounter() - from) / double(freq);
 }
 
 void Window::present() {

@@ -10,6 +10,17 @@
 // SDL_VIDEODRIVER=offscreen to choose it outright).
 //
 // One frame: pollEvents(engine) → engine.runFrame(dt) (which renders) → present() → pace().
+//
+// Suspension, as a phone app in the background: when the window is minimised or hidden,
+// pollEvents() marks it suspended and pauses every channel of SDL's audio mixer (when the mixer
+// is open); the caller then runs no frame and calls waitWhileSuspended(), which sleeps on the
+// event queue until the window is restored or shown (or the app is asked to quit) and resumes
+// the paused channels. The engine's time scale is never touched; the caller restarts its frame
+// clock, so the frame after a suspension is an ordinary one.
+//
+// Pacing: present() waits for the display's refresh when vsync was granted; pace() then sleeps
+// until the target frame rate's next turn, so the rate holds also where vsync is not offered
+// (offscreen, Xvfb, a driver that ignores the swap interval).
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
@@ -45,6 +56,11 @@ class Window {
     // Handles every pending event: pointer and keys into engine.input, size changes into
     // engine.setScreenSize, F11 fullscreen, closing into engine.app.quit().
     void pollEvents(Engine& engine);
+    // True from a minimise or hide to the restore or show that ends it (see above).
+    bool suspended() const;
+    // Sleeps until the window is no longer suspended or the app is asked to quit, handling
+    // events meanwhile; returns the wall seconds it slept (0 when not suspended).
+    double waitWhileSuspended(Engine& engine);
     // Shows the frame drawn since the last call (the swap; it waits for vsync when on).
     void present();
     // Sleeps until this frame's turn at `targetFps` frames per second (-1 or 0: the display's

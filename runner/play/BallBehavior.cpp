@@ -261,7 +261,10 @@ void BallBehavior::onCoin(SceneObject& coin) {
     playSound(0);
     const vec3 where = coin.position();
     e.destroy(coin);
-    coinCount += 1;
+    // The runner's copy of the balance is brought up to date first: the shop, the skins and the
+    // bonuses change the stored balance after the copy was taken at the first run, and writing
+    // the stale copy back would undo those changes.
+    coinCount = store.getInt(keys::coinsAmount, 0) + 1;
     store.setInt(keys::coinsAmount, coinCount);
     if (coineffect) e.spawn(*coineffect, where, coineffect->rotation());
     gameCoinsCollected += 1;

@@ -52,7 +52,7 @@ public:
     std::vector<Ref<SceneObject>> extraPlatforms;  // platform templates, entry 0 first (scene)
     std::vector<Ref<AudioSource>> Sounds;  // 0 coin, 1 landing, 2 bonus, 3 death (scene)
     Ref<SceneObject> coins;          // the coin template (scene)
-    int32_t coinCount = 0;           // the stored coin total as this runner knows it
+    int32_t coinCount = 0;           // the stored coin total as this runner last wrote it
     int32_t tilesCounts = 0;         // the best score the game manager loaded
     Ref<SceneObject> coineffect;     // spawned where a coin is picked up (scene)
     int32_t bonusCounter = 0;        // bonus markers hit since the last non-bonus marker

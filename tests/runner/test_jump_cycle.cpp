@@ -358,3 +358,53 @@ TEST(MovingPlatforms, SlideBetweenTheBoundsAndBob) {
 
 }  // namespace
 }  // namespace sk
+
+namespace sk {
+namespace {
+
+// A coin picked up after the balance changed elsewhere (a purchase on the start screen) adds one
+// to the balance as it is, instead of writing back the runner's older copy.
+TEST(Contacts, CoinAddsToTheBalanceAsStoredNow) {
+    test::RunnerScene s;
+    s.h.step(2);
+    s.store().setInt(keys::coinsAmount, 300);
+    s.engine().scenes.load(0);
+    s.h.step(2);  // the runner's first run has read 300
+    s.store().setInt(keys::coinsAmount, 200);  // a prop bought for 100
+    SceneObject& coin = s.engine().createObject("Coin");
+    coin.tag = "Coin";
+    auto& c = coin.add<SphereCollider>();
+    c.isTrigger = true;
+    s.runner().triggerEnter(c);
+    EXPECT_EQ(s.store().getInt(keys::coinsAmount), 201);
+}
+
+// At 30 frames per second and the top speed the last fall of a bounce covers about 0.8 units in
+// one frame: the landing still meets the platform's marker.
+TEST(RunnerScene, LandingsAreMetAtThirtyFramesPerSecondAndTopSpeed) {
+    test::RunnerScene s(30, 5);
+    s.start();
+    s.runner().tilesCount = 260;  // past the ceiling: the time scale goes to 2.004
+    s.runner().minimumValueOfT = 2.004f;
+    s.engine().time.setTimeScale(2.004f);
+    // Keep the runner over the next platform as the autoplay would, by moving it directly.
+    int landed = 0;
+    for (int frame = 0; frame < 30 * 20 && !s.runner().isDead; ++frame) {
+        BallBehavior& bb = s.runner();
+        for (size_t i = 0; i < bb.environment->childCount(); ++i) {
+            SceneObject* p = bb.environment->child(i);
+            if (std::fabs(p->position().z - bb.groundPos.z) < 1.f) {
+                vec3 pos = bb.object().position();
+                bb.object().setPosition({p->position().x, pos.y, pos.z});
+            }
+        }
+        const int before = bb.tilesCount;
+        s.h.step();
+        landed += bb.tilesCount - before;
+    }
+    EXPECT_FALSE(s.runner().isDead);
+    EXPECT_GT(landed, 20);
+}
+
+}  // namespace
+}  // namespace sk
