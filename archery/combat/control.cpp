@@ -3,6 +3,8 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include "archery/combat/control.h"
 
+#include "archery/combat/aimGlide.h"
+
 #include <algorithm>
 
 #include "archery/combat/atkObjS.h"
@@ -71,21 +73,7 @@ void control::beginAim() {
     stateNum = stateAiming;
 }
 
-void control::aim() {
-    if (!target || !pointTemp) return;
-    const vec3 goal = pointTemp->position();
-    target->setPosition(
-        smoothDamp(target->position(), goal, velocity, smoothTime, engine().time.deltaTime()));
-    if (distance(target->position(), goal) < kArrive) stateNum = stateShoot;
-    if (!fireForward) return;
-    faceTowards(*fireForward, target->position());
-    const float d = distance(fireForward->position(), target->position());
-    powerTemp = power * std::min(d, powerMaxDist);
-    if (jiantou) {
-        const vec3 s = jiantou->localScale();
-        jiantou->setLocalScale({s.x, s.y, powerTemp / power * 0.5f});
-    }
-}
+void control::aim() { glideAim(*this); }
 
 void control::shoot() {
     Engine& e = engine();

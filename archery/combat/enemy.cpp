@@ -3,6 +3,8 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include "archery/combat/enemy.h"
 
+#include "archery/combat/aimGlide.h"
+
 #include <algorithm>
 
 #include "archery/combat/atkObjS.h"
@@ -17,7 +19,6 @@ namespace sk {
 
 namespace {
 
-constexpr float kArrive = 0.05f;  // world units
 
 }  // namespace
 
@@ -39,21 +40,7 @@ void enemy::beginAim() {
     stateNum = stateAiming;
 }
 
-void enemy::aim() {
-    if (!target || !pointTemp) return;
-    const vec3 goal = pointTemp->position();
-    target->setPosition(
-        smoothDamp(target->position(), goal, velocity, smoothTime, engine().time.deltaTime()));
-    if (distance(target->position(), goal) < kArrive) stateNum = stateShoot;
-    if (!fireForward) return;
-    faceTowards(*fireForward, target->position());
-    const float d = distance(fireForward->position(), target->position());
-    powerTemp = power * std::min(d, powerMaxDist);
-    if (jiantou) {
-        const vec3 s = jiantou->localScale();
-        jiantou->setLocalScale({s.x, s.y, powerTemp / power * 0.5f});
-    }
-}
+void enemy::aim() { glideAim(*this); }
 
 void enemy::shoot() {
     Engine& e = engine();
