@@ -42,6 +42,18 @@ bool parseSeconds(const std::string& s, double& out) {
     return true;
 }
 
+// "WxH" with each side from 200 to 8192 points.
+bool parseSize(const std::string& s, int& w, int& h) {
+    const size_t x = s.find('x');
+    if (x == std::string::npos) return false;
+    long long a = 0, b = 0;
+    if (!parseInt(s.substr(0, x), 200, 8192, a) || !parseInt(s.substr(x + 1), 200, 8192, b))
+        return false;
+    w = int(a);
+    h = int(b);
+    return true;
+}
+
 }  // namespace
 
 // ---- Public functions -----------------------------------------------------------------------
@@ -61,6 +73,7 @@ std::string helpText() {
            "  --autoplay           the game plays itself\n"
            "  --autoplay-miss P    the runner's autoplay misses about one landing in P\n"
            "  --log FILE           also write every log line to FILE\n"
+           "  --window WxH         the window's starting size in points (default 540x960)\n"
            "  --report             print one JSON object with the run's figures at the end\n"
            "  --screenshot FILE    write a PNG of the window's last frame at the end of the run\n"
            "                       (after the --script; needs a window, not --headless)\n"
@@ -129,6 +142,13 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.seed = s;
+        } else if (a == "--window") {
+            if (!value(v)) return r;
+            if (!parseSize(v, o.windowWidth, o.windowHeight)) {
+                r.error = "--window takes WIDTHxHEIGHT in points, each 200 to 8192, not \"" + v +
+                          "\"";
+                return r;
+            }
         } else if (a == "--save" || a == "--script" || a == "--log" || a == "--screenshot") {
             if (!value(v)) return r;
             if (v.empty()) {

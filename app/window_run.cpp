@@ -118,7 +118,10 @@ SceneObject* showStoreNotice(Engine& e, float seconds) {
 int runInWindow(Harness& h, const Options& opt, Clock::time_point start) {
     Engine& e = h.engine;
     Window window;
-    if (!window.open(WindowOptions{}, e.log, &e)) {
+    WindowOptions wopt;
+    wopt.width = opt.windowWidth;
+    wopt.height = opt.windowHeight;
+    if (!window.open(wopt, e.log, &e)) {
         std::fprintf(stderr,
                      "skarvel: no window (see the error above); --headless runs without one\n");
         return 1;

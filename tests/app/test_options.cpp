@@ -13,7 +13,7 @@ TEST(Options, DefaultsAndEveryFlag) {
     const ParseResult r = parseOptions({"--scene", "gameMission", "--headless", "--fps", "30",
                                         "--seconds", "2.5", "--seed", "42", "--save", "/tmp/s.db",
                                         "--script", "in.txt", "--autoplay", "--log", "l.txt",
-                                        "--report"});
+                                        "--report", "--window", "1280x720"});
     ASSERT_EQ(r.error, "");
     const Options& o = r.options;
     EXPECT_EQ(o.scene, "gameMission");
@@ -26,6 +26,10 @@ TEST(Options, DefaultsAndEveryFlag) {
     EXPECT_TRUE(o.autoplay);
     EXPECT_EQ(*o.logPath, "l.txt");
     EXPECT_TRUE(o.report);
+    EXPECT_EQ(o.windowWidth, 1280);
+    EXPECT_EQ(o.windowHeight, 720);
+    EXPECT_EQ(parseOptions({}).options.windowWidth, 540);
+    EXPECT_EQ(parseOptions({}).options.windowHeight, 960);
 }
 
 TEST(Options, BadValuesNameTheFlag) {
@@ -41,6 +45,9 @@ TEST(Options, BadValuesNameTheFlag) {
         {{"--save"}, "--save"},             {{"--script", "--headless"}, "--script"},
         {{"--frobnicate"}, "--frobnicate"}, {{"--scene", ""}, "--scene"},
         {{"--autoplay-miss", "0"}, "--autoplay-miss"},
+        {{"--window", "540"}, "--window"},  {{"--window", "540x"}, "--window"},
+        {{"--window", "0x960"}, "--window"}, {{"--window", "540x960x2"}, "--window"},
+        {{"--window", "99999x960"}, "--window"},
     };
     for (const Case& c : cases) {
         const ParseResult r = parseOptions(c.args);
@@ -53,7 +60,7 @@ TEST(Options, HelpListsEveryFlag) {
     const std::string help = helpText();
     for (const char* flag : {"--scene", "--headless", "--fps", "--seconds", "--seed", "--save",
                              "--script", "--autoplay", "--autoplay-miss", "--log", "--report",
-                             "--screenshot", "--help"})
+                             "--screenshot", "--window", "--help"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
 
