@@ -119,7 +119,7 @@ void RunnerAutoplay::steer() {
         decidedFor_ = landingKey;
         missThis_ = missEvery > 0 && random_.range(0, missEvery) == 0;
     }
-    float wantX = target->position().x;
+    float wantX = target->position().x + aimOffset;
     if (missThis_) wantX += wantX > 0 ? -2.8f : 2.8f;  // well off the platform's edge
     const float maxStep = fingerSpeed * e.time.unscaledDeltaTime();
     fingerX_ += std::clamp(wantX - fingerX_, -maxStep, maxStep);
