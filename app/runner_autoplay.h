@@ -29,7 +29,7 @@ public:
     void frame() override;
 
 private:
-    void tapButton(std::string_view name);
+    bool tapButton(std::string_view name);  // false when no such button can be reached
     void steer();
     void updateReport();
 
