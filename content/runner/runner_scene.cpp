@@ -4,6 +4,7 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include "common/vocabulary.h"
 #include "content/runner/runner_content.h"
+#include "content/runner/runner_feedback.h"
 #include "content/runner/runner_screens.h"
 #include "platform/ads.h"
 #include "platform/audio.h"
@@ -27,9 +28,11 @@ namespace sk::runner_content {
 
 namespace {
 
-constexpr vec3 kCameraOffset{0, 0, -7.5f};
-constexpr float kCameraHeight = 5.2f;
-constexpr float kCameraPitch = 24.f;
+// The camera sits high behind the runner and looks over it, so that the runner stands in the
+// lower middle of the screen with the next platforms ahead of it, up to the fog.
+constexpr vec3 kCameraOffset{0, 0, -6.5f};
+constexpr float kCameraHeight = 6.4f;
+constexpr float kCameraPitch = 20.f;
 
 // The camera, its follower, and its animation to the shop view (the runner turned to face it).
 SceneObject& buildCamera(Engine& e, SceneObject& runner) {
@@ -44,7 +47,7 @@ SceneObject& buildCamera(Engine& e, SceneObject& runner) {
     follow.offset = kCameraOffset;
     follow.our_y = kCameraHeight;
     // The default rate hardly moves the camera; this one trails the runner closely.
-    follow.smoothSpeed = 6.f;
+    follow.smoothSpeed = 8.f;
 
     auto shopView = std::make_shared<AnimationClip>("CameraonShopBtn");
     shopView->position("", {{0, cam.position()}, {0.6f, {0, 1.9f, -3.4f}}}, Interpolation::Smooth);
@@ -93,7 +96,8 @@ void buildScene(Engine& e) {
     SceneObject& streak = r.root->addChild("BonusEffect");
     meshObject(streak, "Ring", Mesh::cylinder(), glow({1, 0.85f, 0.2f, 0.7f}), {0, 0.05f, 0},
                {1.1f, 0.03f, 1.1f});
-    meshObject(streak, "Halo", Mesh::sphere(), glow({1, 0.95f, 0.5f, 0.25f}), {0, 0.6f, 0}, vec3(1.4f));
+    // A faint halo: the figure stays readable through it.
+    meshObject(streak, "Halo", Mesh::sphere(), glow({1, 0.9f, 0.45f, 0.16f}), {0, 0.6f, 0}, vec3(1.15f));
 
     SceneObject& audio = e.createObject("Audio");
     AudioSource& music = sound(e, audio, "Music", "sounds/music");
@@ -161,7 +165,8 @@ void buildScene(Engine& e) {
     e.createObject("Leaderboard").add<Leaderboard>();
     auto& share = e.createObject("IntentShareScript").add<IntentShareScript>();
 
-    buildMenus(e, {&gm, &menu, &bb, &challenges, &daily, &fiveDay, &share});
+    const Screens screens = buildMenus(e, {&gm, &menu, &bb, &challenges, &daily, &fiveDay, &share});
+    buildPlayFeedback(e, screens, bb);
 }
 
 }  // namespace

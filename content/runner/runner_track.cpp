@@ -157,8 +157,10 @@ TrackParts buildTrackTemplates(Engine& e) {
         meshObject(*star, "Ray", Mesh::cone(), glow({1, 1, 0.6f, 1}), {0, 0.2f, 0},
                    {0.08f, 0.5f, 0.08f}, {0, float(i) * 72.f, 60});
     auto& fx = star->add<EffectBurst>();
-    fx.lifetime = 0.5f;
-    fx.growth = 3.f;
+    // Small and quick: with a streak going it plays at every landing.
+    star->setLocalScale(vec3(0.6f));
+    fx.lifetime = 0.35f;
+    fx.growth = 2.f;
     fx.riseSpeed = 0.5f;
     t.bonusHitEffect = star.get();
     e.resources.addTemplate("FX/bonus", std::move(star));
