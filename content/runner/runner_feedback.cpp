@@ -59,11 +59,12 @@ void newBest(SceneObject& gameOver) {
             e->log.error("runner feedback: the game-over panel has no \"Card\"; the new-best ribbon is left out");
         return;
     }
-    SceneObject& badge = ui::group(*card, "NewBest", anchored({0.5f, 1}, {0, -610}, {560, 110}));
+    // In the score caption's row, which it covers: the score below it is the new best.
+    SceneObject& badge = ui::group(*card, "NewBest", anchored({0.5f, 1}, {0, -218}, {560, 100}));
     picture(badge, "Ribbon", ui::fill(), Sprite::Rounded, kGold);
-    picture(badge, "StarLeft", ui::centred({-215, 0}, {70, 70}), Sprite::Star, kWhite);
-    picture(badge, "StarRight", ui::centred({215, 0}, {70, 70}), Sprite::Star, kWhite);
-    ui::label(badge, "Text", "NEW BEST!", ui::fill(6), {.fontSize = 66, .color = kInk, .bold = true});
+    picture(badge, "StarLeft", ui::centred({-215, 0}, {64, 64}), Sprite::Star, kWhite);
+    picture(badge, "StarRight", ui::centred({215, 0}, {64, 64}), Sprite::Star, kWhite);
+    ui::label(badge, "Text", "NEW BEST!", ui::fill(6), {.fontSize = 62, .color = kInk, .bold = true});
     badge.setActive(false);
     card->add<NewBestBadge>().badge = &badge;
 }

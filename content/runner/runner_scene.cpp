@@ -22,6 +22,24 @@
 #include "runner/services/IntentShareScript.h"
 #include "runner/services/Leaderboard.h"
 
+namespace sk {
+
+// The camera's framing: further back until the run starts, so that the start screen shows the
+// runner on its pad in the middle of the screen; from the countdown's end on, the play offset,
+// which the follower glides to.
+class RunFraming : public ComponentOf<RunFraming> {
+public:
+    SK_COMPONENT(RunFraming)
+    Ref<CameraFollow> follow;
+    vec3 startOffset{0.f}, playOffset{0.f};
+    void physicsStep() override {
+        const bool playing = DragMove::instance && DragMove::instance->hasGameStarted;
+        if (follow) follow->offset = playing ? playOffset : startOffset;
+    }
+};
+
+}  // namespace sk
+
 namespace sk::runner_content {
 
 // ---- Internal helpers -----------------------------------------------------------------------
@@ -31,6 +49,7 @@ namespace {
 // The camera sits high behind the runner and looks over it, so that the runner stands in the
 // lower middle of the screen with the next platforms ahead of it, up to the fog.
 constexpr vec3 kCameraOffset{0, 0, -6.5f};
+constexpr vec3 kStartOffset{0, 0, -11.2f};  // the start screen: the runner a little below the middle
 constexpr float kCameraHeight = 6.4f;
 constexpr float kCameraPitch = 20.f;
 
@@ -38,7 +57,7 @@ constexpr float kCameraPitch = 20.f;
 SceneObject& buildCamera(Engine& e, SceneObject& runner) {
     SceneObject& cam = e.createObject("Main Camera");
     cam.tag = std::string(tags::mainCamera);
-    cam.setPosition(runner.position() + vec3(0, kCameraHeight - runner.position().y, kCameraOffset.z));
+    cam.setPosition(runner.position() + vec3(0, kCameraHeight - runner.position().y, kStartOffset.z));
     cam.setEulerAngles({kCameraPitch, 0, 0});
     auto& camera = cam.add<Camera>();
     camera.fieldOfView = 62;
@@ -48,6 +67,10 @@ SceneObject& buildCamera(Engine& e, SceneObject& runner) {
     follow.our_y = kCameraHeight;
     // The default rate hardly moves the camera; this one trails the runner closely.
     follow.smoothSpeed = 8.f;
+    auto& framing = cam.add<RunFraming>();
+    framing.follow = &follow;
+    framing.startOffset = kStartOffset;
+    framing.playOffset = kCameraOffset;
 
     auto shopView = std::make_shared<AnimationClip>("CameraonShopBtn");
     shopView->position("", {{0, cam.position()}, {0.6f, {0, 1.9f, -3.4f}}}, Interpolation::Smooth);
