@@ -2,7 +2,7 @@
 // pop, the bonus streak's call-out and pips, the new-best ribbon, and where the camera puts the
 // runner on screen.
 
-#include "app/runner_autoplay.h"
+#include "runner/play/RunnerAutoplay.h"
 #include "common/keys.h"
 #include "content/runner/effects.h"
 #include "content/runner/runner_content.h"

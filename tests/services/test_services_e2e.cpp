@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/runner_autoplay.h"
+#include "runner/play/RunnerAutoplay.h"
 #include "common/keys.h"
 #include "runner/play/BallBehavior.h"
 #include "runner/progress/GameManager.h"
