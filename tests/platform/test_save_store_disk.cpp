@@ -7,8 +7,10 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "store_test_support.h"
 
@@ -304,6 +306,58 @@ TEST_F(SaveStoreDiskTest, AFileReachedByAnotherNameIsStillInUse) {
         first.setInt("totalTiles", 3);
         EXPECT_EQ(rowInFile(file, "coinsAmount"), (Row{"integer", "10"}));
         EXPECT_EQ(rowInFile(file, "totalTiles"), (Row{"integer", "3"}));
+    }
+}
+
+// Games started at the same moment on one save, some through a symbolic link, while the file
+// is missing, holds a store, or is garbage that the first to lock it moves aside: exactly one
+// of them writes, every time.
+TEST_F(SaveStoreDiskTest, GamesStartedAtTheSameMomentLeaveExactlyOneWriter) {
+    constexpr int kGames = 8;
+    constexpr int kRounds = 6;
+    const std::string link = dir + "/link.db";
+    fs::create_symlink(path, link);
+    for (const char* start : {"missing", "store", "garbage"}) {
+        for (int round = 0; round < kRounds; ++round) {
+            SCOPED_TRACE(std::string(start) + " file, round " + std::to_string(round));
+            for (const auto& entry : fs::directory_iterator(dir))
+                if (entry.path() != link) fs::remove(entry.path());
+            if (std::string(start) == "store") makeStoreWithProgress(path);
+            if (std::string(start) == "garbage") writeFile(path, garbage(8192));
+
+            int gate[2], results[2];
+            ASSERT_EQ(pipe(gate), 0);
+            ASSERT_EQ(pipe(results), 0);
+            std::vector<pid_t> games;
+            for (int g = 0; g < kGames; ++g) {
+                const pid_t pid = fork();
+                ASSERT_GE(pid, 0);
+                if (pid == 0) {
+                    close(gate[1]);
+                    close(results[0]);
+                    char c;
+                    while (read(gate[0], &c, 1) > 0) {
+                    }  // the gate opens for all when the parent closes it
+                    Log quiet;
+                    quiet.setEcho(false);
+                    SaveStore store(g % 2 ? link : path, quiet);
+                    const char answer = store.persistent() ? 'w' : 'm';
+                    if (write(results[1], &answer, 1) != 1) _exit(3);
+                    for (;;) pause();  // holds the store until killed
+                }
+                games.push_back(pid);
+            }
+            close(gate[0]);
+            close(results[1]);
+            close(gate[1]);
+            std::string answers;
+            char c;
+            while (answers.size() < size_t(kGames) && read(results[0], &c, 1) == 1) answers += c;
+            close(results[0]);
+            for (const pid_t pid : games) killChild(pid);
+            EXPECT_EQ(answers.size(), size_t(kGames));
+            EXPECT_EQ(std::count(answers.begin(), answers.end(), 'w'), 1) << answers;
+        }
     }
 }
 
