@@ -15,8 +15,10 @@
 //
 // The file is an SQLite database with one table `kv(key TEXT PRIMARY KEY, value)`; the value
 // column has no declared type, so an int stays an INTEGER and a string (even "42") stays TEXT.
-// The journal is WAL with synchronous NORMAL; checkpoints run on a background thread of the
-// store's own, with its own connection, never in a write. Closing the store checkpoints
+// The journal is WAL. Checkpoints, and every fsync, run on a background thread of the store's
+// own, with its own connection (synchronous NORMAL), never in a write: the writing connection
+// runs with synchronous OFF, which in WAL mode only spares the write that starts the WAL again
+// its fsync of the WAL header (the next checkpoint syncs it). Closing the store checkpoints
 // everything into the database file.
 //
 // Opening: missing folders above the file are created. An empty file (a first start killed

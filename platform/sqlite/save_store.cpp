@@ -75,6 +75,16 @@ struct OpenResult {
 // up. Under a sustained stream of writes (hundreds a second) it cannot, and the WAL grows until
 // the stream pauses; it never blocks the writer to force it.
 //
+// Every sync happens here too. With synchronous NORMAL the write that starts the WAL again
+// writes its header and fsyncs it, inside the write: at the pace of a game's coins (the
+// checkpoints catch up, so nearly every checkpoint is followed by such a write) that was a
+// 1-5 ms write every second or so. The writer's connection therefore runs with synchronous
+// OFF, which only drops that header sync (in WAL mode a commit is never synced, and the writer
+// never checkpoints): the checkpoint that follows syncs the WAL, header included, before it
+// copies anything, and a new WAL is started only after a checkpoint that synced the database.
+// A process killed at any moment loses nothing; an operating-system crash or power loss in
+// the second before the next checkpoint may lose the writes since the previous one.
+//
 // The thread never logs (the log belongs to the main thread); a failed checkpoint is simply
 // tried again later, and the store's shutdown does a final one on the main thread.
 class Checkpointer {
@@ -156,13 +166,17 @@ constexpr int kBusyTimeoutMs = 2000;
 
 Checkpointer::Checkpointer(sqlite3* writer, sqlite3* own)
     : writer_(writer), db_(own), thread_([this] { run(); }) {
-    // Replaces SQLite's own automatic checkpoint, which would run inside a write.
+    // Replaces SQLite's own automatic checkpoint, which would run inside a write, and takes
+    // the WAL header's sync out of the write that starts a new WAL (see above).
     sqlite3_wal_autocheckpoint(writer_, 0);
+    sqlite3_exec(writer_, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     sqlite3_wal_hook(writer_, &Checkpointer::onCommit, this);
 }
 
 Checkpointer::~Checkpointer() {
     sqlite3_wal_hook(writer_, nullptr, nullptr);
+    // The writer's own checkpoint at close syncs as a checkpoint of this thread would.
+    sqlite3_exec(writer_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
@@ -587,6 +601,7 @@ bool SaveStore::Impl::startDatabase() {
     if (sqlite3_threadsafe() != 0 &&
         sqlite3_open_v2(file.c_str(), &second, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                         nullptr) == SQLITE_OK &&
+        exec(second, "PRAGMA synchronous=NORMAL") == SQLITE_OK &&
         exec(second, "SELECT count(*) FROM sqlite_schema") == SQLITE_OK) {
         checkpointer = std::make_unique<Checkpointer>(db, second);
     } else {
