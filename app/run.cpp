@@ -55,8 +55,8 @@ std::string reportJson(const Harness& h, double wallSeconds) {
     o << "{\"scene\":" << jsonString(e.scenes.activeName()) << ",\"frames\":" << h.frames()
       << ",\"physics_steps\":" << e.time.stepCount() << ",\"game_seconds\":" << e.time.gameTime()
       << ",\"wall_seconds\":" << wallSeconds
-      << ",\"frame_ms_p50\":" << percentile(h.frameMs(), 50)
-      << ",\"frame_ms_p99\":" << percentile(h.frameMs(), 99);
+      << ",\"frame_ms_p50\":" << h.frameTimes().percentile(50)
+      << ",\"frame_ms_p99\":" << h.frameTimes().percentile(99);
     for (auto& [k, v] : e.app.reportFields) o << "," << jsonString(k) << ":" << v;
     o << "}";
     return o.str();
