@@ -47,6 +47,12 @@ struct SimAdBehaviour {
     AdAutoClose autoClose = AdAutoClose::Headless;
     double closeAfter = 0.5;  // an ad that closes itself does so this long after it
                               // appeared (a video: after it paid)
+    // Interstitial pacing, as ad networks cap frequency: none in the first seconds of a session
+    // (from the SDK's initialisation), a least gap between two, and a short pause between the
+    // game's show call and the ad covering the screen (the player sees what just happened).
+    double interstitialFirstAfter = 60;
+    double interstitialMinInterval = 45;
+    double interstitialShowDelay = 1.5;
     uint64_t seed = 1;        // of the load outcomes
 };
 
