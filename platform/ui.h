@@ -101,7 +101,7 @@ enum class Sprite : uint8_t {
     None, Rounded, Circle, Ring, Heart, Star, Coin, Lock, Check, Cross,
     ArrowLeft, ArrowRight, ArrowUp, ArrowDown, Play, Pause, Restart, Home, Gear,
     Music, MusicOff, Speaker, SpeakerOff, Trophy, Gift, Video, Cart, Share, Finger, Target,
-    Hat, Glasses, Moustache, Gun, Sword, Hammer, Guitar, Person,
+    Hat, Glasses, Moustache, Gun, Sword, Hammer, Guitar, Person, Moon, Podium,
     Count
 };
 // clang-format on
@@ -275,6 +275,14 @@ class Label : public ComponentOf<Label, UIComponent> {
     bool wrap = false;           // also break lines at spaces to fit the rect's width
     float lineSpacing = 1.f;     // multiple of the font's line height
     bool raycastTarget = false;  // a label normally lets the pointer through to what is below
+    // Keeps text readable over a busy or pale background (the 3D scene): an outline of
+    // `outlineWidth` reference pixels around every glyph, and a copy of the text moved by
+    // `shadowOffset` reference pixels (x right, y down), both drawn under the text. Either is
+    // off while its colour's alpha or its size is 0.
+    vec4 outlineColor{0.f, 0.f, 0.f, 0.f};
+    float outlineWidth = 0.f;
+    vec4 shadowColor{0.f, 0.f, 0.f, 0.f};
+    vec2 shadowOffset{0.f, 0.f};
 
     // ---- Results of the last layout update ----
     std::span<const UIGlyph> glyphs() const { return glyphs_; }
@@ -447,6 +455,10 @@ struct UIDrawItem {
     const Font* font = nullptr;
     int pixelSize = 0;
     std::span<const UIGlyph> glyphs;
+    vec4 outlineColor{0.f};  // drawn under the glyphs, `outlinePx` screen pixels around them
+    float outlinePx = 0.f;
+    vec4 shadowColor{0.f};   // a copy of the glyphs moved by `shadowPx` screen pixels
+    vec2 shadowPx{0.f};
     // The component drawn.
     const Component* source = nullptr;
 };
@@ -574,6 +586,8 @@ struct TextStyle {
     HAlign align = HAlign::Centre;
     VAlign valign = VAlign::Middle;
     bool bold = false;
+    vec4 outlineColor{0.f, 0.f, 0.f, 0.f};  // Label::outlineColor, outlineWidth
+    float outlineWidth = 0.f;
 };
 struct ButtonStyle {
     Sprite sprite = Sprite::Rounded;

@@ -251,6 +251,10 @@ void UISystem::layoutTree(SceneObject& obj, const ScreenRect& parent, vec2 scale
             item.font = label.font_;
             item.pixelSize = label.pixelSize_;
             item.glyphs = label.glyphs_;
+            item.outlineColor = label.outlineColor;
+            item.outlinePx = label.outlineWidth * childScale.y;
+            item.shadowColor = label.shadowColor;
+            item.shadowPx = label.shadowOffset * childScale;
             item.source = &label;
             draw_.push_back(item);
         }
