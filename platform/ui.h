@@ -239,6 +239,9 @@ class Image : public ComponentOf<Image, UIComponent> {
     bool fillFromEnd = false;     // Horizontal: from the right; Vertical: from the top
     bool fillClockwise = true;    // Radial
     bool preserveAspect = false;  // draw the sprite square, centred in the rect
+    // Sprite::Rounded: the corners' radius in reference pixels (at most half the shorter side);
+    // below 0, a quarter of the shorter side.
+    float cornerRadius = -1.f;
     bool raycastTarget = true;    // takes the pointer (and so blocks what lies beneath)
     // A press on it goes to no element, not even a button it is a child of (a lock mark drawn
     // over its button); otherwise a press on it goes to the nearest handler among its parents.
@@ -451,6 +454,7 @@ struct UIDrawItem {
     bool fillFromEnd = false;
     bool fillClockwise = true;
     float fillAmount = 1.f;
+    float cornerPx = -1.f;  // Rounded: corner radius in screen pixels (below 0: the default)
     // Text
     const Font* font = nullptr;
     int pixelSize = 0;

@@ -171,7 +171,9 @@ void UIPass::addQuad(const QuadSpec& q, const ScreenRect& clip) {
 void UIPass::addImage(const UIDrawItem& it) {
     QuadSpec q{it.rect, {}, it.color, vec4(0.f), vec4(0.f), 0.f, 1.f, 0.f, 1.f, Solid};
     if (it.sprite == Sprite::Rounded) {
-        const float radius = 0.25f * std::min(it.rect.w, it.rect.h);
+        const float shorter = std::min(it.rect.w, it.rect.h);
+        const float radius =
+            it.cornerPx >= 0 ? std::min(it.cornerPx, 0.5f * shorter) : 0.25f * shorter;
         q.shape = vec4(it.rect.w * 0.5f, it.rect.h * 0.5f, radius, 0.f);
         q.program = Rounded;
     } else if (it.sprite != Sprite::None) {
