@@ -82,8 +82,7 @@ SceneObject& buildChallenges(Engine& e, SceneObject& canvas, GameManager& gm, Ch
     auto& shape = screen.add<ScreenShape>();
     SceneObject& card = ui::panel(screen, "Card", {}, kCard, Sprite::Rounded);
     card.get<Image>()->cornerRadius = 48;
-    // Upright, the bottom sits just above the banner's band on a 1920-high layout (and a little
-    // higher, centred, on a taller one).
+    // Upright, centred; lifted when it would otherwise reach down into the banner's band.
     const vec2 upright = cardSize(1);
     const float uprightY = std::max(0.f, kSafeBottom + 10.f + upright.y / 2 - 960.f);
     shape.add(*card.get<UIRect>(), ui::centred({0, uprightY}, upright),

@@ -148,6 +148,8 @@ void buildShop(Engine&, SceneObject& canvas, const MenuWiring& w, Screens& s) {
         if (SceneObject* li = lock.object().find("Icon")) ui::rect(*li, ui::fill(26));
         marks.prices.push_back({200, lock.object().get<Image>(), nullptr});
         menu.lockPanel.emplace_back(&lock.object());
+        // Skin 0 is the runner's own look: never locked, so the player can always go back to it.
+        if (i == 0) lock.object().setActive(false);
     }
 }
 

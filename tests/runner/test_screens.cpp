@@ -117,6 +117,17 @@ TEST(RunnerSkins, AnUnlockedAndSelectedSkinDressesTheRunnerAndTheShopMarksItAfte
     s.runner().ONClick_RedStickman();
     s.h.step(2);
     EXPECT_EQ(rgb(s.head().material->colour), rgb(runner_content::kSkinColours[2]));
+
+    // The runner's own look (skin 0) has no lock: the player can always go back to it.
+    s.engine().scenes.load(0);
+    s.h.step(2);
+    s.tap("ShopButton");
+    s.h.runSeconds(0.7);
+    s.tap("Skin0");
+    s.h.step(2);
+    EXPECT_EQ(s.store().getInt(keys::lastSelectedCharacter, -1), 0);
+    EXPECT_EQ(rgb(s.head().material->colour), rgb(runner_content::kSkinColours[0]));
+    EXPECT_EQ(marked(), std::vector<int>{0});
 }
 
 TEST(RunnerSkins, AStoredIndexThatIsNoSkinShowsSkinZeroWithOneErrorLine) {
