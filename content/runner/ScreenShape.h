@@ -1,4 +1,4 @@
-// ScreenShape: gives rects and grids one layout on an upright screen and another on a wide one.
+// ScreenShape: gives rects one layout on an upright screen and another on a wide one.
 //
 // A phone held upright shows the 1080×1920 reference layout with room to spare at the top or
 // bottom; held sideways (wider than tall) the canvas is about three times as wide as high, and
@@ -22,17 +22,10 @@ public:
         Ref<UIRect> rect;
         ui::RectDef upright, wide;
     };
-    struct GridEntry {
-        Ref<GridLayout> grid;
-        int uprightColumns = 1, wideColumns = 1;
-    };
     std::vector<RectEntry> rects;
-    std::vector<GridEntry> grids;
 
     // Adds a rect with its two layouts (applied at once to the current shape).
     void add(UIRect& rect, const ui::RectDef& upright, const ui::RectDef& wide);
-    // Adds a grid with its column counts.
-    void add(GridLayout& grid, int uprightColumns, int wideColumns);
     // True when the screen is wider than tall.
     static bool wide(const Engine& e) { return e.screenSize().x > e.screenSize().y; }
 

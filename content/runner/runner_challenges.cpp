@@ -70,7 +70,8 @@ constexpr Row kRows[16] = {
 SceneObject& buildChallenges(Engine& e, SceneObject& canvas, GameManager& gm, ChallengePanel& panel,
                              FiveDayChallenge& fiveDay, Component* extras) {
     SceneObject& screen = ui::panel(canvas, "ChallengesPanel", ui::fill(), {0.05f, 0.05f, 0.12f, 0.6f});
-    // Sixteen rows: one column on an upright screen, two side by side on a wide one; the card
+    // Sixteen rows: one column on an upright screen, two side by side on a wide one (read down
+    // the left, then the right); the card
     // fits its rows and stays clear of the banner's band at the bottom.
     constexpr vec2 kRow{940, 84};
     constexpr float kGap = 8, kTop = 140, kSide = 30;
@@ -93,11 +94,13 @@ SceneObject& buildChallenges(Engine& e, SceneObject& canvas, GameManager& gm, Ch
                    anchored({1, 1}, {-24, -26}, {104, 104}),
                    {.sprite = Sprite::Circle, .color = kAccent, .text = {.color = kWhite}});
     SceneObject& list = ui::group(card, "List");
-    auto& grid = list.add<GridLayout>();
-    grid.cellSize = kRow;
-    grid.spacing = {40, kGap};
-    grid.padding = {kSide, kTop};
-    shape.add(grid, 1, 2);
+    // Row i's place: down one column, or down the left column and then the right one.
+    auto rowAt = [&](int i, int columns) {
+        const int perColumn = (16 + columns - 1) / columns;
+        const int column = i / perColumn, line = i % perColumn;
+        return anchored({0, 1}, {kSide + float(column) * (kRow.x + 40.f), -kTop - float(line) * (kRow.y + kGap)},
+                        kRow);
+    };
 
     panel.challengeButtonLock.resize(12);
     panel.challengeButtonCoins.resize(16);
@@ -108,6 +111,7 @@ SceneObject& buildChallenges(Engine& e, SceneObject& canvas, GameManager& gm, Ch
         const Row& r = kRows[i];
         SceneObject& row = ui::panel(list, std::string("Challenge_") + r.op, {}, {0.92f, 0.9f, 0.88f, 1},
                                      Sprite::Rounded);
+        shape.add(*row.get<UIRect>(), rowAt(i, 1), rowAt(i, 2));
         ui::label(row, "Text", r.text, anchored({0, 0.5f}, {28, 0}, {560, 76}),
                   {.fontSize = 38, .color = kInk, .align = HAlign::Left});
         Image& coin = ui::image(row, "CoinIcon", anchored({1, 0.5f}, {-330, 0}, {52, 52}), Sprite::Coin, kGold);

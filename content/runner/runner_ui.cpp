@@ -171,12 +171,12 @@ void settingsPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
               {.fontSize = 100, .color = kInk, .bold = true});
     Button& music = ui::iconButton(card, "MusicButton", menu.bgImages[0], Ref<Component>(w.menu),
                                    "onClickBGSound", centred({-180, 60}, {240, 240}),
-                                   {.sprite = Sprite::Circle, .color = kBlue});
+                                   {.sprite = Sprite::Circle, .color = kBlue, .text = {.color = kWhite}});
     menu.bgButton = music.object().find("Icon")->get<Image>();
     ui::label(card, "MusicCaption", "Music", centred({-180, -120}, {300, 70}), {.fontSize = 52, .color = kInk});
     Button& effects = ui::iconButton(card, "EffectsButton", menu.effectsImages[0], Ref<Component>(w.menu),
                                      "onClickAllSound", centred({180, 60}, {240, 240}),
-                                     {.sprite = Sprite::Circle, .color = kPink});
+                                     {.sprite = Sprite::Circle, .color = kPink, .text = {.color = kWhite}});
     menu.effectsButton = effects.object().find("Icon")->get<Image>();
     ui::label(card, "EffectsCaption", "Effects", centred({180, -120}, {300, 70}), {.fontSize = 52, .color = kInk});
     ui::button(card, "SettingsBack", "BACK", Ref<Component>(w.menu), "OnclickSettingsBackButton",

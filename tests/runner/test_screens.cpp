@@ -249,6 +249,21 @@ TEST(RunnerScreensLayout, NoButtonOfAnyPanelMeetsTheBannerAndEveryCardFitsTheScr
             }
         };
         check("start");
+        // The "signed in" toast covers no button and none of the start screen's texts.
+        ASSERT_TRUE(s.sim().toast().visible()) << "the sign-in toast shows in the first seconds";
+        {
+            ui.updateLayout();
+            const ScreenRect toast = s.engine().findByName("ServiceToast")->find("Pill")->get<UIRect>()->screenRect();
+            std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+                if (!o.activeSelf()) return;
+                const bool shown = (o.get<Button>() || (o.get<Label>() && o.get<Label>()->enabled &&
+                                                        !o.get<Label>()->text.empty()));
+                if (shown && o.get<UIRect>() && o.get<UIRect>()->laidOut())
+                    EXPECT_TRUE(o.get<UIRect>()->screenRect().intersect(toast).empty()) << "toast covers " << o.name;
+                for (size_t i = 0; i < o.childCount(); ++i) walk(*o.child(i));
+            };
+            walk(*s.engine().findByName("StartPanel"));
+        }
         s.tap("SettingsButton");
         check("settings");
         s.tap("SettingsBack");
