@@ -13,10 +13,10 @@
 namespace sk {
 
 class ClaimedMarks : public ComponentOf<ClaimedMarks> {
-public:
+  public:
     SK_COMPONENT(ClaimedMarks)
     struct Row {
-        Ref<SceneObject> lock;   // may be unset (the starter challenges have no lock marker)
+        Ref<SceneObject> lock;  // may be unset (the starter challenges have no lock marker)
         Ref<SceneObject> claim;
         Ref<SceneObject> mark;
     };

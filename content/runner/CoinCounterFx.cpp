@@ -14,7 +14,9 @@ namespace sk {
 
 namespace {
 
-float easeOut(float t) { return 1.f - (1.f - t) * (1.f - t); }
+float easeOut(float t) {
+    return 1.f - (1.f - t) * (1.f - t);
+}
 
 }  // namespace
 
@@ -87,7 +89,8 @@ void CoinCounterFx::frame() {
         flyers[i]->position = {d.x / scale.x, -d.y / scale.y};
     }
     const float pulse = (flying_ && t_ < total_ && t_ > flySeconds)
-                            ? 1.f + 0.12f * std::sin((t_ - flySeconds) * 20.f) : 1.f;
+                            ? 1.f + 0.12f * std::sin((t_ - flySeconds) * 20.f)
+                            : 1.f;
     object().setLocalScale({pulse, pulse, 1.f});
 }
 

@@ -18,16 +18,16 @@
 namespace sk {
 
 class CoinCounterFx : public ComponentOf<CoinCounterFx> {
-public:
+  public:
     SK_COMPONENT(CoinCounterFx)
-    Ref<Label> amount;                 // the balance as the game manager writes it (scene)
-    Ref<Label> shown;                  // what the player sees (scene)
-    Ref<UIRect> icon;                  // where flying coins land (scene)
-    std::vector<Ref<UIRect>> flyers;   // coin images, hidden while idle (scene)
-    int flyFrom = 10;                  // coins
-    float countSeconds = 0.9f;         // real seconds of the count-up
-    float flySeconds = 0.6f;           // real seconds of one coin's flight
-    float stagger = 0.07f;             // real seconds between two coins' starts
+    Ref<Label> amount;                // the balance as the game manager writes it (scene)
+    Ref<Label> shown;                 // what the player sees (scene)
+    Ref<UIRect> icon;                 // where flying coins land (scene)
+    std::vector<Ref<UIRect>> flyers;  // coin images, hidden while idle (scene)
+    int flyFrom = 10;                 // coins
+    float countSeconds = 0.9f;        // real seconds of the count-up
+    float flySeconds = 0.6f;          // real seconds of one coin's flight
+    float stagger = 0.07f;            // real seconds between two coins' starts
 
     // The number on the counter now.
     int displayed() const { return displayed_; }
@@ -36,7 +36,7 @@ public:
 
     void frame() override;
 
-private:
+  private:
     void launch(int gained);
     bool known_ = false;
     int target_ = 0, from_ = 0, displayed_ = 0;

@@ -13,7 +13,7 @@
 namespace sk {
 
 class RunGuard : public ComponentOf<RunGuard> {
-public:
+  public:
     SK_COMPONENT(RunGuard)
     std::vector<Ref<SceneObject>> runPanels;  // shown while a run plays or has ended (scene)
     std::vector<Ref<SceneObject>> overlays;   // closed while any of those shows (scene)

@@ -16,7 +16,7 @@
 namespace sk {
 
 class ScreenShape : public ComponentOf<ScreenShape> {
-public:
+  public:
     SK_COMPONENT(ScreenShape)
     struct RectEntry {
         Ref<UIRect> rect;
@@ -32,7 +32,7 @@ public:
     void firstRun() override { apply(true); }
     void frame() override { apply(false); }
 
-private:
+  private:
     void apply(bool always);
     int shape_ = -1;  // 0 upright, 1 wide
 };

@@ -24,8 +24,10 @@ void ShopMarks::physicsStep() {
     for (Price& p : prices) {
         const bool afford = coins >= p.price;
         if (p.button) {
-            if (p.text) p.button->color = afford ? affordColour : tooDearColour;
-            else p.button->color = afford ? lockAfford : lockTooDear;
+            if (p.text)
+                p.button->color = afford ? affordColour : tooDearColour;
+            else
+                p.button->color = afford ? lockAfford : lockTooDear;
         }
         if (p.text) p.text->color = afford ? affordText : tooDearText;
     }

@@ -15,13 +15,13 @@
 namespace sk {
 
 class ShopMarks : public ComponentOf<ShopMarks> {
-public:
+  public:
     SK_COMPONENT(ShopMarks)
     struct Wear {
         std::string wornKey;
         Ref<Image> button;  // the WEAR button's image
         Ref<Label> text;
-        Ref<Image> cell;    // the prop's cell, tinted while worn
+        Ref<Image> cell;  // the prop's cell, tinted while worn
     };
     struct Price {
         int price = 0;

@@ -17,11 +17,11 @@
 namespace sk {
 
 class SkinDisplay : public ComponentOf<SkinDisplay> {
-public:
+  public:
     SK_COMPONENT(SkinDisplay)
-    Ref<MeshRenderer> head;                // the part of the runner the skin colours (scene)
-    std::vector<MaterialPtr> skins;        // by skin index (scene)
-    std::vector<Ref<SceneObject>> marks;   // the shop's "selected" mark of each skin (scene)
+    Ref<MeshRenderer> head;               // the part of the runner the skin colours (scene)
+    std::vector<MaterialPtr> skins;       // by skin index (scene)
+    std::vector<Ref<SceneObject>> marks;  // the shop's "selected" mark of each skin (scene)
 
     // The skin shown now (-1 before the first run).
     int shown() const { return shown_; }
@@ -29,7 +29,7 @@ public:
     void firstRun() override { apply(); }
     void physicsStep() override { apply(); }
 
-private:
+  private:
     void apply();
     int shown_ = -1;
     int reported_ = -1;  // the bad stored value last reported

@@ -8,6 +8,7 @@
 #include "common/keys.h"
 #include "content/runner/CoinCounterFx.h"
 #include "content/runner/RunGuard.h"
+#include "content/runner/ScreenShape.h"
 #include "content/runner/runner_content.h"
 #include "content/runner/runner_screens.h"
 #include "content/scene_link.h"
@@ -76,53 +77,64 @@ void startPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
     ui::label(drag, "Text", "drag sideways to steer", centred({50, 0}, {640, 80}), onScene(44, false));
     gm.startButton2 = &drag;
 
-    // The buttons at the bottom, in two rows of four, each with its own icon and caption.
+    // The buttons in two columns of four, left and right of the track, each with its own icon
+    // and caption: the middle stays free for the runner wherever the camera puts it, and the
+    // lowest pair clears the banner's band.
     Component* board = nullptr;
     if (Engine* e = canvas.engine())
         if (SceneObject* o = e->findByName("Leaderboard")) board = o->get<Leaderboard>();
     auto& toArchery = start.add<SceneLink>();
     toArchery.sceneName = "main";
     SceneObject& rows = ui::group(start, "Buttons");
-    const float xs[4] = {-360, -120, 120, 360};
-    const float top = 400, low = 190;
-    Button& settings = roundButton(rows, "SettingsButton", Sprite::Gear, w.menu, "OnclickSettingsButton",
-                                   "Settings", {xs[0], top}, kBlue, kWhite);
-    Button& shop = roundButton(rows, "ShopButton", Sprite::Cart, w.menu, "OnClickShopButton", "Shop",
-                               {xs[1], top}, kPink, kWhite);
-    roundButton(rows, "ChallengesButton", Sprite::Trophy, w.game, "challengeToggleButton", "Challenges",
-                {xs[2], top}, kGold, kInk);
-    Button& dayNight = roundButton(rows, "DayNightButton", Sprite::Moon, w.game, "DayNightToggleButton",
-                                   GameManager::isDayTime == 0 ? "Day" : "Night", {xs[3], top}, kNavy,
-                                   kGold);
+    const float left = -420, right = 420;
+    // On a wide screen the columns move out over the banks, twice as far from the track.
+    auto& shape = start.add<ScreenShape>();
+    auto spread = [&shape](Button& b) -> Button& {
+        UIRect& r = *b.object().get<UIRect>();
+        const vec2 at = r.position;
+        shape.add(r, anchored({0.5f, 0}, at, r.size), anchored({0.5f, 0}, {at.x * 2.f, at.y}, r.size));
+        return b;
+    };
+    const float ys[4] = {880, 650, 420, 190};  // bottoms of the discs, top to bottom
+    Button& settings = spread(roundButton(rows, "SettingsButton", Sprite::Gear, w.menu, "OnclickSettingsButton",
+                                   "Settings", {left, ys[0]}, kBlue, kWhite));
+    Button& shop = spread(roundButton(rows, "ShopButton", Sprite::Cart, w.menu, "OnClickShopButton", "Shop",
+                               {left, ys[1]}, kPink, kWhite));
+    spread(roundButton(rows, "ChallengesButton", Sprite::Trophy, w.game, "challengeToggleButton", "Challenges",
+                {left, ys[2]}, kGold, kInk));
+    Button& dayNight = spread(roundButton(rows, "DayNightButton", Sprite::Moon, w.game, "DayNightToggleButton",
+                                   GameManager::isDayTime == 0 ? "Day" : "Night", {left, ys[3]}, kNavy,
+                                   kGold));
     Label* dayNightCaption = dayNight.object().find("Caption")->get<Label>();
     dayNight.onClick.call([dayNightCaption] {
         dayNightCaption->text = GameManager::isDayTime == 0 ? "Day" : "Night";
     });
     gm.settingButton = &settings.object();
     gm.shopButton = &shop.object();
-    roundButton(rows, "LeaderboardButton", Sprite::Podium, board, "ShowLeaderboardUI", "Ranking",
-                {xs[0], low}, kAccent, kWhite);
+    spread(roundButton(rows, "LeaderboardButton", Sprite::Podium, board, "ShowLeaderboardUI", "Ranking",
+                {right, ys[0]}, kAccent, kWhite));
     // The share sheet, through the ad manager kept across loads (found when pressed).
-    Button& shareButton = roundButton(rows, "ShareButton", Sprite::Share, nullptr, "", "Share",
-                                      {xs[1], low}, kBlue, kWhite);
+    Button& shareButton = spread(roundButton(rows, "ShareButton", Sprite::Share, nullptr, "", "Share",
+                                      {right, ys[1]}, kBlue, kWhite));
     shareButton.onClick.call([] {
         if (AdManager::_instance) AdManager::_instance->ShareMy();
     });
-    roundButton(rows, "RateButton", Sprite::Star, w.extras, "rateUs", "Rate us", {xs[2], low}, kPink, kGold);
-    roundButton(rows, "ArcheryButton", Sprite::Target, &toArchery, "Open", "Archery", {xs[3], low}, kGreen,
-                kWhite);
+    spread(roundButton(rows, "RateButton", Sprite::Star, w.extras, "rateUs", "Rate us", {right, ys[2]}, kPink, kGold));
+    spread(roundButton(rows, "ArcheryButton", Sprite::Target, &toArchery, "Open", "Archery", {right, ys[3]}, kGreen,
+                kWhite));
     s.bottomRow = &rows;
 
     // Countdown and hints: the digit takes PLAY's place (PLAY and the buttons go at the press),
-    // the hint sits low, under the runner, so neither meets a label or the figure.
+    // the hint sits in the band just above the banner's, under the runner, so neither meets a
+    // label or the figure.
     Label& timer = ui::label(start, "Timer", "", anchored({0.5f, 1}, {0, -600}, {400, 280}), onScene(240));
     timer.enabled = false;
     gm.Timer = &timer;
-    SceneObject& hints = ui::panel(start, "Hints", anchored({0.5f, 0}, {0, 200}, {900, 220}),
+    SceneObject& hints = ui::panel(start, "Hints", anchored({0.5f, 0}, {0, kSafeBottom}, {900, 160}),
                                    {0.04f, 0.05f, 0.12f, 0.72f}, Sprite::Rounded);
     hints.get<Image>()->raycastTarget = false;
     ui::label(hints, "Text", "Keep the runner over the\nnext platform!", ui::fill(10),
-              {.fontSize = 56, .color = kWhite});
+              {.fontSize = 50, .color = kWhite});
     hints.setActive(false);
     gm.hints = &hints;
     SceneObject* playObject = &play.object();

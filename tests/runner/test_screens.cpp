@@ -20,7 +20,9 @@ namespace {
 // The three window shapes, in screen pixels: a phone, a tall phone, a landscape window.
 const vec2 kSizes[] = {{540, 960}, {540, 1170}, {1280, 720}};
 
-std::string sizeName(vec2 s) { return std::to_string(int(s.x)) + "x" + std::to_string(int(s.y)); }
+std::string sizeName(vec2 s) {
+    return std::to_string(int(s.x)) + "x" + std::to_string(int(s.y));
+}
 
 struct Screen : test::RunnerScene {
     explicit Screen(vec2 size = {1080, 1920}) {
@@ -41,7 +43,9 @@ struct Screen : test::RunnerScene {
     }
     MenuScript& menu() { return *game().menu; }
     SkinDisplay& skins() { return *find("GameManager").get<SkinDisplay>(); }
-    MeshRenderer& head() { return *runnerObject().find("Figure/Tilt/Spin/Head")->get<MeshRenderer>(); }
+    MeshRenderer& head() {
+        return *runnerObject().find("Figure/Tilt/Spin/Head")->get<MeshRenderer>();
+    }
     // The screen box of the runner figure, from its feet to the top of its head.
     ScreenRect figureBox() {
         Camera* cam = Camera::main(engine());
@@ -62,15 +66,20 @@ struct Screen : test::RunnerScene {
     // Visible buttons and images taking the pointer below `root`.
     void collectButtons(SceneObject& o, std::vector<Button*>& out) {
         if (!o.activeSelf()) return;
-        if (Button* b = o.get<Button>(); b && b->enabled && o.get<UIRect>() && o.get<UIRect>()->laidOut())
+        if (Button* b = o.get<Button>();
+            b && b->enabled && o.get<UIRect>() && o.get<UIRect>()->laidOut())
             out.push_back(b);
         for (size_t i = 0; i < o.childCount(); ++i) collectButtons(*o.child(i), out);
     }
 };
 
-vec3 rgb(vec4 c) { return {c.r, c.g, c.b}; }
+vec3 rgb(vec4 c) {
+    return {c.r, c.g, c.b};
+}
 float luminance(vec3 c) {
-    auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    auto lin = [](float v) {
+        return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
     return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
 }
 float contrast(vec3 a, vec3 b) {
@@ -95,7 +104,9 @@ TEST(RunnerSkins, AnUnlockedAndSelectedSkinDressesTheRunnerAndTheShopMarksItAfte
     auto marked = [&] {
         std::vector<int> on;
         for (int i = 0; i < 9; ++i)
-            if (s.menu().shopPanel->find("Card/Skin" + std::to_string(i) + "/Selected")->activeSelf())
+            if (s.menu()
+                    .shopPanel->find("Card/Skin" + std::to_string(i) + "/Selected")
+                    ->activeSelf())
                 on.push_back(i);
         return on;
     };
@@ -138,9 +149,11 @@ TEST(RunnerSkins, AStoredIndexThatIsNoSkinShowsSkinZeroWithOneErrorLine) {
     EXPECT_EQ(rgb(s.head().material->colour), rgb(runner_content::kSkinColours[0]));
     size_t errors = 0;
     for (const LogEntry& e : s.engine().log.entries())
-        errors += e.level == LogLevel::Error && e.text.find("lastSelectedCharacter holds 42") != std::string::npos;
+        errors += e.level == LogLevel::Error &&
+                  e.text.find("lastSelectedCharacter holds 42") != std::string::npos;
     EXPECT_EQ(errors, 1u);
-    EXPECT_EQ(s.store().getInt(keys::lastSelectedCharacter, 0), 42) << "the stored value is left alone";
+    EXPECT_EQ(s.store().getInt(keys::lastSelectedCharacter, 0), 42)
+        << "the stored value is left alone";
 }
 
 // ---- No run under a panel ------------------------------------------------------------------
@@ -196,7 +209,8 @@ TEST(RunnerShopView, TheFigureStaysInViewWhileShoppingAndBackRestoresThePlayView
         EXPECT_LE(fig.y + fig.h, size.y);
         EXPECT_GT(fig.h, size.y * 0.15f) << "big enough to see what it wears";
         const ScreenRect card = s.rectOf(*s.find("ShopPanel").find("Card"));
-        EXPECT_TRUE(card.intersect(fig).empty()) << "card " << card.y << " figure bottom " << fig.y + fig.h;
+        EXPECT_TRUE(card.intersect(fig).empty())
+            << "card " << card.y << " figure bottom " << fig.y + fig.h;
 
         s.tap("ShopBack");
         s.h.runSeconds(3);
@@ -205,7 +219,8 @@ TEST(RunnerShopView, TheFigureStaysInViewWhileShoppingAndBackRestoresThePlayView
         EXPECT_LT(glm::distance(cam.position(), playPos), 0.05f);
         s.start();
         s.h.runSeconds(0.5);
-        EXPECT_GT(std::abs(glm::dot(cam.rotation(), playRot)), 0.99999f) << "the run is played with it";
+        EXPECT_GT(std::abs(glm::dot(cam.rotation(), playRot)), 0.99999f)
+            << "the run is played with it";
     }
 }
 
@@ -253,13 +268,15 @@ TEST(RunnerScreensLayout, NoButtonOfAnyPanelMeetsTheBannerAndEveryCardFitsTheScr
         ASSERT_TRUE(s.sim().toast().visible()) << "the sign-in toast shows in the first seconds";
         {
             ui.updateLayout();
-            const ScreenRect toast = s.engine().findByName("ServiceToast")->find("Pill")->get<UIRect>()->screenRect();
+            const ScreenRect toast =
+                s.engine().findByName("ServiceToast")->find("Pill")->get<UIRect>()->screenRect();
             std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
                 if (!o.activeSelf()) return;
                 const bool shown = (o.get<Button>() || (o.get<Label>() && o.get<Label>()->enabled &&
                                                         !o.get<Label>()->text.empty()));
                 if (shown && o.get<UIRect>() && o.get<UIRect>()->laidOut())
-                    EXPECT_TRUE(o.get<UIRect>()->screenRect().intersect(toast).empty()) << "toast covers " << o.name;
+                    EXPECT_TRUE(o.get<UIRect>()->screenRect().intersect(toast).empty())
+                        << "toast covers " << o.name;
                 for (size_t i = 0; i < o.childCount(); ++i) walk(*o.child(i));
             };
             walk(*s.engine().findByName("StartPanel"));
@@ -271,18 +288,22 @@ TEST(RunnerScreensLayout, NoButtonOfAnyPanelMeetsTheBannerAndEveryCardFitsTheScr
         s.h.step(3);
         check("shop");
         // The shop card on a wide screen stands beside the runner: no wider than a third.
-        const ScreenRect shopCard = s.engine().findByName("ShopPanel")->find("Card")->get<UIRect>()->screenRect();
+        const ScreenRect shopCard =
+            s.engine().findByName("ShopPanel")->find("Card")->get<UIRect>()->screenRect();
         if (size.x > size.y) EXPECT_LT(shopCard.w, size.x * 0.4f);
         s.tap("ShopBack");
         s.tap("ChallengesButton");
         s.h.step(3);
         check("challenges");
         // Sixteen rows: on a wide screen two columns, so the card is wider than tall.
-        const ScreenRect chal = s.engine().findByName("ChallengesPanel")->find("Card")->get<UIRect>()->screenRect();
+        const ScreenRect chal =
+            s.engine().findByName("ChallengesPanel")->find("Card")->get<UIRect>()->screenRect();
         EXPECT_LE(chal.y + chal.h, size.y);
         EXPECT_GE(chal.y, 0);
-        if (size.x > size.y) EXPECT_GT(chal.w, chal.h);
-        else EXPECT_LT(chal.w, chal.h);
+        if (size.x > size.y)
+            EXPECT_GT(chal.w, chal.h);
+        else
+            EXPECT_LT(chal.w, chal.h);
         s.tap("ChallengesClose");
         BallBehavior::BB->isDead = true;
         s.h.step(2);
@@ -313,7 +334,8 @@ TEST(RunnerStartScreen, ReadsAtAGlanceAndLeavesTheFigureFree) {
             // Its own icon and caption, the icon at 3:1 or more against its disc.
             SceneObject* icon = o.find("Icon");
             ASSERT_NE(icon, nullptr) << name;
-            EXPECT_TRUE(icons.insert(icon->get<Image>()->sprite).second) << name << " shares its icon";
+            EXPECT_TRUE(icons.insert(icon->get<Image>()->sprite).second)
+                << name << " shares its icon";
             SceneObject* disc = o.find("Disc");
             const vec4 back = disc ? disc->get<Image>()->color : o.get<Image>()->color;
             EXPECT_GE(contrast(rgb(icon->get<Image>()->color), rgb(back)), 3.f) << name;
@@ -329,9 +351,11 @@ TEST(RunnerStartScreen, ReadsAtAGlanceAndLeavesTheFigureFree) {
         std::function<void(SceneObject&, bool)> labels = [&](SceneObject& o, bool onCard) {
             if (!o.activeSelf()) return;
             const Image* im = o.get<Image>();
-            const bool card = onCard || (im && im->color.a > 0.9f && o.get<Button>() == nullptr && &o != &start);
-            if (Label* l = o.get<Label>(); l && l->enabled && !l->text.empty() && !card && !o.get<Button>() &&
-                                           !(o.parent() && o.parent()->get<Button>() && o.name == "Text")) {
+            const bool card =
+                onCard || (im && im->color.a > 0.9f && o.get<Button>() == nullptr && &o != &start);
+            if (Label* l = o.get<Label>();
+                l && l->enabled && !l->text.empty() && !card && !o.get<Button>() &&
+                !(o.parent() && o.parent()->get<Button>() && o.name == "Text")) {
                 EXPECT_GE(l->outlineColor.a, 0.85f) << o.name << " has no outline";
                 EXPECT_GE(l->outlineWidth, 2.f) << o.name;
                 EXPECT_GE(contrast(rgb(l->color), rgb(l->outlineColor)), 4.5f) << o.name;
@@ -366,7 +390,8 @@ TEST(RunnerStartScreen, ReadsAtAGlanceAndLeavesTheFigureFree) {
         std::function<void(SceneObject&)> others = [&](SceneObject& o) {
             if (!o.activeSelf()) return;
             if (Label* l = o.get<Label>(); l && l != &timer && l->enabled && !l->text.empty())
-                EXPECT_TRUE(glyphBox(*l).intersect(digit).empty()) << o.name << " meets the countdown";
+                EXPECT_TRUE(glyphBox(*l).intersect(digit).empty())
+                    << o.name << " meets the countdown";
             for (size_t i = 0; i < o.childCount(); ++i) others(*o.child(i));
         };
         others(s.find("MenuCanvas"));
@@ -386,7 +411,8 @@ TEST(RunnerShopState, WornPropsUnaffordablePricesAndSquarePadlocksShow) {
     EXPECT_NE(priceColour("hat_Lock"), priceColour("sword_Lock"));
     s.tap("hat_Lock");
     s.h.step(3);
-    EXPECT_NE(priceColour("gun_Lock"), priceColour("glasses_Lock")) << "350 left: the gun is out of reach now";
+    EXPECT_NE(priceColour("gun_Lock"), priceColour("glasses_Lock"))
+        << "350 left: the gun is out of reach now";
     Label& wear = *s.find("hat_btn").find("Text")->get<Label>();
     EXPECT_EQ(wear.text, "WEAR");
     const vec4 before = s.find("hat_btn").get<Image>()->color;
@@ -410,7 +436,8 @@ TEST(RunnerChallengeState, AClaimedChallengeShowsAsClaimedAndItsCoinsFlyToTheCou
     SceneObject& row = s.find("Challenge_PlayFirstgame");
     SceneObject& claimed = *row.find("Claimed");
     EXPECT_FALSE(claimed.activeSelf());
-    EXPECT_FALSE(s.find("Challenge_ScoreTwoHundred").find("Claimed")->activeSelf()) << "locked is not claimed";
+    EXPECT_FALSE(s.find("Challenge_ScoreTwoHundred").find("Claimed")->activeSelf())
+        << "locked is not claimed";
     auto& fx = *s.menu().startPanel->find("Coins")->get<CoinCounterFx>();
     EXPECT_EQ(fx.displayed(), 0);
     s.tap("Claim_PlayFirstgame");
@@ -422,7 +449,9 @@ TEST(RunnerChallengeState, AClaimedChallengeShowsAsClaimedAndItsCoinsFlyToTheCou
     bool flew = false, between = false;
     s.h.afterEachFrame = [&] {
         for (size_t i = 0; i < 6; ++i)
-            flew = flew || s.menu().startPanel->find(("Coins/Icon/Flyer" + std::to_string(i)).c_str())->activeSelf();
+            flew = flew || s.menu()
+                               .startPanel->find(("Coins/Icon/Flyer" + std::to_string(i)).c_str())
+                               ->activeSelf();
         between = between || (fx.displayed() > 0 && fx.displayed() < 100);
     };
     s.h.runSeconds(1.5);
