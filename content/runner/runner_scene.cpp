@@ -2,7 +2,11 @@
 // components that run the game, the sounds and the screens, wired together.
 
 // ---- Includes -------------------------------------------------------------------------------
+#include <cmath>
+
 #include "common/vocabulary.h"
+#include "content/runner/RunGuard.h"
+#include "content/runner/SkinDisplay.h"
 #include "content/runner/runner_content.h"
 #include "content/runner/runner_feedback.h"
 #include "content/runner/runner_screens.h"
@@ -72,9 +76,20 @@ SceneObject& buildCamera(Engine& e, SceneObject& runner) {
     framing.startOffset = kStartOffset;
     framing.playOffset = kCameraOffset;
 
+    // The shop view comes close in front of the runner with the play view's pitch, lower, so
+    // that the figure stands in the upper part of the screen above the shop's card (and in the
+    // middle of a wide screen, beside it). Only the position changes: when the shop closes, the
+    // follower brings the position back and the play view is whole again.
+    const float figureMiddle = kGroundY + 0.65f;  // between the feet and the hat
+    const float distance = 3.6f;
+    const float aboveCentre = 14.f;  // degrees between the view's axis and the figure
+    const float shopHeight =
+        figureMiddle + distance * std::tan(glm::radians(kCameraPitch - aboveCentre));
     auto shopView = std::make_shared<AnimationClip>("CameraonShopBtn");
-    shopView->position("", {{0, cam.position()}, {0.6f, {0, 1.9f, -3.4f}}}, Interpolation::Smooth);
-    shopView->rotation("", {{0, {kCameraPitch, 0, 0}}, {0.6f, {8, 0, 0}}}, Interpolation::Smooth);
+    shopView->position("", {{0, cam.position()}, {0.6f, {0, shopHeight, -distance}}},
+                       Interpolation::Smooth);
+    shopView->rotation("", {{0, {kCameraPitch, 0, 0}}, {0.6f, {kCameraPitch, 0, 0}}},
+                       Interpolation::Smooth);
     auto controller = std::make_shared<AnimatorController>();
     controller->state("Idle");
     controller->state("CameraonShopBtn", shopView);
@@ -188,7 +203,16 @@ void buildScene(Engine& e) {
     e.createObject("Leaderboard").add<Leaderboard>();
     auto& share = e.createObject("IntentShareScript").add<IntentShareScript>();
 
-    const Screens screens = buildMenus(e, {&gm, &menu, &bb, &challenges, &daily, &fiveDay, &share});
+    // The chosen skin on the runner's head (the shop adds its marks).
+    auto& skins = managers.add<SkinDisplay>();
+    skins.head = r.head;
+    skins.skins = r.skins;
+
+    const Screens screens = buildMenus(e, {&gm, &menu, &bb, &challenges, &daily, &fiveDay, &share, &skins});
+    // No run plays under the challenges panel.
+    auto& guard = managers.add<RunGuard>();
+    guard.runPanels = {screens.gameplay, screens.gameOver};
+    guard.overlays = {gm.challengePanel};
     buildPlayFeedback(e, screens, bb);
 }
 

@@ -43,7 +43,7 @@ struct SimAdBehaviour {
     double interstitialFailureRate = 0.1;
     double rewardFailureRate = 0.2;
     double videoSeconds = 5.0;   // the rewarded video's countdown before it pays
-    Reward reward{10, "coins"};  // what a watched video reports
+    Reward reward{50, "coins"};  // what a watched video reports (what the game pays for it)
     AdAutoClose autoClose = AdAutoClose::Headless;
     double closeAfter = 0.5;  // an ad that closes itself does so this long after it
                               // appeared (a video: after it paid)
