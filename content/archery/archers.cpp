@@ -31,9 +31,10 @@ vec3 aimPoint(float degrees, float dist, bool alongZ) {
 
 CapsuleCollider& archerCollider(SceneObject& root) {
     CapsuleCollider& c = root.add<CapsuleCollider>();
-    c.center = {0, 1.05f, 0};
-    c.radius = 0.35f;
-    c.height = 2.1f;
+    const float k = tune::figureScale;  // as large as the figure
+    c.center = {0, 1.05f * k, 0};
+    c.radius = 0.35f * k;
+    c.height = 2.1f * k;
     return c;
 }
 
