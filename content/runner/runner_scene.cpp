@@ -3,6 +3,7 @@
 
 // ---- Includes -------------------------------------------------------------------------------
 #include "common/vocabulary.h"
+#include "content/button_click.h"
 #include "content/runner/runner_content.h"
 #include "content/runner/runner_screens.h"
 #include "platform/ads.h"
@@ -39,6 +40,8 @@ SceneObject& buildCamera(Engine& e, SceneObject& runner) {
     cam.setEulerAngles({kCameraPitch, 0, 0});
     auto& camera = cam.add<Camera>();
     camera.fieldOfView = 62;
+    // The width a 9:16 screen shows at that height: taller phones see the same five lanes.
+    camera.minHorizontalFieldOfView = 37.4f;
     auto& follow = cam.add<CameraFollow>();
     follow.target = &runner;
     follow.offset = kCameraOffset;
@@ -140,6 +143,8 @@ void buildScene(Engine& e) {
     menu.player = r.figure;
     menu.BGSound = &music;
     menu.allSounds = effects;
+    // The buttons' click is an effect too: the effects mute silences it.
+    menu.allSounds.push_back(&useButtonClick(e));
 
     // The two reward timers and the challenges run whether their screens are open or not. The
     // timers come first, so that a challenge they raise shows in the same physics step.
