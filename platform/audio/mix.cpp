@@ -19,10 +19,10 @@ struct Level {
 // coin and bonus 0.16 each over it, a death 0.4 (alone), the archery cues 0.34-0.36, the win
 // and lose screens 0.28, a click 0.06.
 constexpr Level kLevels[] = {
-    {"music", 0.6f},  {"land", 0.333f}, {"coin", 0.2f},  {"bonus", 0.2f},     {"death", 0.5f},
-    {"duel_music", 0.6f}, {"bow", 0.44f}, {"arrow_hit", 0.38f}, {"heart", 0.46f}, {"jump", 0.5f},
-    {"happy", 0.46f}, {"angry", 0.44f}, {"hurt", 0.44f},  {"dead", 0.41f},    {"win", 0.35f},
-    {"lose", 0.35f},  {"click", 0.1f},
+    {"music", 0.6f},      {"land", 0.333f}, {"coin", 0.2f},       {"bonus", 0.2f},  {"death", 0.5f},
+    {"duel_music", 0.6f}, {"bow", 0.44f},   {"arrow_hit", 0.38f}, {"heart", 0.46f}, {"jump", 0.5f},
+    {"happy", 0.46f},     {"angry", 0.44f}, {"hurt", 0.44f},      {"dead", 0.41f},  {"win", 0.35f},
+    {"lose", 0.35f},      {"click", 0.1f},
 };
 
 }  // namespace

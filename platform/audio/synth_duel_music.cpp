@@ -25,10 +25,10 @@ struct Note {
 // The tune: it rises from A4 to D5, answers itself, and leans on E4 over A minor, which leads
 // back to the A4 it starts on.
 const Note kFlute[] = {
-    {0, 1, 69},   {1, 1, 74},    {2, 0.5, 72},  {2.5, 0.5, 69}, {3, 1, 67},  // Dm
-    {4, 1, 64},   {5, 1, 67},    {6, 1.5, 72},  {7.5, 0.5, 71},              // C
-    {8, 1, 65},   {9, 1, 69},    {10, 1.5, 72}, {11.5, 0.5, 74},             // F
-    {12, 1, 72},  {13, 0.5, 69}, {13.5, 0.5, 67}, {14, 2, 64},               // Am
+    {0, 1, 69},  {1, 1, 74},    {2, 0.5, 72},    {2.5, 0.5, 69},  {3, 1, 67},  // Dm
+    {4, 1, 64},  {5, 1, 67},    {6, 1.5, 72},    {7.5, 0.5, 71},               // C
+    {8, 1, 65},  {9, 1, 69},    {10, 1.5, 72},   {11.5, 0.5, 74},              // F
+    {12, 1, 72}, {13, 0.5, 69}, {13.5, 0.5, 67}, {14, 2, 64},                  // Am
 };
 
 // Each bar's chord for the lute: root, fifth, octave and the third above it.
@@ -44,9 +44,10 @@ void flute(Buffer& b) {
             // The vibrato comes in once the note is held.
             [hz](double t) { return hz * (1 + (t > 0.2 ? 0.006 * std::sin(kTwoPi * 5 * t) : 0)); },
             [len](double t) { return 0.3f * gate(t, len + 0.15, 0.04, 0.18); });
-        noiseBand(b, n.beat * kBeat, len, 500u + uint32_t(n.beat * 2),
-                  [hz](double) { return hz * 0.9; }, [hz](double) { return hz * 1.3; },
-                  [len](double t) { return 0.5f * gate(t, len, 0.03, 0.1); });  // the breath
+        noiseBand(
+            b, n.beat * kBeat, len, 500u + uint32_t(n.beat * 2), [hz](double) { return hz * 0.9; },
+            [hz](double) { return hz * 1.3; },
+            [len](double t) { return 0.5f * gate(t, len, 0.03, 0.1); });  // the breath
     }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "archery/combat/HealthPips.h"
+#include "platform/audio.h"
 #include "platform/sim/ad_overlay.h"
 #include "platform/ui.h"
 #include "tests/archery/archery_fixture.h"
@@ -29,9 +30,7 @@ class ArcheryScreens : public ArcheryTest {
                                                    : r.x + (r.w - t.x) * 0.5f;
         return {x, r.y + (r.h - t.y) * 0.5f, t.x, t.y};
     }
-    std::string nextLabel() {
-        return gm().btnNextObj->find("Text")->get<Label>()->text;
-    }
+    std::string nextLabel() { return gm().btnNextObj->find("Text")->get<Label>()->text; }
     Sprite nextIcon() { return gm().btnNextObj->find("Icon")->get<Image>()->sprite; }
     bool shown(std::string_view name) {
         SceneObject* o = e.findByName(name);
@@ -52,8 +51,8 @@ TEST_F(ArcheryScreens, EveryLevelsMissionTextFitsItsCardBesideItsCounter) {
         const ScreenRect m = rectOf(mission.object()), t = textRect(mission);
         EXPECT_LE(t.w, m.w + 0.5f) << '"' << mission.text << "\" runs out of its rect";
         EXPECT_LE(t.h, m.h + 0.5f) << '"' << mission.text << "\" has too many lines";
-        EXPECT_LE(t.x + t.w, textRect(counter).x - 8) << '"' << mission.text
-                                                      << "\" runs into " << counter.text;
+        EXPECT_LE(t.x + t.w, textRect(counter).x - 8)
+            << '"' << mission.text << "\" runs into " << counter.text;
         const ScreenRect card = rectOf(*e.findByName("missionCard"));
         EXPECT_LE(t.y + t.h, card.y + card.h) << "below the card";
         EXPECT_GE(t.y, card.y) << "above the card";
@@ -150,8 +149,32 @@ TEST_F(ArcheryScreens, AnEnemysPipsShowTheHitPointsItHasLeft) {
     }
 }
 
+TEST_F(ArcheryScreens, BothScenesPlayTheDuelsMusicLoopAndEveryButtonClicks) {
+    auto playing = [&](const char* clip) {
+        for (const VoiceInfo& v : AudioSystem::of(e).voices())
+            if (v.clip && v.clip->name == clip) return v.loop ? 2 : 1;
+        return 0;
+    };
+    for (const char* scene : {"main", "gameMission"}) {
+        SCOPED_TRACE(scene);
+        ASSERT_TRUE(e.loadSceneNow(scene));
+        h.step(5);  // (the click of the button that loaded the scene rings out)
+        EXPECT_EQ(playing("sounds/duel_music"), 2) << "no music loop";
+        EXPECT_EQ(playing("sounds/click"), 0);
+        const char* button = std::string_view(scene) == "main" ? "btnGuide" : "btnPause";
+        const std::optional<vec2> at = UISystem::of(e).locateButton(button);
+        ASSERT_TRUE(at.has_value());
+        h.press(*at);
+        h.step();
+        h.release(*at);
+        h.step();
+        EXPECT_EQ(playing("sounds/click"), 1) << button << " made no click";
+    }
+}
+
 TEST_F(ArcheryScreens, NothingThatTakesATapLiesUnderTheBanner) {
-    AdOverlay ads(e, [] {}, [] {});
+    AdOverlay ads(
+        e, [] {}, [] {});
     for (vec2 screen : {vec2{1080, 1920}, vec2{1080, 2520}, vec2{412, 915}, vec2{1280, 720}}) {
         SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
         e.setScreenSize(screen);

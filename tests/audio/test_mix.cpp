@@ -32,8 +32,8 @@ struct Part {
 TEST(Mix, EveryGroupOfSoundsThatCanOverlapStaysBelowMinusOneDbfsAtItsPeaks) {
     Harness h;
     h.engine.log.setEcho(false);
-    const std::vector<std::string> cues = {"bow", "arrow_hit", "heart", "jump", "happy",
-                                           "angry", "hurt", "dead"};
+    const std::vector<std::string> cues = {"bow",   "arrow_hit", "heart", "jump",
+                                           "happy", "angry",     "hurt",  "dead"};
     const struct {
         const char* what;
         std::vector<Part> parts;
@@ -79,13 +79,19 @@ TEST(Mix, LevelsAreByResourcePathAndUnnamedClipsPlayAtFullLevel) {
     const struct {
         const char* path;
         bool full;
-    } cases[] = {{"sounds/land", false}, {"sounds/land.wav", false}, {"sounds/duel_music", false},
-                 {"sounds/beep", true},  {"land", true},             {"", true}};
+    } cases[] = {{"sounds/land", false},
+                 {"sounds/land.wav", false},
+                 {"sounds/duel_music", false},
+                 {"sounds/beep", true},
+                 {"land", true},
+                 {"", true}};
     for (const auto& c : cases) {
         const float l = mix::level(c.path);
         EXPECT_GT(l, 0.f) << c.path;
-        if (c.full) EXPECT_EQ(l, 1.f) << c.path;
-        else EXPECT_LT(l, 1.f) << c.path;
+        if (c.full)
+            EXPECT_EQ(l, 1.f) << c.path;
+        else
+            EXPECT_LT(l, 1.f) << c.path;
     }
 }
 

@@ -22,7 +22,7 @@ struct Mixed {
     std::vector<int16_t> samples;  // 16-bit, interleaved stereo at 44.1 kHz
     size_t clipped = 0;            // samples at either rail
     int peak = 0;
-    double silentShare = 0;        // of 50 ms stretches with nothing above 1 % of full scale
+    double silentShare = 0;  // of 50 ms stretches with nothing above 1 % of full scale
 };
 
 std::string temp(const std::string& name) {
@@ -33,10 +33,10 @@ std::string temp(const std::string& name) {
 Mixed playThroughTheMixer(const std::string& args, double seconds, const std::string& name) {
     const std::string raw = temp(name + ".raw"), err = temp(name + ".err");
     std::remove(raw.c_str());
-    const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" +
-                            raw + " " + SKARVEL_BINARY + " --window 540x960 --seconds " +
-                            std::to_string(seconds) + " --save " + temp(name + ".db") + " " +
-                            args + " >/dev/null 2>" + err;
+    const std::string cmd =
+        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw + " " +
+        SKARVEL_BINARY + " --window 540x960 --seconds " + std::to_string(seconds) + " --save " +
+        temp(name + ".db") + " " + args + " >/dev/null 2>" + err;
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     Mixed m;
     if (FILE* f = std::fopen(raw.c_str(), "rb")) {

@@ -23,8 +23,10 @@ struct Shape {
     const char* name;
     vec2 screen;
 };
-const Shape kShapes[] = {{"9:16", {1080, 1920}},  {"9:19.5", {1080, 2340}},
-                         {"9:20 (412x915)", {412, 915}}, {"9:21", {1080, 2520}},
+const Shape kShapes[] = {{"9:16", {1080, 1920}},
+                         {"9:19.5", {1080, 2340}},
+                         {"9:20 (412x915)", {412, 915}},
+                         {"9:21", {1080, 2520}},
                          {"16:9 landscape", {1280, 720}}};
 
 float horizontalDegrees(const Camera& c, vec2 screen) {
@@ -88,11 +90,10 @@ struct SceneAt {
     }
     // A figure standing at `feet`, `height` tall and `halfWidth` wide each way, is on screen
     // within the side margin and below the top band.
-    void expectOnScreen(const char* what, vec3 feet, float height, float halfWidth,
-                        float topBand) {
-        for (const vec3 corner : {feet + vec3(-halfWidth, 0, 0), feet + vec3(halfWidth, 0, 0),
-                                  feet + vec3(-halfWidth, height, 0),
-                                  feet + vec3(halfWidth, height, 0)}) {
+    void expectOnScreen(const char* what, vec3 feet, float height, float halfWidth, float topBand) {
+        for (const vec3 corner :
+             {feet + vec3(-halfWidth, 0, 0), feet + vec3(halfWidth, 0, 0),
+              feet + vec3(-halfWidth, height, 0), feet + vec3(halfWidth, height, 0)}) {
             const vec2 p = seen(corner);
             EXPECT_GE(p.x, 0.02f) << what << " is cut at the left";
             EXPECT_LE(p.x, 0.98f) << what << " is cut at the right";
