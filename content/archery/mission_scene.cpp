@@ -155,18 +155,17 @@ void buildMissionScene(Engine& e) {
     follow.target = &player;
     follow.smoothTime = 0.45f;
 
-    // The plane reaches past the bottom and the sides of every screen shape, and its top stays
-    // below the HUD band of the shortest view (a landscape window's), so that it is below the
-    // band on every shape.
+    // The plane reaches past the bottom and the sides of every screen shape; its top stays
+    // below the HUD band of a 9:16 phone (taller phones keep more sky above it; in a landscape
+    // window it reaches the top, where the HUD's own panels take the presses on them).
     const float depth = kTouchPlaneZ - kCameraOffset.z;  // from the camera
-    const float halfShortest = depth * std::tan(glm::radians(kFieldOfView * 0.5f));
-    const vec2 tallest{kTallestAspect * 1000.f, 1000.f}, widest{kWidestAspect * 1000.f, 1000.f};
-    const float halfTallest =
-        depth * std::tan(glm::radians(camera.verticalFieldOfView(tallest) * 0.5f));
-    const float halfWidest =
-        depth * std::tan(glm::radians(camera.verticalFieldOfView(widest) * 0.5f)) * kWidestAspect;
-    const float top = halfShortest * (1 - 2 * kHudBand);
-    const float bottom = -halfTallest * 1.2f;
+    auto halfHeight = [&](float aspect) {
+        const vec2 screen{aspect * 1000.f, 1000.f};
+        return depth * std::tan(glm::radians(camera.verticalFieldOfView(screen) * 0.5f));
+    };
+    const float top = halfHeight(9.f / 16.f) * (1 - 2 * kHudBand);
+    const float bottom = -halfHeight(kTallestAspect) * 1.2f;
+    const float halfWidest = halfHeight(kWidestAspect) * kWidestAspect;
     SceneObject& touch = cam.addChild("touchPlane");
     touch.tag = std::string(tags::touchPlane);
     touch.setLocalPosition({0, (top + bottom) * 0.5f, depth});

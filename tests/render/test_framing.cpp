@@ -14,6 +14,7 @@
 #include "content/scenes.h"
 #include "platform/camera.h"
 #include "platform/core/harness.h"
+#include "platform/physics.h"
 #include "runner/play/BallBehavior.h"
 
 namespace sk {
@@ -139,6 +140,25 @@ TEST(Framing, BothArchersOfAMatchAndTheMenusFieldStayOnEveryScreenShape) {
             for (SceneObject* t : targets)
                 m.expectOnScreen("a menu target's platform", t->position(), 0.f, 1.3f, 0.1f);
         }
+    }
+}
+
+TEST(Framing, AStrokeCanStartAnywhereBelowTheMatchsHudOnEveryScreenShape) {
+    for (const Shape& s : kShapes) {
+        SCOPED_TRACE(s.name);
+        SceneAt m(s.screen);
+        ASSERT_TRUE(m.h.engine.loadSceneNow("gameMission"));
+        m.h.step();
+        const Camera* cam = Camera::main(m.h.engine);
+        ASSERT_NE(cam, nullptr);
+        for (float fy : {0.3f, 0.6f, 0.97f})
+            for (float fx : {0.03f, 0.5f, 0.97f}) {
+                RaycastHit hit;
+                const bool met = PhysicsWorld::of(m.h.engine)
+                                     .raycast(*cam, vec2(fx, fy) * s.screen, hit, true);
+                EXPECT_TRUE(met && hit.object->tag == tags::touchPlane)
+                    << "no stroke starts at " << fx << ", " << fy;
+            }
     }
 }
 
