@@ -11,7 +11,7 @@
 
 #include "app/report.h"
 #include "app/run.h"
-#include "app/runner_autoplay.h"
+#include "runner/play/RunnerAutoplay.h"
 #include "app/window_run.h"
 #include "content/scenes.h"
 #include "platform/audio.h"

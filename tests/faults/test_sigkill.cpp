@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "app/runner_autoplay.h"
+#include "runner/play/RunnerAutoplay.h"
 #include "common/keys.h"
 #include "content/scenes.h"
 #include "platform/core/harness.h"

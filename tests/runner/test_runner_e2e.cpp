@@ -1,6 +1,6 @@
 // End to end: scene 0 headless, played by the autoplay through the real pointer path.
 
-#include "app/runner_autoplay.h"
+#include "runner/play/RunnerAutoplay.h"
 #include "common/keys.h"
 #include "tests/runner/runner_fixture.h"
 

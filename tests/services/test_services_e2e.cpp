@@ -2,7 +2,7 @@
 // simulated rewarded video; the start screen's leaderboard, share and rate buttons; a fall that
 // shows the interstitial.
 
-#include "app/runner_autoplay.h"
+#include "runner/play/RunnerAutoplay.h"
 #include "common/keys.h"
 #include "runner/play/BallBehavior.h"
 #include "runner/progress/GameManager.h"

@@ -1,7 +1,7 @@
 // The runner game's autoplay.
 
 // ---- Includes -------------------------------------------------------------------------------
-#include "app/runner_autoplay.h"
+#include "runner/play/RunnerAutoplay.h"
 
 #include <cmath>
 
