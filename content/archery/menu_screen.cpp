@@ -83,9 +83,11 @@ void buildLevelSelect(SceneObject& canvas, mainManage& menu) {
     });
 
     // The viewport clips the grid; the scaled group shows the container 1.3 times larger, and
-    // the container moves up by the slider's value × the scroll range.
+    // the container moves up by the slider's value × the scroll range. Viewport and slider start
+    // far enough below the close button that the slider's round handle, which rises above its
+    // track, stays clear of it.
     const vec2 view{kGridWidth * kGridScale, 70 * kRowsShown * kGridScale};
-    SceneObject& viewport = ui::group(card, "viewport", ui::anchored({0, 1}, {30, -190}, view));
+    SceneObject& viewport = ui::group(card, "viewport", ui::anchored({0, 1}, {30, -215}, view));
     viewport.get<UIRect>()->clipChildren = true;
     SceneObject& scaled =
         ui::group(viewport, "scaled", ui::anchored({0, 1}, {0, 0}, {kGridWidth, 70 * kRowsShown}));
@@ -101,7 +103,7 @@ void buildLevelSelect(SceneObject& canvas, mainManage& menu) {
     menu.btnLevel = &buildLevelButton(grid);
 
     Slider& slider =
-        ui::slider(card, "levelSlider", ui::anchored({1, 1}, {-30, -190}, {70, view.y}),
+        ui::slider(card, "levelSlider", ui::anchored({1, 1}, {-30, -215}, {70, view.y}),
                    SliderDirection::TopToBottom, 0, kSliderMax);
     slider.onValueChanged.bind(target, "levelSliderMove");
     menu.levelSlider = &slider;
