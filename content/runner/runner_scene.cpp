@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/vocabulary.h"
+#include "content/button_click.h"
 #include "content/runner/RunGuard.h"
 #include "content/runner/SkinDisplay.h"
 #include "content/runner/runner_content.h"
@@ -65,6 +66,8 @@ SceneObject& buildCamera(Engine& e, SceneObject& runner) {
     cam.setEulerAngles({kCameraPitch, 0, 0});
     auto& camera = cam.add<Camera>();
     camera.fieldOfView = 62;
+    // The width a 9:16 screen shows at that height: taller phones see the same five lanes.
+    camera.minHorizontalFieldOfView = 37.4f;
     auto& follow = cam.add<CameraFollow>();
     follow.target = &runner;
     follow.offset = kCameraOffset;
@@ -182,6 +185,8 @@ void buildScene(Engine& e) {
     menu.player = r.figure;
     menu.BGSound = &music;
     menu.allSounds = effects;
+    // The buttons' click is an effect too: the effects mute silences it.
+    menu.allSounds.push_back(&useButtonClick(e));
 
     // The two reward timers and the challenges run whether their screens are open or not. The
     // timers come first, so that a challenge they raise shows in the same physics step.
