@@ -105,8 +105,6 @@ export async function launch({ profile = newProfile(), extraArgs = [] } = {}) {
     '--disable-sync',
     '--disable-domain-reliability',
     '--metrics-recording-only',
-    // Sound waits for a touch or click, as on a phone.
-    '--autoplay-policy=user-gesture-required',
     ...extraArgs,
   ];
   // Chromium's sandbox cannot start as root; users are not root, so only then is it turned off.
@@ -147,13 +145,36 @@ export async function openPage(browser, origin, { page = null } = {}) {
   return { page, seen };
 }
 
-// Waits until `fn` (run in the page) returns something truthy; returns it.
+// Runs `fn(arg)` in the page and returns its (JSON) value. Unlike puppeteer's page.evaluate it
+// is no user gesture: a test that only looks must not let the page start its sound.
+const sessions = new WeakMap();
+export async function read(page, fn, arg) {
+  if (!sessions.has(page)) sessions.set(page, await page.createCDPSession());
+  const { result, exceptionDetails } = await sessions.get(page).send('Runtime.evaluate', {
+    expression: `(${fn})(${arg === undefined ? '' : JSON.stringify(arg)})`,
+    returnByValue: true,
+    awaitPromise: true,
+    userGesture: false,
+  });
+  if (exceptionDetails) {
+    throw new Error(`in the page: ${exceptionDetails.exception?.description || exceptionDetails.text}`);
+  }
+  return result.value;
+}
+
+// Waits until `fn(arg)` (run in the page, as `read` does) returns something truthy; returns it.
 export async function waitFor(page, fn, { timeout = 15000, what = 'a condition', arg } = {}) {
-  try {
-    const handle = await page.waitForFunction(fn, { timeout, polling: 50 }, arg);
-    return await handle.jsonValue();
-  } catch (e) {
-    throw new Error(`timed out after ${timeout} ms waiting for ${what}`);
+  const end = Date.now() + timeout;
+  for (;;) {
+    let value;
+    try {
+      value = await read(page, fn, arg);
+    } catch (e) {
+      if (!/Execution context was destroyed|Cannot find context|in the page/.test(String(e))) throw e;
+    }
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out after ${timeout} ms waiting for ${what}`);
+    await sleep(50);
   }
 }
 
@@ -163,7 +184,7 @@ export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // channel so that dithering and blending noise count as one colour). One colour: a blank frame.
 export async function screenColours(page, file = null) {
   const png = await page.screenshot({ type: 'png', ...(file ? { path: file } : {}) });
-  return await page.evaluate(async (b64) => {
+  return await read(page, async (b64) => {
     const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
     const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
     const c = new OffscreenCanvas(bitmap.width, bitmap.height);
@@ -188,15 +209,12 @@ export async function hidePage(browser, page) {
   const cover = await browser.newPage();
   await cover.goto('about:blank');
   await cover.bringToFront();
-  try {
-    await page.waitForFunction(() => document.visibilityState === 'hidden', { timeout: 5000, polling: 50 });
-  } catch {
-    throw new Error('bringing another tab to the front did not hide the page');
-  }
+  await waitFor(page, () => document.visibilityState === 'hidden',
+    { timeout: 5000, what: 'the page to be hidden behind another tab' });
   return async () => {
     await page.bringToFront();
     await cover.close();
-    await page.waitForFunction(() => document.visibilityState === 'visible', { timeout: 5000, polling: 50 });
+    await waitFor(page, () => document.visibilityState === 'visible', { timeout: 5000, what: 'the page to show' });
   };
 }
 
@@ -205,7 +223,7 @@ export function gameUrl(origin, args) {
   return `${origin}/index.html?args=${encodeURIComponent(args)}`;
 }
 
-export const skarvel = (page) => page.evaluate(() => {
+export const skarvel = (page) => read(page, () => {
   const s = window.skarvel;
   if (!s) return null;
   const { state, frames, firstFrameMs, audio, store, syncs, report } = s;

@@ -15,7 +15,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
-import { serve, launch, openPage, waitFor, sleep, gameUrl } from './lib.mjs';
+import { serve, launch, openPage, read, waitFor, sleep, gameUrl } from './lib.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const argv = process.argv.slice(2);
@@ -51,9 +51,9 @@ async function open(browser, origin, args) {
 }
 
 async function fps(page, wallSeconds) {
-  const f0 = await page.evaluate(() => [window.skarvel.frames, performance.now()]);
+  const f0 = await read(page, () => [window.skarvel.frames, performance.now()]);
   await sleep(wallSeconds * 1000);
-  const f1 = await page.evaluate(() => [window.skarvel.frames, performance.now()]);
+  const f1 = await read(page, () => [window.skarvel.frames, performance.now()]);
   return (f1[0] - f0[0]) / ((f1[1] - f0[1]) / 1000);
 }
 
@@ -99,7 +99,7 @@ try {
       const { browser, profile } = await launch();
       try {
         const { page } = await open(browser, server.origin, g.args);
-        firsts.push(await page.evaluate(() => window.skarvel.firstFrameMs));
+        firsts.push(await read(page, () => window.skarvel.firstFrameMs));
       } finally {
         await browser.close();
         fs.rmSync(profile, { recursive: true, force: true });

@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
-  serve, launch, newProfile, openPage, waitFor, sleep, screenColours, hidePage, gameUrl, skarvel,
+  serve, launch, newProfile, openPage, read, waitFor, sleep, screenColours, hidePage, gameUrl, skarvel,
 } from './lib.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -29,7 +29,7 @@ const harnessCases = [
   ['harness: a request outside 127.0.0.1 is aborted and counted', async () => {
     await withFixture(async ({ page, seen }) => {
       await waitFor(page, () => window.fixture.outside !== 'pending', { what: 'the outside fetch to end' });
-      const f = await page.evaluate(() => window.fixture);
+      const f = await read(page, () => window.fixture);
       check(f.outside === 'blocked', `the outside fetch ended "${f.outside}"`);
       check(seen.blocked.includes('http://outside.invalid/probe'), `blocked: ${JSON.stringify(seen.blocked)}`);
     });
@@ -37,7 +37,7 @@ const harnessCases = [
   ['harness: a 412x915 touch screen at pixel ratio 2 with WebGL 2, its frame read as two colours', async () => {
     await withFixture(async ({ page }) => {
       await waitFor(page, () => window.fixture.frames > 5, { what: 'frames' });
-      const f = await page.evaluate(() => ({ ...window.fixture, w: innerWidth, h: innerHeight }));
+      const f = await read(page, () => ({ ...window.fixture, w: innerWidth, h: innerHeight }));
       check(f.webgl2, 'no WebGL 2 context');
       check(f.w === 412 && f.h === 915 && f.dpr === 2 && f.touch > 0,
         `screen ${f.w}x${f.h} at ${f.dpr}, touch points ${f.touch}`);
@@ -45,17 +45,26 @@ const harnessCases = [
       check(colours === 2, `the two-colour frame read as ${colours} colours`);
     });
   }],
+  ['harness: reading the page is no user gesture; a tap is', async () => {
+    await withFixture(async ({ page }) => {
+      await waitFor(page, () => window.fixture.frames > 5, { what: 'frames' });
+      const active = () => navigator.userActivation.hasBeenActive;
+      check(!(await read(page, active)), 'reading the page gave it a user gesture (its sound could start)');
+      await page.touchscreen.tap(200, 400);
+      check(await read(page, active), 'a tap on the touch screen was no user gesture');
+    });
+  }],
   ['harness: another tab in front hides the page and stops its frames', async () => {
     await withFixture(async ({ browser, page }) => {
       await waitFor(page, () => window.fixture.frames > 5, { what: 'frames' });
       const show = await hidePage(browser, page);
-      const before = await page.evaluate(() => window.fixture.frames);
+      const before = await read(page, () => window.fixture.frames);
       await sleep(600);
-      const after = await page.evaluate(() => window.fixture.frames);
+      const after = await read(page, () => window.fixture.frames);
       check(after - before <= 1, `${after - before} frames ran while hidden`);
       await show();
       await waitFor(page, (n) => window.fixture.frames > n + 5, { arg: after, what: 'frames after showing' });
-      const seen = await page.evaluate(() => window.fixture.visibility.join(','));
+      const seen = await read(page, () => window.fixture.visibility.join(','));
       check(seen === 'visible,hidden,visible', `visibility went ${seen}`);
     });
   }],
@@ -180,7 +189,7 @@ const gameCases = [
   ...games.map((g) => [`${g.name} loads, draws a frame, plays on autoplay and prints its report`, async () => {
     await withBrowser(async (browser) => {
       const { page, seen } = await openGame(browser, `${g.scene} --autoplay --seconds 5 --report`.trim());
-      const loading = await page.evaluate(() => {
+      const loading = await read(page, () => {
         const l = document.getElementById('loading');
         return !l ? 'none' : getComputedStyle(l).display === 'none' || l.hidden ? 'hidden' : 'shown';
       });
@@ -198,13 +207,13 @@ const gameCases = [
 
   ['a tap on PLAY starts the runner and its sound', async () => {
     await withBrowser(async (browser) => {
+      // Headless chromium starts an AudioContext running without a gesture, whatever its
+      // autoplay policy says, so that sound waits for the touch cannot be seen here; that it
+      // runs after the touch can.
       const { page, seen } = await openGame(browser, '');
-      await sleep(500);
-      const before = await skarvel(page);
-      check(before.audio !== 'running', `audio "${before.audio}" before any touch`);
-      const play = await page.evaluate(() => window.skarvel.rectOf('StartButton'));
+      const play = await read(page, () => window.skarvel.rectOf('StartButton'));
       check(play && play.w > 0 && play.h > 0, `rectOf("StartButton") = ${JSON.stringify(play)}`);
-      const shop = await page.evaluate(() => window.skarvel.rectOf('ShopButton'));
+      const shop = await read(page, () => window.skarvel.rectOf('ShopButton'));
       check(shop, 'the menu shows no ShopButton before the tap');
       await page.touchscreen.tap(play.x + play.w / 2, play.y + play.h / 2);
       // The menu's other buttons leave as the run's countdown starts.
@@ -246,6 +255,8 @@ const gameCases = [
         check(bState.store === 'memory', `the second tab's store is "${bState.store}"`);
         check((await skarvel(a.page)).store === 'indexeddb', 'the first tab lost the save to the second');
         await reportOf(b.page, b.seen, 20000);
+        // The second tab in front hid the first, which stopped; in front again, it plays on.
+        await a.page.bringToFront();
         const aProgress = progress(await reportOf(a.page, a.seen, 25000));
         const bSyncs = (await skarvel(b.page)).syncs;
         check(bSyncs === 0, `the second tab copied its save to IndexedDB ${bSyncs} times`);
@@ -270,7 +281,7 @@ const gameCases = [
       const { page, seen } = await openGame(browser, '');
       await page.keyboard.press('Escape');
       await waitFor(page, () => window.skarvel.state === 'closed', { timeout: 5000, what: 'state "closed"' });
-      const shown = await page.evaluate(() => {
+      const shown = await read(page, () => {
         const c = document.getElementById('closed');
         const r = document.getElementById('restart');
         const visible = (el) => !!el && el.getClientRects().length > 0 && getComputedStyle(el).visibility !== 'hidden';
@@ -290,7 +301,7 @@ const gameCases = [
     await withBrowser(async (browser) => {
       const { page, seen } = await openGame(browser, '');
       // A touch lets sound start (browsers keep it suspended until a gesture).
-      const play = await page.evaluate(() => window.skarvel.rectOf('StartButton'));
+      const play = await read(page, () => window.skarvel.rectOf('StartButton'));
       check(play, 'no StartButton to touch');
       await page.touchscreen.tap(play.x + play.w / 2, play.y + play.h / 2);
       await waitFor(page, () => window.skarvel.audio === 'running', { timeout: 3000, what: 'sound to start' });

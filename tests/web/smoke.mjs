@@ -2,7 +2,7 @@
 // must work (its console says "smoke: ok"), frames must run and draw more than one colour, with
 // no page error and no request outside 127.0.0.1.
 //   node tests/web/smoke.mjs DIR
-import { serve, launch, openPage, waitFor, screenColours } from './lib.mjs';
+import { serve, launch, openPage, read, waitFor, screenColours } from './lib.mjs';
 
 const dir = process.argv[2];
 if (!dir) {
@@ -15,7 +15,6 @@ let ok = false;
 try {
   const { page, seen } = await openPage(browser, server.origin);
   await page.goto(`${server.origin}/index.html`);
-  await waitFor(page, () => false, { timeout: 1 }).catch(() => {});
   const deadline = Date.now() + 20000;
   while (Date.now() < deadline && !seen.console.some((l) => /smoke: 10 frames/.test(l.text))) {
     await new Promise((r) => setTimeout(r, 100));
@@ -24,7 +23,7 @@ try {
   const lines = seen.console.map((l) => l.text);
   for (const l of lines) console.log(`  console: ${l}`);
   for (const e of seen.errors) console.log(`  page error: ${e}`);
-  const webgl = await page.evaluate(() => {
+  const webgl = await read(page, () => {
     const g = document.createElement('canvas').getContext('webgl2');
     const ext = g && g.getExtension('WEBGL_debug_renderer_info');
     return g ? (ext ? g.getParameter(ext.UNMASKED_RENDERER_WEBGL) : 'webgl2') : null;
