@@ -2,18 +2,20 @@
 # Installs the Debian 12 packages the build, the game and the tests need, when any is missing.
 # Safe to run again: it asks apt only when something is not installed yet.
 #   scripts/deps.sh        what the desktop build and its tests need
-#   scripts/deps.sh web    what the browser build and its tests need (scripts/web-deps.sh runs it)
+#   scripts/deps.sh web        what the browser build needs (scripts/web-deps.sh runs it)
+#   scripts/deps.sh web-test   that and the browser tests' browser (scripts/test runs it)
 set -euo pipefail
 
-if [ "${1:-}" = web ]; then
+if [ "${1:-}" = web ] || [ "${1:-}" = web-test ]; then
   packages=(
     emscripten nodejs                 # the WebAssembly compiler and the JS engine its tools run on
     cmake ninja-build make            # building the libraries from their source packages
     dpkg-dev tcl                      # apt-get source unpacks; SQLite's amalgamation is made by tcl
-    chromium                          # the browser tests (driven by puppeteer-core from npm)
   )
   # npm comes with some builds of Node; Debian ships it separately.
   command -v npm >/dev/null || packages+=(npm)
+  # The browser tests drive Debian's chromium (with puppeteer-core from npm).
+  [ "$1" = web-test ] && packages+=(chromium)
 else
   packages=(
     build-essential cmake pkg-config git

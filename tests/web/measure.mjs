@@ -40,7 +40,7 @@ const percentile = (values, p) => {
 };
 const median = (values) => percentile(values, 50);
 const ms = (v) => (Number.isFinite(v) ? `${v.toFixed(2)} ms` : 'n/a');
-const mb = (bytes) => `${(bytes / 1e6).toFixed(2)} MB`;
+const mb = (bytes) => (bytes < 1e5 ? `${(bytes / 1e3).toFixed(1)} kB` : `${(bytes / 1e6).toFixed(2)} MB`);
 
 async function open(browser, origin, args) {
   const { page, seen } = await openPage(browser, origin);
