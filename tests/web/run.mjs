@@ -207,10 +207,13 @@ const gameCases = [
 
   ['a tap on PLAY starts the runner and its sound', async () => {
     await withBrowser(async (browser) => {
-      // Headless chromium starts an AudioContext running without a gesture, whatever its
-      // autoplay policy says, so that sound waits for the touch cannot be seen here; that it
-      // runs after the touch can.
+      // Headless chromium lets an AudioContext run before any gesture, whatever its autoplay
+      // policy: the page itself keeps the game's sound waiting for the first touch, as a phone
+      // would.
       const { page, seen } = await openGame(browser, '');
+      await waitFor(page, () => window.skarvel.frames > 40, { what: 'the menu\'s first frames' });
+      const before = await skarvel(page);
+      check(before.audio !== 'running', `audio "${before.audio}" before any touch`);
       const play = await read(page, () => window.skarvel.rectOf('StartButton'));
       check(play && play.w > 0 && play.h > 0, `rectOf("StartButton") = ${JSON.stringify(play)}`);
       const shop = await read(page, () => window.skarvel.rectOf('ShopButton'));
