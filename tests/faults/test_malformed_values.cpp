@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "app/runner_autoplay.h"
+#include "runner/play/RunnerAutoplay.h"
 #include "common/keys.h"
 #include "content/scenes.h"
 #include "platform/camera.h"
