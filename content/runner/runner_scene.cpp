@@ -2,7 +2,12 @@
 // components that run the game, the sounds and the screens, wired together.
 
 // ---- Includes -------------------------------------------------------------------------------
+#include <cmath>
+
 #include "common/vocabulary.h"
+#include "content/button_click.h"
+#include "content/runner/RunGuard.h"
+#include "content/runner/SkinDisplay.h"
 #include "content/runner/runner_content.h"
 #include "content/runner/runner_feedback.h"
 #include "content/runner/runner_screens.h"
@@ -61,6 +66,8 @@ SceneObject& buildCamera(Engine& e, SceneObject& runner) {
     cam.setEulerAngles({kCameraPitch, 0, 0});
     auto& camera = cam.add<Camera>();
     camera.fieldOfView = 62;
+    // The width a 9:16 screen shows at that height: taller phones see the same five lanes.
+    camera.minHorizontalFieldOfView = 37.4f;
     auto& follow = cam.add<CameraFollow>();
     follow.target = &runner;
     follow.offset = kCameraOffset;
@@ -72,9 +79,20 @@ SceneObject& buildCamera(Engine& e, SceneObject& runner) {
     framing.startOffset = kStartOffset;
     framing.playOffset = kCameraOffset;
 
+    // The shop view comes close in front of the runner with the play view's pitch, lower, so
+    // that the figure stands in the upper part of the screen above the shop's card (and in the
+    // middle of a wide screen, beside it). Only the position changes: when the shop closes, the
+    // follower brings the position back and the play view is whole again.
+    const float figureMiddle = kGroundY + 0.65f;  // between the feet and the hat
+    const float distance = 3.6f;
+    const float aboveCentre = 14.f;  // degrees between the view's axis and the figure
+    const float shopHeight =
+        figureMiddle + distance * std::tan(glm::radians(kCameraPitch - aboveCentre));
     auto shopView = std::make_shared<AnimationClip>("CameraonShopBtn");
-    shopView->position("", {{0, cam.position()}, {0.6f, {0, 1.9f, -3.4f}}}, Interpolation::Smooth);
-    shopView->rotation("", {{0, {kCameraPitch, 0, 0}}, {0.6f, {8, 0, 0}}}, Interpolation::Smooth);
+    shopView->position("", {{0, cam.position()}, {0.6f, {0, shopHeight, -distance}}},
+                       Interpolation::Smooth);
+    shopView->rotation("", {{0, {kCameraPitch, 0, 0}}, {0.6f, {kCameraPitch, 0, 0}}},
+                       Interpolation::Smooth);
     auto controller = std::make_shared<AnimatorController>();
     controller->state("Idle");
     controller->state("CameraonShopBtn", shopView);
@@ -167,6 +185,8 @@ void buildScene(Engine& e) {
     menu.player = r.figure;
     menu.BGSound = &music;
     menu.allSounds = effects;
+    // The buttons' click is an effect too: the effects mute silences it.
+    menu.allSounds.push_back(&useButtonClick(e));
 
     // The two reward timers and the challenges run whether their screens are open or not. The
     // timers come first, so that a challenge they raise shows in the same physics step.
@@ -188,7 +208,16 @@ void buildScene(Engine& e) {
     e.createObject("Leaderboard").add<Leaderboard>();
     auto& share = e.createObject("IntentShareScript").add<IntentShareScript>();
 
-    const Screens screens = buildMenus(e, {&gm, &menu, &bb, &challenges, &daily, &fiveDay, &share});
+    // The chosen skin on the runner's head (the shop adds its marks).
+    auto& skins = managers.add<SkinDisplay>();
+    skins.head = r.head;
+    skins.skins = r.skins;
+
+    const Screens screens = buildMenus(e, {&gm, &menu, &bb, &challenges, &daily, &fiveDay, &share, &skins});
+    // No run plays under the challenges panel.
+    auto& guard = managers.add<RunGuard>();
+    guard.runPanels = {screens.gameplay, screens.gameOver};
+    guard.overlays = {gm.challengePanel};
     buildPlayFeedback(e, screens, bb);
 }
 

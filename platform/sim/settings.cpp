@@ -8,10 +8,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <vector>
+
+#include "platform/core/text_file.h"
 
 namespace sk {
 
@@ -278,17 +278,20 @@ ServiceSettings parseServiceSettings(std::string_view textIn, std::string_view s
 }
 
 ServiceSettings readServiceSettings(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        const int err = errno;
-        error = "settings: cannot read " + path + " (" + std::strerror(err ? err : ENOENT) +
+    std::string text;
+    const TextFileRead read = readTextFile(path, kTextFileLimit, text);
+    if (read.error) {
+        error = "settings: cannot read " + path + " (" + std::strerror(read.error) +
                 "); using the built-in defaults (restore settings/skarvel.ini, or point "
                 "SKARVEL_SETTINGS at a settings file)";
         return {};
     }
-    std::ostringstream all;
-    all << in.rdbuf();
-    return parseServiceSettings(all.str(), path, error);
+    if (!read.ok) {
+        error = "settings: " + path + " " + read.why +
+                "; using the built-in defaults (point SKARVEL_SETTINGS at a settings file)";
+        return {};
+    }
+    return parseServiceSettings(text, path, error);
 }
 
 }  // namespace sk

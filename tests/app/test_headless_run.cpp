@@ -119,13 +119,34 @@ TEST(Script, ParsesActionsAndRejectsMalformedLines) {
     EXPECT_EQ(s.actions()[0].kind, ScriptAction::Kind::Press);  // ordered by time
     EXPECT_EQ(s.actions()[3].name, "StartButton");
     EXPECT_EQ(s.actions()[5].key, Key::Delete);
-    const char* bad[] = {"x tap A", "1", "1 tap", "1 press 3", "1 press a b", "1 key Enter",
-                         "1 jump", "-1 tap A"};
+    const char* bad[] = {"x tap A",        "1",          "1 tap",          "1 press 3",
+                         "1 press a b",    "1 key Enter", "1 jump",        "-1 tap A",
+                         "1e-400 tap A",   "1e400 tap A", "1 press 1e39 5", "1 drag 5 -3.5e38",
+                         "1 release 1e-400 5"};
     for (const char* line : bad) {
         InputScript t;
         EXPECT_FALSE(t.parse(std::string("0 tap ok\n") + line + "\n", err)) << line;
         EXPECT_EQ(err.rfind("line 2:", 0), 0u) << err;
     }
+}
+
+// A line of blanks is a comment whatever the blanks are (a form feed or a vertical tab once
+// passed for an action without a word to read), and so is a comment after any blank.
+TEST(Script, EveryBlankLineIsACommentWhateverTheBlank) {
+    const char* blankLines[] = {"\f", "\v", " \f\t", "\r", "\f# a comment", "\v \t# x", ""};
+    for (const char* line : blankLines) {
+        InputScript s;
+        std::string err;
+        EXPECT_TRUE(s.parse(std::string(line) + "\n1 tap A\n" + line, err)) << err;
+        ASSERT_EQ(s.actions().size(), 1u);
+        EXPECT_EQ(s.actions()[0].line, 2);
+    }
+    // Words may be parted by any blank, too.
+    InputScript s;
+    std::string err;
+    ASSERT_TRUE(s.parse("1\fpress\v540\t960\r\n", err)) << err;
+    ASSERT_EQ(s.actions().size(), 1u);
+    EXPECT_EQ(s.actions()[0].pos, vec2(540, 960));
 }
 
 // A fixture scene whose state depends on the seed and on the pointer.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/keys.h"
+#include "platform/audio.h"
 #include "runner/progress/ChallengePanel.h"
 #include "runner/progress/DailyReward.h"
 #include "runner/progress/FiveDayChallenge.h"
@@ -86,6 +87,24 @@ TEST(MenuSound, MusicAndEffectsSwitchIndependently) {
     s.reload();
     EXPECT_TRUE(s.menu().bgEffects);  // flags back on; the sources have the scene's volumes
     EXPECT_TRUE(s.menu().bgAudio);
+}
+
+TEST(MenuSound, EveryButtonClicksAndTheEffectsMuteSilencesTheClick) {
+    MenuScene s;
+    // The volume the mixer plays the click at, or -1 when no click sounds.
+    auto click = [&] {
+        for (const VoiceInfo& v : AudioSystem::of(s.engine()).voices())
+            if (v.clip && v.clip->name == "sounds/click") return v.mixerVolume;
+        return -1.f;
+    };
+    s.tap("SettingsButton");
+    EXPECT_GT(click(), 0.f) << "a button press makes no click";
+    s.tap("EffectsButton");  // off: its own click is already silent
+    EXPECT_FLOAT_EQ(click(), 0.f);
+    s.reload();  // the flags are on again, and so is the click, though its source is kept
+    s.h.step();
+    s.tap("SettingsButton");
+    EXPECT_GT(click(), 0.f);
 }
 
 TEST(Shop, BuyingAtThePriceAndOneShort) {

@@ -49,10 +49,13 @@ inline constexpr int kEmptyScene = 91;    // nothing
 class ServicesScene {
   public:
     // `android`: a bridge for the recording bridge to pass every call on to (none: stand-ins).
+    // `savePath`: the save store's file (none: a store in memory).
     explicit ServicesScene(ServiceSettings settings = quickSettings(), int scene = 0,
-                           std::shared_ptr<AndroidBridge> android = nullptr)
+                           std::shared_ptr<AndroidBridge> android = nullptr,
+                           const std::string& savePath = "")
         : h({.fps = 60, .seed = 3}) {
         h.engine.log.setEcho(false);
+        if (!savePath.empty()) h.engine.setStore(std::make_unique<SaveStore>(savePath, h.engine.log));
         registerContent(h.engine);
         h.engine.scenes.add(kAdsOnlyScene, "ads-only",
                             [](Engine& e) { e.createObject("AdManager").add<AdManager>(); });

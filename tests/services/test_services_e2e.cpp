@@ -50,7 +50,7 @@ TEST(ServicesEndToEnd, WatchVideoChallengeIsClaimedThroughARewardedVideo) {
             "error: VURAZ Show reward ad called", "error: VURAZ Show reward ad start",
             "error: VURAZ Request Reward ad", "error: VURAZ The video ad is about to be opened",
             "error: VURAZ Video ad started", "error: VURAZ The video ad successfuly loaded",
-            "error: VURAZ User got 10 number of coins", "error: VURAZ Video ad closed",
+            "error: VURAZ User got 50 number of coins", "error: VURAZ Video ad closed",
             "error: VURAZ Request Reward ad", "error: VURAZ The video ad successfuly loaded"}));
 }
 
