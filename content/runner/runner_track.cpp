@@ -150,7 +150,7 @@ TrackParts buildTrackTemplates(Engine& e) {
     }
     // Quick, so that the camera coming up behind does not fly through it.
     auto& sparks = burst->add<EffectBurst>();
-    sparks.lifetime = 0.4f;
+    sparks.lifetime = 0.3f;
     sparks.growth = 1.8f;
     t.coinEffect = burst.get();
     e.resources.addTemplate("FX/coin", std::move(burst));
