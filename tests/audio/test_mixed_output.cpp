@@ -50,6 +50,7 @@ Mixed readMixed(const std::string& raw) {
             m.samples.insert(m.samples.end(), buf, buf + n);
         std::fclose(f);
     }
+    std::remove(raw.c_str());  // a few megabytes a run
     size_t stretches = 0, silent = 0;
     const size_t window = 2 * 44100 / 20;
     for (size_t i = 0; i < m.samples.size(); ++i) {
