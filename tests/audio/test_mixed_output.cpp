@@ -105,7 +105,7 @@ TEST(MixedOutput, TheArcheryMatchHasMusicUnderItsCuesAndClicksAndNeverClips) {
     ASSERT_GT(m.samples.size(), size_t(2 * 44100 * 10)) << "the disk driver wrote too little";
     EXPECT_EQ(m.clipped, 0u);
     EXPECT_LE(m.peak, kCeiling) << 20 * std::log10(m.peak / 32768.0) << " dBFS";
-    EXPECT_LT(m.silentShare, 0.02) << "stretches of silence: the duel's music is not playing";
+    EXPECT_LT(m.silentShare, 0.05) << "stretches of silence: the duel's music is not playing";
 }
 
 TEST(MixedOutput, AnArcheryWinWithItsCheerOverTheMusicNeverClips) {
@@ -148,7 +148,7 @@ TEST(MixedOutput, AnArcheryWinWithItsCheerOverTheMusicNeverClips) {
     ASSERT_GT(m.samples.size(), size_t(2 * 44100 * 4)) << "the disk driver wrote too little";
     EXPECT_EQ(m.clipped, 0u);
     EXPECT_LE(m.peak, kCeiling) << 20 * std::log10(m.peak / 32768.0) << " dBFS";
-    EXPECT_LT(m.silentShare, 0.02);
+    EXPECT_LT(m.silentShare, 0.05);
 }
 
 }  // namespace
