@@ -395,6 +395,11 @@ TEST(RunnerStartScreen, ReadsAtAGlanceAndLeavesTheFigureFree) {
             for (size_t i = 0; i < o.childCount(); ++i) others(*o.child(i));
         };
         others(s.find("MenuCanvas"));
+
+        // In the run, the score and the coins over the scene are outlined too.
+        s.h.runSeconds(2);
+        ASSERT_TRUE(s.menu().gameplayPanel->activeSelf());
+        labels(*s.menu().gameplayPanel, false);
     }
 }
 
