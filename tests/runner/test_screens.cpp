@@ -469,6 +469,19 @@ TEST(RunnerChallengeState, AClaimedChallengeShowsAsClaimedAndItsCoinsFlyToTheCou
     s.store().setInt(keys::coinsAmount, 40);
     s.h.step(3);
     EXPECT_EQ(fx.displayed(), 40);
+
+    // Coins paid while a counter was off screen show at once when it comes back: the shop's
+    // counter, seen once, then away while a bonus is paid.
+    s.tap("ShopButton");
+    s.h.runSeconds(0.5);
+    auto& shopFx = *s.menu().shopPanel->find("Coins")->get<CoinCounterFx>();
+    EXPECT_EQ(shopFx.displayed(), 40);
+    s.tap("ShopBack");
+    s.game().GIVE100COINS();
+    s.h.runSeconds(1);
+    s.tap("ShopButton");
+    EXPECT_EQ(shopFx.displayed(), 140);
+    EXPECT_FALSE(shopFx.busy());
 }
 
 }  // namespace
