@@ -46,14 +46,14 @@ struct Screen : test::RunnerScene {
     MeshRenderer& head() {
         return *runnerObject().find("Figure/Tilt/Spin/Head")->get<MeshRenderer>();
     }
-    // The screen box of the runner figure, from its feet to the top of its head.
+    // The screen box of the runner figure, from its feet to the top of a worn hat.
     ScreenRect figureBox() {
         Camera* cam = Camera::main(engine());
         const vec2 screen = engine().screenSize();
         const vec3 feet = runnerObject().position();
         ScreenRect box{1e9f, 1e9f, 0, 0};
         float x1 = -1e9f, y1 = -1e9f;
-        for (float dy : {0.f, 1.35f})
+        for (float dy : {0.f, 1.5f})  // the feet, the top of a hat
             for (float dx : {-0.35f, 0.35f}) {
                 const vec3 p = cam->worldToScreenPoint(feet + vec3(dx, dy, 0), screen);
                 box.x = std::min(box.x, p.x), box.y = std::min(box.y, p.y);
