@@ -497,6 +497,10 @@ class UISystem final : public System, public PointerLayer {
     std::optional<vec2> locateButton(std::string_view name);
     // Size of a text at `fontSize` reference pixels in reference pixels (0, 0 without a font).
     vec2 measureText(std::string_view text, float fontSize, bool bold = false);
+    // Called after every click on a button (an interactable Button, or an element whose own
+    // component takes the pointer, like a level button), after the button's own callbacks:
+    // the hook for a click sound. Kept across scene loads; empty by default.
+    std::function<void(SceneObject& button)> buttonClicked;
     // Labels laid out again since the system was made (a label whose inputs did not change is
     // not laid out again).
     uint64_t textLayouts() const { return textLayouts_; }

@@ -1,8 +1,9 @@
 // The challenges screen and the bonus button: sixteen rows, each with its text, its reward, a
 // lock marker and a claim button; the daily bonus with its countdown on the start screen.
 //
-// Rewards: a claim button pays 100 coins (GameManager.GIVE100COINS) besides its claim, except
-// "Watch a video" (the video's reward pays 50) and "Play 5 days" (the five-day reward pays 50).
+// Rewards: a claim button pays 100 coins besides its claim, once per challenge ever (the panel's
+// "Pay_" operations, through GameManager.GIVE100COINS), except "Watch a video" (the video's
+// reward pays 50) and "Play 5 days" (the five-day reward pays 50).
 // "Rate us" also opens the store page and "Share" the share sheet, when the app offers them. A
 // claim button hides itself when pressed, so that a second press cannot pay twice before the
 // panel's next refresh.
@@ -125,7 +126,7 @@ SceneObject& buildChallenges(Engine& e, SceneObject& canvas, GameManager& gm, Ch
         if (op == "PlayGameFor5Days") {
             claim.onClick.bind(Ref<Component>(&fiveDay), "GetReward");
         } else if (op != "WatchVideo") {
-            claim.onClick.bind(Ref<Component>(&gm), "GIVE100COINS");
+            claim.onClick.bind(Ref<Component>(&panel), "Pay_" + op);
         }
         if (extras && op == "RateUs") claim.onClick.bind(Ref<Component>(extras), "rateUs");
         if (extras && op == "ShareFriends") claim.onClick.bind(Ref<Component>(extras), "Share");
