@@ -123,17 +123,17 @@ SceneObject& buildChallenges(Engine& e, SceneObject& canvas, GameManager& gm, Ch
                                    anchored({1, 0.5f}, {-14, 0}, {200, 70}),
                                    {.color = kGreen, .text = {.fontSize = 36, .color = kWhite, .bold = true}});
         const std::string op = r.op;
-        if (op == "PlayGameFor5Days") {
-            claim.onClick.bind(Ref<Component>(&fiveDay), "GetReward");
-        } else if (op != "WatchVideo") {
-            claim.onClick.bind(Ref<Component>(&panel), "Pay_" + op);
-        }
+        // The rows paid through their claim button, once ever (a record in the store).
+        const bool paysHere = op != "WatchVideo" && op != "PlayGameFor5Days";
+        if (op == "PlayGameFor5Days") claim.onClick.bind(Ref<Component>(&fiveDay), "GetReward");
+        if (paysHere) claim.onClick.bind(Ref<Component>(&panel), "Pay_" + op);
         if (extras && op == "RateUs") claim.onClick.bind(Ref<Component>(extras), "rateUs");
         if (extras && op == "ShareFriends") claim.onClick.bind(Ref<Component>(extras), "Share");
         SceneObject* claimObject = &claim.object();
         if (op != "WatchVideo") claim.onClick.call([claimObject] { claimObject->setActive(false); });
         panel.challengeButtonCoins[size_t(i)] = claimObject;
-        ClaimedMarks::Row marks{{}, claimObject, {}};
+        // A paid row reads as claimed, even when the first run has made it claimable again.
+        ClaimedMarks::Row marks{{}, claimObject, {}, paysHere ? keys::challengePaid(op) : std::string()};
         if (i >= 4) {
             Image& lock = ui::image(row, "Lock", anchored({1, 0.5f}, {-14, 0}, {200, 70}), Sprite::Lock, kGrey);
             lock.keepsPointer = true;

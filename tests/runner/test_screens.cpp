@@ -484,5 +484,71 @@ TEST(RunnerChallengeState, AClaimedChallengeShowsAsClaimedAndItsCoinsFlyToTheCou
     EXPECT_FALSE(shopFx.busy());
 }
 
+
+// While the best score is 0 every start makes the starters claimable again (and the others
+// locked), but a challenge already paid pays nothing more: its row reads as claimed, with no
+// CLAIM to see and no lock, while its flag keeps what the first run wrote; pressing where the
+// claim was still claims and pays nothing. An unpaid starter still shows CLAIM.
+TEST(RunnerChallengeState, APaidChallengeReadsAsClaimedAfterTheFlagsAreWrittenAfresh) {
+    Screen s;
+    s.store().setInt(keys::challengePaid(keys::PlayFirstgame), 1);
+    s.store().setInt(keys::challengePaid(keys::UnlockNewBall), 1);
+    s.engine().scenes.load(0);
+    s.h.step(3);
+    ASSERT_EQ(s.store().getInt(keys::totalTiles), 0);
+    EXPECT_EQ(s.store().getInt(keys::PlayFirstgame), keys::flagClaimable);
+    EXPECT_EQ(s.store().getInt(keys::UnlockNewBall), keys::flagLocked);
+    s.tap("ChallengesButton");
+    s.h.step(3);
+    // What the row draws: the texts shown and whether a visible CLAIM or padlock is among them.
+    auto drawn = [&](const char* rowName) {
+        UISystem::of(s.engine()).updateLayout();
+        SceneObject& row = s.find(rowName);
+        std::set<std::string> seen;
+        for (const UIDrawItem& it : UISystem::of(s.engine()).drawList()) {
+            if (!it.source || it.color.a < 0.05f) continue;
+            for (const SceneObject* o = &it.source->object(); o; o = o->parent()) {
+                if (o != &row) continue;
+                if (const Label* l = it.source->object().get<Label>(); l && it.kind == UIDrawItem::Kind::Text)
+                    seen.insert(l->text);
+                if (it.kind == UIDrawItem::Kind::Image && it.sprite == Sprite::Lock) seen.insert("<lock>");
+                break;
+            }
+        }
+        return seen;
+    };
+    struct Case {
+        const char* row;
+        bool claimed;  // reads as claimed (else: CLAIM or a padlock shows)
+        const char* shows;
+    };
+    const Case cases[] = {{"Challenge_PlayFirstgame", true, "CLAIMED"},
+                          {"Challenge_UnlockNewBall", true, "CLAIMED"},
+                          {"Challenge_RateUs", false, "CLAIM"},
+                          {"Challenge_ScoreTwoHundred", false, "<lock>"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        const std::set<std::string> seen = drawn(c.row);
+        EXPECT_TRUE(seen.count(c.shows));
+        EXPECT_EQ(s.find(c.row).find("Claimed")->activeSelf(), c.claimed);
+        if (c.claimed) {
+            EXPECT_FALSE(seen.count("CLAIM"));
+            EXPECT_FALSE(seen.count("<lock>"));
+        }
+    }
+    // The flag is the first run's; pressing the hidden claim claims it and pays nothing.
+    const int coins = s.store().getInt(keys::coinsAmount);
+    s.tap("Claim_PlayFirstgame");
+    s.h.step(2);
+    EXPECT_EQ(s.store().getInt(keys::PlayFirstgame), keys::flagClaimed);
+    EXPECT_EQ(s.store().getInt(keys::coinsAmount), coins);
+    EXPECT_TRUE(s.find("Challenge_PlayFirstgame").find("Claimed")->activeSelf());
+    // An unpaid starter claimed now pays and turns to claimed as before.
+    s.tap("Claim_RateUs");
+    s.h.step(2);
+    EXPECT_EQ(s.store().getInt(keys::coinsAmount), coins + 100);
+    EXPECT_TRUE(drawn("Challenge_RateUs").count("CLAIMED"));
+}
+
 }  // namespace
 }  // namespace sk
