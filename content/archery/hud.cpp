@@ -6,6 +6,7 @@
 #include "archery/flow/MissionHud.h"
 #include "archery/flow/gameManage.h"
 #include "content/archery/archery_parts.h"
+#include "content/card_style.h"
 #include "platform/audio.h"
 
 namespace sk::archery_content {
@@ -30,6 +31,7 @@ SceneObject& modal(SceneObject& canvas, const char* name, vec2 cardSize, SceneOb
     panel = &ui::panel(canvas, name, ui::fill(), {0.02f, 0.03f, 0.08f, 0.6f});
     SceneObject& card = ui::panel(*panel, "card", ui::centred({0, 40}, cardSize), {1, 1, 1, 0.97f},
                                   Sprite::Rounded);
+    card.get<Image>()->cornerRadius = kCardCorner;
     panel->setActive(false);
     return card;
 }

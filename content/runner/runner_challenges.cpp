@@ -13,6 +13,7 @@
 #include <string>
 
 #include "common/keys.h"
+#include "content/card_style.h"
 #include "content/runner/ClaimedMarks.h"
 #include "content/runner/ScreenShape.h"
 #include "content/runner/runner_content.h"
@@ -83,7 +84,7 @@ SceneObject& buildChallenges(Engine& e, SceneObject& canvas, GameManager& gm, Ch
     };
     auto& shape = screen.add<ScreenShape>();
     SceneObject& card = ui::panel(screen, "Card", {}, kCard, Sprite::Rounded);
-    card.get<Image>()->cornerRadius = 48;
+    card.get<Image>()->cornerRadius = kCardCorner;
     // Upright, centred; lifted when it would otherwise reach down into the banner's band.
     const vec2 upright = cardSize(1);
     const float uprightY = std::max(0.f, kSafeBottom + 10.f + upright.y / 2 - 960.f);

@@ -2,10 +2,12 @@
 // the game-over panel's buttons say and show what they do, the enemies' hit points are shown
 // over their heads, and nothing that takes a tap lies under an ad banner.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "archery/combat/HealthPips.h"
+#include "content/card_style.h"
 #include "platform/audio.h"
 #include "platform/sim/ad_overlay.h"
 #include "platform/ui.h"
@@ -203,6 +205,36 @@ TEST_F(ArcheryScreens, NothingThatTakesATapLiesUnderTheBanner) {
                 });
                 if (panel) panel->setActive(false);
             }
+        }
+    }
+}
+
+
+// Every card of the duel's panels has the app's card corner, as the runner's cards do: with the
+// default corner (a quarter of the shorter side) a large card reads as a pill.
+TEST_F(ArcheryScreens, EveryPanelsCardHasTheAppsCardCorner) {
+    e.setScreenSize({1080, 1920});
+    for (const char* scene : {"main", "gameMission"}) {
+        SCOPED_TRACE(scene);
+        ASSERT_TRUE(e.loadSceneNow(scene));
+        h.step();
+        for (const char* p : {"levelSelectUI", "pausePanel", "reliveUI", "gameOverUI"}) {
+            SceneObject* panel = e.findByName(p);
+            if (!panel) continue;
+            SCOPED_TRACE(p);
+            panel->setActive(true);
+            UISystem::of(e).updateLayout();
+            const Image* card = panel->find("card") ? panel->find("card")->get<Image>() : nullptr;
+            ASSERT_NE(card, nullptr);
+            bool drawn = false;
+            for (const UIDrawItem& it : UISystem::of(e).drawList())
+                if (it.source == card) {
+                    drawn = true;
+                    EXPECT_NEAR(it.cornerPx, kCardCorner, 0.5f);
+                    EXPECT_LT(it.cornerPx, 0.1f * std::min(it.rect.w, it.rect.h));
+                }
+            EXPECT_TRUE(drawn);
+            panel->setActive(false);
         }
     }
 }
