@@ -128,8 +128,10 @@ void buildMenuScreen(Engine& e, mainManage& menu) {
     SceneObject& root = canvas.object();
     Ref<Component> target = &menu;
 
+    // White with a dark outline: white alone hardly shows on the pale sky.
     ui::label(root, "title", "Archery Duel", ui::anchored({0.5f, 1}, {0, -130}, {1000, 180}),
-              {.fontSize = 130, .color = kWhite, .bold = true});
+              {.fontSize = 130, .color = kWhite, .bold = true,
+               .outlineColor = {0.06f, 0.13f, 0.27f, 0.95f}, .outlineWidth = 8});
     const int stored = std::clamp(e.store().getInt(keys::level, 0), 1, 100);
     ui::label(root, "storedLevel", "Level " + std::to_string(stored),
               ui::anchored({0.5f, 0}, {0, 760}, {800, 110}),

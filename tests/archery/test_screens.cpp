@@ -9,9 +9,11 @@
 #include "archery/combat/HealthPips.h"
 #include "content/card_style.h"
 #include "platform/audio.h"
+#include "platform/camera.h"
 #include "platform/sim/ad_overlay.h"
 #include "platform/ui.h"
 #include "tests/archery/archery_fixture.h"
+#include "tests/support/contrast.h"
 
 namespace sk::test {
 namespace {
@@ -236,6 +238,31 @@ TEST_F(ArcheryScreens, EveryPanelsCardHasTheAppsCardCorner) {
             EXPECT_TRUE(drawn);
             panel->setActive(false);
         }
+    }
+}
+
+
+// Text drawn straight over the scene (no card or button under it) reads against the sky: by its
+// own colour, or by an outline that stands out from the sky and from the text.
+TEST_F(ArcheryScreens, TextOverTheSceneReadsAgainstTheSky) {
+    for (const char* scene : {"main", "gameMission"}) {
+        SCOPED_TRACE(scene);
+        ASSERT_TRUE(e.loadSceneNow(scene));
+        h.step();
+        const vec3 sky = vec3(Camera::main(e)->background);
+        int seen = 0;
+        e.forEachObject([&](SceneObject& o) {
+            const Label* l = o.get<Label>();
+            if (!l || !o.activeInHierarchy() || l->text.empty()) return;
+            for (const SceneObject* p = o.parent(); p; p = p->parent())
+                if (const Image* back = p->get<Image>(); back && back->color.a > 0.5f) return;
+            ++seen;
+            const vec3 text = vec3(l->color);
+            const bool outlined = l->outlineWidth > 0 && contrast(text, vec3(l->outlineColor)) >= 4.5f &&
+                                  contrast(vec3(l->outlineColor), sky) >= 3.f;
+            EXPECT_TRUE(contrast(text, sky) >= 4.5f || outlined) << o.name << ": \"" << l->text << "\"";
+        });
+        if (std::string(scene) == "main") EXPECT_GT(seen, 0);
     }
 }
 

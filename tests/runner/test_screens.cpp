@@ -13,9 +13,12 @@
 #include "runner/progress/ChallengePanel.h"
 #include "tests/runner/runner_fixture.h"
 #include "tests/services/services_fixture.h"
+#include "tests/support/contrast.h"
 
 namespace sk {
 namespace {
+
+using test::contrast;
 
 // The three window shapes, in screen pixels: a phone, a tall phone, a landscape window.
 const vec2 kSizes[] = {{540, 960}, {540, 1170}, {1280, 720}};
@@ -76,17 +79,6 @@ struct Screen : test::RunnerScene {
 vec3 rgb(vec4 c) {
     return {c.r, c.g, c.b};
 }
-float luminance(vec3 c) {
-    auto lin = [](float v) {
-        return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
-    };
-    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
-}
-float contrast(vec3 a, vec3 b) {
-    const float la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
-}
-
 // ---- Skins ----------------------------------------------------------------------------------
 
 TEST(RunnerSkins, AnUnlockedAndSelectedSkinDressesTheRunnerAndTheShopMarksItAfterARestart) {
