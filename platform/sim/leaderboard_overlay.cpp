@@ -13,8 +13,9 @@ void LeaderboardOverlay::build() {
     SceneObject& dim =
         ui::panel(canvas.object(), "LeaderboardScreen", ui::fill(), {0.02f, 0.05f, 0.08f, 0.8f});
     SceneObject& card = ui::panel(dim, "Card", ui::fill(60), {0.1f, 0.35f, 0.3f, 1});
-    ui::label(card, "Title", "LEADERBOARDS", ui::anchored({0.5f, 1}, {0, -60}, {720, 130}),
-              {.fontSize = 80, .color = {1, 1, 1, 1}, .bold = true});
+    // Sized to stay clear of the close button in the card's top-right corner.
+    ui::label(card, "Title", "LEADERBOARDS", ui::anchored({0.5f, 1}, {0, -60}, {640, 130}),
+              {.fontSize = 64, .color = {1, 1, 1, 1}, .bold = true});
     note_ = &ui::label(card, "Note", "", ui::anchored({0.5f, 1}, {0, -180}, {900, 70}),
                        {.fontSize = 40, .color = {0.8f, 0.95f, 0.9f, 1}});
     list_ = &ui::label(

@@ -122,6 +122,15 @@ TEST(LeaderboardScreen, ListsTheStoredScoresUntilClosed) {
     EXPECT_NE(listing.find(gameServicesSettings(s.engine()).leaderboardId), std::string::npos);
     EXPECT_NE(listing.find("1.  Player (you)   42"), std::string::npos);
     EXPECT_FALSE(s.reachable("StartButton"));
+    // The title's text keeps clear of the close button.
+    UISystem::of(s.engine()).updateLayout();
+    const Label& title = *s.engine().findByName("LeaderboardScreen")->find("Card/Title")->get<Label>();
+    const ScreenRect t = title.object().get<UIRect>()->screenRect();
+    const float textW = title.textSize().x;
+    ASSERT_GT(textW, 0.f);
+    const ScreenRect text{t.x + (t.w - textW) / 2, t.y, textW, t.h};
+    const ScreenRect close = s.engine().findByName("LeaderboardClose")->get<UIRect>()->screenRect();
+    EXPECT_TRUE(text.intersect(close).empty());
     s.tap("LeaderboardClose");
     EXPECT_FALSE(s.games().leaderboard().visible());
     EXPECT_TRUE(s.reachable("StartButton"));
