@@ -151,6 +151,36 @@ TEST(PlayFeedback, NewBestRibbonOnlyForABetterRun) {
 // screen (between 45 % and 85 % of its height from the top) and the platform after the next
 // one shows above it; over twenty bounces through all five lanes it never leaves the screen's
 // sides, even on the narrow tall phone.
+// The bursts of a bonus landing and of a coin play by the runner: left where they were spawned,
+// the camera following the runner to its next platform would bring them down to the screen's
+// bottom edge (or past it), where they read as stray sparks over the banner.
+TEST(PlayFeedback, TheBurstsPlayByTheRunnerNotAtTheScreensBottomEdge) {
+    for (vec2 screen : {vec2(540, 960), vec2(540, 1170), vec2(1280, 720)}) {
+        SCOPED_TRACE(screen.y);
+        PlayedScene t;
+        t.engine().setScreenSize(screen);
+        const Camera& c = *Camera::main(t.engine());
+        int seen = 0;
+        float lowest = 0, belowFeet = 0;  // fractions of the screen's height, from the top
+        t.h.afterEachFrame = [&] {
+            t.engine().forEachObject([&](SceneObject& o) {
+                if (!o.get<EffectBurst>() || o.isDestroyPending()) return;
+                ++seen;
+                const float y = c.worldToScreenPoint(o.position(), screen).y / screen.y;
+                const float feet = c.worldToScreenPoint(t.runner().object().position(), screen).y / screen.y;
+                lowest = std::max(lowest, y);
+                belowFeet = std::max(belowFeet, y - feet);
+            });
+        };
+        const int tiles = t.runner().tilesCount;
+        t.h.runUntil([&] { return t.runner().tilesCount >= tiles + 8; }, 20);
+        t.h.afterEachFrame = nullptr;
+        EXPECT_GT(seen, 0);
+        EXPECT_LT(lowest, 0.9f);
+        EXPECT_LT(belowFeet, 0.15f);
+    }
+}
+
 TEST(Camera, PutsTheRunnerInTheLowerMiddleWithThePlatformsAhead) {
     for (vec2 screen : {vec2(540, 960), vec2(540, 1170), vec2(1280, 720)}) {
         SCOPED_TRACE(screen.y);
