@@ -296,6 +296,14 @@ TEST(RunnerScreensLayout, NoButtonOfAnyPanelMeetsTheBannerAndEveryCardFitsTheScr
             EXPECT_GT(chal.w, chal.h);
         else
             EXPECT_LT(chal.w, chal.h);
+        // Its edge cuts through none of the start screen's texts and counters behind it: each
+        // lies whole under the card or wholly clear of it.
+        for (const char* behind : {"Title", "Tagline", "Best", "Coins", "BonusButton"}) {
+            const ScreenRect r = s.engine().findByName("StartPanel")->find(behind)->get<UIRect>()->screenRect();
+            const ScreenRect in = r.intersect(chal);
+            EXPECT_TRUE(in.empty() || (std::fabs(in.w - r.w) < 0.5f && std::fabs(in.h - r.h) < 0.5f))
+                << behind << " is cut by the card's edge";
+        }
         s.tap("ChallengesClose");
         BallBehavior::BB->isDead = true;
         s.h.step(2);
