@@ -62,9 +62,10 @@ void newBest(SceneObject& gameOver) {
     // In the score caption's row, which it covers: the score below it is the new best.
     SceneObject& badge = ui::group(*card, "NewBest", anchored({0.5f, 1}, {0, -218}, {560, 100}));
     picture(badge, "Ribbon", ui::fill(), Sprite::Rounded, kGold);
-    picture(badge, "StarLeft", ui::centred({-215, 0}, {64, 64}), Sprite::Star, kWhite);
-    picture(badge, "StarRight", ui::centred({215, 0}, {64, 64}), Sprite::Star, kWhite);
-    ui::label(badge, "Text", "NEW BEST!", ui::fill(6), {.fontSize = 62, .color = kInk, .bold = true});
+    // The stars stand clear of the words, at the ribbon's ends.
+    picture(badge, "StarLeft", ui::centred({-232, 0}, {60, 60}), Sprite::Star, kWhite);
+    picture(badge, "StarRight", ui::centred({232, 0}, {60, 60}), Sprite::Star, kWhite);
+    ui::label(badge, "Text", "NEW BEST!", ui::fill(6), {.fontSize = 54, .color = kInk, .bold = true});
     badge.setActive(false);
     card->add<NewBestBadge>().badge = &badge;
 }

@@ -133,6 +133,16 @@ TEST(PlayFeedback, NewBestRibbonOnlyForABetterRun) {
         s.h.step(3);
         SceneObject* ribbon = s.engine().findByName("NewBest");
         const bool shown = ribbon && ribbon->activeInHierarchy();
+        if (shown) {  // its words stand clear of its stars
+            UISystem::of(s.engine()).updateLayout();
+            const Label& text = *ribbon->find("Text")->get<Label>();
+            const ScreenRect r = text.object().get<UIRect>()->screenRect();
+            const float w = text.textSize().x;
+            EXPECT_GT(w, 0.f);
+            const ScreenRect words{r.x + (r.w - w) / 2, r.y, w, r.h};
+            for (const char* star : {"StarLeft", "StarRight"})
+                EXPECT_TRUE(words.intersect(ribbon->find(star)->get<UIRect>()->screenRect()).empty()) << star;
+        }
         const int score = s.runner().tilesCount;
         bot.missEvery = 0;
         EXPECT_TRUE(s.h.runUntil([&] { return bot.runs == 2 || bot.runs == 3; }, 5));
