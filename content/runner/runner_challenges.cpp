@@ -115,9 +115,10 @@ SceneObject& buildChallenges(Engine& e, SceneObject& canvas, GameManager& gm, Ch
         shape.add(*row.get<UIRect>(), rowAt(i, 1), rowAt(i, 2));
         ui::label(row, "Text", r.text, anchored({0, 0.5f}, {28, 0}, {560, 76}),
                   {.fontSize = 38, .color = kInk, .align = HAlign::Left});
-        Image& coin = ui::image(row, "CoinIcon", anchored({1, 0.5f}, {-330, 0}, {52, 52}), Sprite::Coin, kGold);
+        Image& coin = ui::image(row, "CoinIcon", anchored({1, 0.5f}, {-350, 0}, {52, 52}), Sprite::Coin, kGold);
         coin.raycastTarget = false;
-        ui::label(row, "Reward", "+" + std::to_string(r.reward), anchored({1, 0.5f}, {-232, 0}, {96, 66}),
+        // The reward stands clear of the claim button and of the claimed mark's tick.
+        ui::label(row, "Reward", "+" + std::to_string(r.reward), anchored({1, 0.5f}, {-252, 0}, {96, 66}),
                   {.fontSize = 38, .color = kInk, .align = HAlign::Left, .bold = true});
         Button& claim = ui::button(row, std::string("Claim_") + r.op, "CLAIM", Ref<Component>(&panel), r.op,
                                    anchored({1, 0.5f}, {-14, 0}, {200, 64}),

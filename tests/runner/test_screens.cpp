@@ -449,6 +449,14 @@ TEST(RunnerChallengeState, AClaimedChallengeShowsAsClaimedAndItsCoinsFlyToTheCou
     s.h.step(2);
     EXPECT_TRUE(claimed.activeSelf());
     EXPECT_FALSE(row.find("Claim_PlayFirstgame")->activeSelf());
+    {  // the reward's "+100" keeps clear of the mark's tick (a reference screen: 1 px = 1 unit)
+        UISystem::of(s.engine()).updateLayout();
+        const Label& reward = *row.find("Reward")->get<Label>();
+        const ScreenRect r = reward.object().get<UIRect>()->screenRect();
+        const ScreenRect tick = claimed.find("Tick")->get<UIRect>()->screenRect();
+        ASSERT_GT(reward.textSize().x, 0.f);
+        EXPECT_GE(tick.x - (r.x + reward.textSize().x), 20.f);
+    }
     // The counter (under the panel, on the start screen) counts up while coins fly to it.
     s.tap("ChallengesClose");
     bool flew = false, between = false;
