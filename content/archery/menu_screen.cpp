@@ -111,6 +111,8 @@ void buildLevelSelect(SceneObject& canvas, mainManage& menu) {
         ui::slider(card, "levelSlider", ui::anchored({1, 1}, {-30, -215}, {70, view.y}),
                    SliderDirection::TopToBottom, 0, kSliderMax);
     slider.onValueChanged.bind(target, "levelSliderMove");
+    // A round knob (the handle's rect is wider than the track): stretched, it reads as a blob.
+    if (SceneObject* knob = slider.object().find("Handle")) knob->get<Image>()->preserveAspect = true;
     menu.levelSlider = &slider;
 
     ui::label(card, "hint", "Drag the bar to scroll", ui::anchored({0.5f, 0}, {0, 40}, {800, 80}),

@@ -80,8 +80,9 @@ TEST_F(LevelSelect, UnlocksUpToTwoBeyondTheHighestCompletedLevel) {
 }
 
 // A player tells the three kinds of level apart at a glance: completed (green), open (blue),
-// locked (dark); and a locked level's number is not seen through its padlock cell.
-TEST_F(LevelSelect, CompletedOpenAndLockedLevelsReadApart) {
+// locked (dark); a locked level's number is not seen through its padlock cell; the slider's
+// knob is round, not stretched across its track.
+TEST_F(LevelSelect, CompletedOpenAndLockedLevelsReadApartAndTheKnobIsRound) {
     for (int n : {1, 2, 3, 4, 7}) e.store().setInt(keys::levelComplete(n), 1);
     openMenu();
     menu().btnLevelSelect();
@@ -122,6 +123,15 @@ TEST_F(LevelSelect, CompletedOpenAndLockedLevelsReadApart) {
     }
     ASSERT_GE(seenAt, 0) << "the number is drawn";
     EXPECT_LT(through, 0.05f);
+    // The slider's knob is drawn round.
+    const Image* knob = menu().levelSlider->object().find("Handle")->get<Image>();
+    bool knobDrawn = false;
+    for (const UIDrawItem& it : items)
+        if (it.source == knob) {
+            knobDrawn = true;
+            EXPECT_NEAR(it.rect.w, it.rect.h, 0.5f);
+        }
+    EXPECT_TRUE(knobDrawn);
 }
 
 TEST_F(LevelSelect, ReleasingAnOpenButtonStartsItsLevelAndALockedOneTakesNothing) {
