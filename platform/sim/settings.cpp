@@ -151,6 +151,12 @@ const std::vector<KeyDef>& keyTable() {
              return "";
          }},
         {"simulated_ads", "close_after", seconds(&S::simAds, &SimAdBehaviour::closeAfter, 60)},
+        {"simulated_ads", "interstitial_first_after",
+         seconds(&S::simAds, &SimAdBehaviour::interstitialFirstAfter, 3600)},
+        {"simulated_ads", "interstitial_min_interval",
+         seconds(&S::simAds, &SimAdBehaviour::interstitialMinInterval, 3600)},
+        {"simulated_ads", "interstitial_show_delay",
+         seconds(&S::simAds, &SimAdBehaviour::interstitialShowDelay, 10)},
         {"simulated_ads", "seed", seed(&S::simAds, &SimAdBehaviour::seed)},
         {"simulated_game_services", "signed_in",
          flag(&S::simGames, &SimGameServicesBehaviour::signedInAtStart)},

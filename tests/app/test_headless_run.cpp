@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/core/harness.h"
+#include "platform/store.h"
 
 namespace sk {
 namespace {
@@ -77,6 +78,25 @@ TEST(HeadlessRun, BadInputExitsWithTwoAndOneLine) {
         EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.args << " → " << r.err;
     }
     EXPECT_EQ(runSkarvel("--help").code, 0);
+}
+
+// Three app starts on one save, each claiming "Play your first game", "Rate us" and "Share with
+// friends" (claimable again at every start while the best score is 0): they pay 100 each, once.
+TEST(HeadlessRun, StarterChallengesPayOnceOverThreeAppStarts) {
+    const std::string save = tempPath("hr_starters.db");
+    const std::string script = tempPath("hr_starters.txt");
+    std::remove(save.c_str());
+    std::ofstream(script) << "0.5 tap ChallengesButton\n1.0 tap Claim_PlayFirstgame\n"
+                             "1.3 tap Claim_RateUs\n1.6 tap Claim_ShareFriends\n";
+    for (int start = 1; start <= 3; ++start) {
+        const RunResult r = runSkarvel("--headless --seconds 2.5 --script " + script + " --save " + save);
+        ASSERT_EQ(r.code, 0) << r.err;
+        Log log;
+        log.setEcho(false);
+        SaveStore store(save, log);
+        EXPECT_EQ(store.getInt("PlayFirstgame"), 0) << start;
+        EXPECT_EQ(store.getInt("coinsAmount"), 300) << start;
+    }
 }
 
 TEST(HeadlessRun, LogFileHasEveryEntry) {

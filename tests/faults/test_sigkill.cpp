@@ -29,7 +29,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/runner_autoplay.h"
+#include "runner/play/RunnerAutoplay.h"
 #include "common/keys.h"
 #include "content/scenes.h"
 #include "platform/core/harness.h"

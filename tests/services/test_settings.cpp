@@ -33,6 +33,9 @@ bool sameAsDefaults(const ServiceSettings& s) {
            s.simAds.reward.amount == d.simAds.reward.amount &&
            s.simAds.reward.type == d.simAds.reward.type &&
            s.simAds.autoClose == d.simAds.autoClose && s.simAds.closeAfter == d.simAds.closeAfter &&
+           s.simAds.interstitialFirstAfter == d.simAds.interstitialFirstAfter &&
+           s.simAds.interstitialMinInterval == d.simAds.interstitialMinInterval &&
+           s.simAds.interstitialShowDelay == d.simAds.interstitialShowDelay &&
            s.simAds.seed == d.simAds.seed &&
            s.simGames.signedInAtStart == d.simGames.signedInAtStart &&
            s.simGames.signInLatency == d.simGames.signInLatency &&
