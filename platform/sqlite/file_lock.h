@@ -9,7 +9,7 @@
 // A process-wide list of the files this process holds is checked before the file is even
 // opened: closing any descriptor of a file drops every POSIX lock the process holds on it,
 // SQLite's included, so a second store of this process must not open and close a file the first
-// one is using. Main thread only, like the store.
+// one is using.
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
