@@ -20,7 +20,7 @@
 namespace sk {
 
 class FileLock {
-public:
+  public:
     enum class Outcome {
         Locked,    // the file is ours until unlock()
         InUse,     // another store holds it, in this process or another
@@ -42,7 +42,7 @@ public:
     // The errno of the last ReadOnly or Failed outcome.
     int error() const { return error_; }
 
-private:
+  private:
     int fd_ = -1;
     dev_t device_ = 0;
     ino_t inode_ = 0;
