@@ -11,6 +11,7 @@
 #include "app/window_run.h"
 
 #include "app/report.h"
+#include "platform/core/frame_time_summary.h"
 #include "platform/audio.h"
 #include "platform/core/harness.h"
 #include "platform/gl/renderer.h"
@@ -61,18 +62,27 @@ struct WindowFigures {
     double cpuMsPerFrame = 0;  // main-thread CPU in the frames (game, engine, GL submission)
     double processCpuMsPerFrame = 0;  // every thread's CPU (with the software rasteriser's)
     double suspendedSeconds = 0;      // wall time spent minimised or hidden
+    FrameTimeSummary frameMs;         // each frame's work: update, render, finish and swap
+    FrameTimeSummary presentGapMs;    // the time between two presents in a row
+    uint64_t presentGapsOver20Ms = 0;
+    double firstPresentClockMs = 0;  // the steady clock at the first present, for launchers
 };
 
 // The report of a window run: the headless report's fields, counted from this loop's frames.
-std::string windowReport(const Engine& e, uint64_t frames, const std::vector<double>& frameMs,
-                         double wall, const WindowFigures& f) {
+std::string windowReport(const Engine& e, uint64_t frames, double wall, const WindowFigures& f) {
     std::ostringstream o;
     o.precision(6);
     o << std::fixed;
+    const uint64_t gaps = f.presentGapMs.count();
+    const double over = gaps ? 100.0 * double(f.presentGapsOver20Ms) / double(gaps) : 0.0;
     o << "{\"scene\":" << jsonString(e.scenes.activeName()) << ",\"frames\":" << frames
       << ",\"physics_steps\":" << e.time.stepCount() << ",\"game_seconds\":" << e.time.gameTime()
-      << ",\"wall_seconds\":" << wall << ",\"frame_ms_p50\":" << percentile(frameMs, 50)
-      << ",\"frame_ms_p99\":" << percentile(frameMs, 99) << ",\"first_frame_ms\":" << f.firstFrameMs
+      << ",\"wall_seconds\":" << wall << ",\"frame_ms_p50\":" << f.frameMs.percentile(50)
+      << ",\"frame_ms_p99\":" << f.frameMs.percentile(99)
+      << ",\"present_ms_p50\":" << f.presentGapMs.percentile(50)
+      << ",\"present_ms_p99\":" << f.presentGapMs.percentile(99)
+      << ",\"presents_over_20ms_pct\":" << over << ",\"first_frame_ms\":" << f.firstFrameMs
+      << ",\"first_present_clock_ms\":" << f.firstPresentClockMs
       << ",\"cpu_ms_per_frame\":" << f.cpuMsPerFrame
       << ",\"process_cpu_ms_per_frame\":" << f.processCpuMsPerFrame
       << ",\"suspended_seconds\":" << f.suspendedSeconds;
@@ -140,8 +150,6 @@ int runInWindow(Harness& h, const Options& opt, Clock::time_point start) {
     e.loadSceneNow(opt.scene);
     showStoreNotice(e, kStoreNoticeSeconds);
 
-    std::vector<double> frameMs;
-    frameMs.reserve(4096);
     uint64_t frames = 0;
     WindowFigures figures;
     double cpuInFrames = 0;
@@ -149,6 +157,7 @@ int runInWindow(Harness& h, const Options& opt, Clock::time_point start) {
     // The run's clock (for --seconds and the script) stops while the window is suspended.
     const Clock::time_point first = Clock::now();
     Clock::time_point last = first;
+    Clock::time_point lastShown = first;
     bool restart = true;  // the next frame is the first, or the first after a suspension
     for (;;) {
         window.pollEvents(e);
@@ -161,19 +170,31 @@ int runInWindow(Harness& h, const Options& opt, Clock::time_point start) {
         const Clock::time_point now = Clock::now();
         const double clock = seconds(now - first) - figures.suspendedSeconds;
         if (opt.seconds && clock >= *opt.seconds) break;
+        // Frames start right after the previous present, so on the presents' grid this is
+        // their spacing: the game moves as far as the display shows.
         const double dt = restart ? 1.0 / 60 : std::min(seconds(now - last), kLongestFrame);
-        restart = false;
         last = now;
         h.script.apply(e, clock);
         const double cpuBefore = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         e.runFrame(dt);
-        window.present();
         cpuInFrames += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuBefore;
-        if (frames == 0) figures.firstFrameMs = seconds(Clock::now() - start) * 1000.0;
+        const double slept = window.presentOnTime(e.time.targetFrameRate());
+        const Clock::time_point shown = Clock::now();
+        if (frames == 0) {
+            figures.firstFrameMs = seconds(shown - start) * 1000.0;
+            figures.firstPresentClockMs =
+                std::chrono::duration<double, std::milli>(shown.time_since_epoch()).count();
+        }
         ++frames;
-        frameMs.push_back(seconds(Clock::now() - now) * 1000.0);
+        figures.frameMs.add((seconds(shown - now) - slept) * 1000.0);
+        if (!restart) {
+            const double gap = seconds(shown - lastShown) * 1000.0;
+            figures.presentGapMs.add(gap);
+            if (gap > 20.0) ++figures.presentGapsOver20Ms;
+        }
+        lastShown = shown;
+        restart = false;
         if (e.app.quitRequested()) break;
-        window.pace(e.time.targetFrameRate());
     }
     if (frames > 0) {
         figures.cpuMsPerFrame = cpuInFrames * 1000.0 / double(frames);
@@ -197,7 +218,7 @@ int runInWindow(Harness& h, const Options& opt, Clock::time_point start) {
     if (opt.report)
         std::printf(
             "%s\n",
-            windowReport(e, frames, frameMs, seconds(Clock::now() - start), figures).c_str());
+            windowReport(e, frames, seconds(Clock::now() - start), figures).c_str());
     return code;
 }
 
