@@ -177,7 +177,9 @@ TEST(Framing, TheRunnersFiveLanesStayInViewOnEveryScreenShape) {
             EXPECT_GE(seen, 0.f) << side;
             EXPECT_LE(seen, 1.f) << side;
             if (&s == &kShapes[0]) at916[side] = seen;
-            if (s.screen.y > s.screen.x) EXPECT_NEAR(seen, at916[side], 0.005f) << side;
+            if (s.screen.y > s.screen.x) {
+                EXPECT_NEAR(seen, at916[side], 0.005f) << side;
+            }
         }
     }
 }
