@@ -274,9 +274,10 @@ TEST(RunnerScreensLayout, NoButtonOfAnyPanelMeetsTheBannerAndEveryCardFitsTheScr
                 if (!o.activeSelf()) return;
                 const bool shown = (o.get<Button>() || (o.get<Label>() && o.get<Label>()->enabled &&
                                                         !o.get<Label>()->text.empty()));
-                if (shown && o.get<UIRect>() && o.get<UIRect>()->laidOut())
+                if (shown && o.get<UIRect>() && o.get<UIRect>()->laidOut()) {
                     EXPECT_TRUE(o.get<UIRect>()->screenRect().intersect(toast).empty())
                         << "toast covers " << o.name;
+                }
                 for (size_t i = 0; i < o.childCount(); ++i) walk(*o.child(i));
             };
             walk(*s.engine().findByName("StartPanel"));
@@ -290,7 +291,9 @@ TEST(RunnerScreensLayout, NoButtonOfAnyPanelMeetsTheBannerAndEveryCardFitsTheScr
         // The shop card on a wide screen stands beside the runner: no wider than a third.
         const ScreenRect shopCard =
             s.engine().findByName("ShopPanel")->find("Card")->get<UIRect>()->screenRect();
-        if (size.x > size.y) EXPECT_LT(shopCard.w, size.x * 0.4f);
+        if (size.x > size.y) {
+            EXPECT_LT(shopCard.w, size.x * 0.4f);
+        }
         s.tap("ShopBack");
         s.tap("ChallengesButton");
         s.h.step(3);
@@ -389,9 +392,10 @@ TEST(RunnerStartScreen, ReadsAtAGlanceAndLeavesTheFigureFree) {
         EXPECT_TRUE(digit.intersect(s.figureBox()).empty());
         std::function<void(SceneObject&)> others = [&](SceneObject& o) {
             if (!o.activeSelf()) return;
-            if (Label* l = o.get<Label>(); l && l != &timer && l->enabled && !l->text.empty())
+            if (Label* l = o.get<Label>(); l && l != &timer && l->enabled && !l->text.empty()) {
                 EXPECT_TRUE(glyphBox(*l).intersect(digit).empty())
                     << o.name << " meets the countdown";
+            }
             for (size_t i = 0; i < o.childCount(); ++i) others(*o.child(i));
         };
         others(s.find("MenuCanvas"));
@@ -429,9 +433,11 @@ TEST(RunnerShopState, WornPropsUnaffordablePricesAndSquarePadlocksShow) {
     s.h.step(2);
     EXPECT_EQ(wear.text, "WEAR");
     // Padlocks keep their aspect: drawn square whatever their rect.
-    for (const UIDrawItem& it : UISystem::of(s.engine()).drawList())
-        if (it.kind == UIDrawItem::Kind::Image && it.sprite == Sprite::Lock)
+    for (const UIDrawItem& it : UISystem::of(s.engine()).drawList()) {
+        if (it.kind == UIDrawItem::Kind::Image && it.sprite == Sprite::Lock) {
             EXPECT_NEAR(it.rect.w, it.rect.h, 0.5f) << it.source->object().name;
+        }
+    }
 }
 
 TEST(RunnerChallengeState, AClaimedChallengeShowsAsClaimedAndItsCoinsFlyToTheCounter) {
