@@ -142,18 +142,21 @@ TEST(RunnerSkins, AnUnlockedAndSelectedSkinDressesTheRunnerAndTheShopMarksItAfte
 }
 
 TEST(RunnerSkins, AStoredIndexThatIsNoSkinShowsSkinZeroWithOneErrorLine) {
-    Screen s;
-    s.store().setInt(keys::lastSelectedCharacter, 42);
-    s.h.runSeconds(0.5);
-    EXPECT_EQ(s.skins().shown(), 0);
-    EXPECT_EQ(rgb(s.head().material->colour), rgb(runner_content::kSkinColours[0]));
-    size_t errors = 0;
-    for (const LogEntry& e : s.engine().log.entries())
-        errors += e.level == LogLevel::Error &&
-                  e.text.find("lastSelectedCharacter holds 42") != std::string::npos;
-    EXPECT_EQ(errors, 1u);
-    EXPECT_EQ(s.store().getInt(keys::lastSelectedCharacter, 0), 42)
-        << "the stored value is left alone";
+    for (const int bad : {42, -1, 9}) {
+        SCOPED_TRACE(bad);
+        Screen s;
+        s.store().setInt(keys::lastSelectedCharacter, bad);
+        s.h.runSeconds(0.5);
+        EXPECT_EQ(s.skins().shown(), 0);
+        EXPECT_EQ(rgb(s.head().material->colour), rgb(runner_content::kSkinColours[0]));
+        const std::string line = "lastSelectedCharacter holds " + std::to_string(bad) + ",";
+        size_t errors = 0;
+        for (const LogEntry& e : s.engine().log.entries())
+            errors += e.level == LogLevel::Error && e.text.find(line) != std::string::npos;
+        EXPECT_EQ(errors, 1u);
+        EXPECT_EQ(s.store().getInt(keys::lastSelectedCharacter, 0), bad)
+            << "the stored value is left alone";
+    }
 }
 
 // ---- No run under a panel ------------------------------------------------------------------
