@@ -8,17 +8,9 @@
 #include <cmath>
 #include <string>
 
+#include "platform/tween.h"
+
 namespace sk {
-
-// ---- Internal helpers -----------------------------------------------------------------------
-
-namespace {
-
-float easeOut(float t) {
-    return 1.f - (1.f - t) * (1.f - t);
-}
-
-}  // namespace
 
 // ---- Public functions -----------------------------------------------------------------------
 
@@ -63,7 +55,7 @@ void CoinCounterFx::frame() {
     if (t_ < total_ && active) {
         t_ = std::min(total_, t_ + e.time.unscaledDeltaTime());
         // The count runs while the coins arrive: it ends with the last one.
-        const float k = total_ > 0 ? easeOut(std::min(1.f, t_ / total_)) : 1.f;
+        const float k = total_ > 0 ? ease(Ease::OutQuad, std::min(1.f, t_ / total_)) : 1.f;
         displayed_ = from_ + int(std::lround(float(target_ - from_) * k));
     } else {
         displayed_ = target_;
@@ -86,7 +78,7 @@ void CoinCounterFx::frame() {
         if (!on) continue;
         const ScreenRect target = to->screenRect();
         const vec2 scale = to->pixelScale();
-        const float k = easeOut(local);
+        const float k = ease(Ease::OutQuad, local);
         // Screen pixels from the icon's centre, turned into reference pixels (y up); a small
         // arc lifts the middle of the flight.
         vec2 d = (source_ - target.centre()) * (1.f - k);
