@@ -154,8 +154,8 @@ TEST(Framing, AStrokeCanStartAnywhereBelowTheMatchsHudOnEveryScreenShape) {
         for (float fy : {0.3f, 0.6f, 0.97f})
             for (float fx : {0.03f, 0.5f, 0.97f}) {
                 RaycastHit hit;
-                const bool met = PhysicsWorld::of(m.h.engine)
-                                     .raycast(*cam, vec2(fx, fy) * s.screen, hit, true);
+                const bool met =
+                    PhysicsWorld::of(m.h.engine).raycast(*cam, vec2(fx, fy) * s.screen, hit, true);
                 EXPECT_TRUE(met && hit.object->tag == tags::touchPlane)
                     << "no stroke starts at " << fx << ", " << fy;
             }
