@@ -410,6 +410,25 @@ TEST(RunnerStartScreen, ReadsAtAGlanceAndLeavesTheFigureFree) {
     }
 }
 
+// The day/night button's caption names the look a press gives, from the first frame on: a game
+// started on a stored night (the caption is made before the game manager reads the store) says
+// "Day", and every press turns it.
+TEST(RunnerDayNightButton, ItsCaptionNamesTheLookAPressGives) {
+    Screen s;
+    GameManager::isDayTime = keys::dayNightDefault;  // as a freshly started process has it
+    s.store().setInt(keys::dayNight, 0);
+    s.engine().scenes.load(0);
+    s.h.step(2);
+    ASSERT_EQ(GameManager::isDayTime, 0);
+    const Label& caption = *s.find("DayNightButton").find("Caption")->get<Label>();
+    EXPECT_EQ(caption.text, "Day");
+    s.tap("DayNightButton");
+    EXPECT_EQ(GameManager::isDayTime, 1);
+    EXPECT_EQ(caption.text, "Night");
+    s.tap("DayNightButton");
+    EXPECT_EQ(caption.text, "Day");
+}
+
 // ---- State shown ----------------------------------------------------------------------------
 
 TEST(RunnerShopState, WornPropsUnaffordablePricesAndSquarePadlocksShow) {
@@ -491,26 +510,6 @@ TEST(RunnerChallengeState, AClaimedChallengeShowsAsClaimedAndItsCoinsFlyToTheCou
     s.tap("ShopButton");
     EXPECT_EQ(shopFx.displayed(), 140);
     EXPECT_FALSE(shopFx.busy());
-}
-
-
-// The day/night button's caption names the look a press gives, from the first frame on: a game
-// started on a stored night (the caption is made before the game manager reads the store) says
-// "Day", and every press turns it.
-TEST(RunnerDayNightButton, ItsCaptionNamesTheLookAPressGives) {
-    Screen s;
-    GameManager::isDayTime = keys::dayNightDefault;  // as a freshly started process has it
-    s.store().setInt(keys::dayNight, 0);
-    s.engine().scenes.load(0);
-    s.h.step(2);
-    ASSERT_EQ(GameManager::isDayTime, 0);
-    const Label& caption = *s.find("DayNightButton").find("Caption")->get<Label>();
-    EXPECT_EQ(caption.text, "Day");
-    s.tap("DayNightButton");
-    EXPECT_EQ(GameManager::isDayTime, 1);
-    EXPECT_EQ(caption.text, "Night");
-    s.tap("DayNightButton");
-    EXPECT_EQ(caption.text, "Day");
 }
 
 }  // namespace
