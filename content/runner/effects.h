@@ -50,6 +50,7 @@ public:
     // platforms.
     static LandingSpot judge(float x, float z, float feetHalf);
 
+    // What the disc showed at the last frame.
     LandingSpot spot() const { return spot_; }
 
 private:
@@ -101,6 +102,7 @@ public:
     Ref<SceneObject> badge;
 
     void frame() override;
+    // True while the ribbon shows.
     bool shown() const { return shownFor_ >= 0; }
 
 private:
