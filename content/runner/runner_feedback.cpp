@@ -3,7 +3,10 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include "content/runner/runner_feedback.h"
 
-#include "content/runner/effects.h"
+#include "content/runner/LandingShadow.h"
+#include "content/runner/NewBestBadge.h"
+#include "content/runner/StreakDisplay.h"
+#include "content/runner/TextPop.h"
 #include "content/runner/runner_content.h"
 #include "runner/play/BallBehavior.h"
 

@@ -3,7 +3,8 @@
 // runner on screen.
 
 #include "common/keys.h"
-#include "content/runner/effects.h"
+#include "content/runner/LandingShadow.h"
+#include "content/runner/StreakDisplay.h"
 #include "content/runner/runner_content.h"
 #include "runner/play/RunnerAutoplay.h"
 #include "tests/runner/runner_fixture.h"
