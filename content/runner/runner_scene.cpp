@@ -6,6 +6,7 @@
 
 #include "common/vocabulary.h"
 #include "content/button_click.h"
+#include "content/runner/RunFraming.h"
 #include "content/runner/RunGuard.h"
 #include "content/runner/SkinDisplay.h"
 #include "content/runner/runner_content.h"
@@ -26,24 +27,6 @@
 #include "runner/services/AdManager.h"
 #include "runner/services/IntentShareScript.h"
 #include "runner/services/Leaderboard.h"
-
-namespace sk {
-
-// The camera's framing: further back until the run starts, so that the start screen shows the
-// runner on its pad in the middle of the screen; from the countdown's end on, the play offset,
-// which the follower glides to.
-class RunFraming : public ComponentOf<RunFraming> {
-public:
-    SK_COMPONENT(RunFraming)
-    Ref<CameraFollow> follow;
-    vec3 startOffset{0.f}, playOffset{0.f};
-    void physicsStep() override {
-        const bool playing = DragMove::instance && DragMove::instance->hasGameStarted;
-        if (follow) follow->offset = playing ? playOffset : startOffset;
-    }
-};
-
-}  // namespace sk
 
 namespace sk::runner_content {
 
