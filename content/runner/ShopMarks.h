@@ -19,7 +19,7 @@ class ShopMarks : public ComponentOf<ShopMarks> {
     SK_COMPONENT(ShopMarks)
     struct Wear {
         std::string_view wornKey;  // one of keys::propWorn (static storage)
-        Ref<Image> button;  // the WEAR button's image
+        Ref<Image> button;         // the WEAR button's image
         Ref<Label> text;
         Ref<Image> cell;  // the prop's cell, tinted while worn
     };
