@@ -51,8 +51,7 @@ void CoinCounterFx::frame() {
         target_ = value;
         known_ = true;
     }
-    const bool active = object().activeInHierarchy();
-    if (t_ < total_ && active) {
+    if (t_ < total_) {
         t_ = std::min(total_, t_ + e.time.unscaledDeltaTime());
         // The count runs while the coins arrive: it ends with the last one.
         const float k = total_ > 0 ? ease(Ease::OutQuad, std::min(1.f, t_ / total_)) : 1.f;
@@ -67,8 +66,8 @@ void CoinCounterFx::frame() {
     // The coins, from the source to the icon, each on its own start; the counter's pulse.
     UIRect* to = icon ? icon.get() : nullptr;
     // The icon's place on screen (brought up to date: without a renderer nothing else asks).
-    if (flying_ && t_ < total_ && active && to) UISystem::of(e).updateLayout();
-    const bool fly = flying_ && t_ < total_ && active && to && to->laidOut();
+    if (flying_ && t_ < total_ && to) UISystem::of(e).updateLayout();
+    const bool fly = flying_ && t_ < total_ && to && to->laidOut();
     for (size_t i = 0; i < flyers.size(); ++i) {
         if (!flyers[i]) continue;
         SceneObject& f = flyers[i]->object();
