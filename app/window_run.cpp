@@ -115,90 +115,150 @@ SceneObject* showStoreNotice(Engine& e, float seconds) {
     return &root;
 }
 
-int runInWindow(Harness& h, const Options& opt, Clock::time_point start) {
-    Engine& e = h.engine;
+struct WindowRun::State {
+    Harness& h;
+    Options opt;
+    Clock::time_point start;
     Window window;
-    WindowOptions wopt;
-    wopt.width = opt.windowWidth;
-    wopt.height = opt.windowHeight;
-    if (!window.open(wopt, e.log, &e)) {
-        std::fprintf(stderr,
-                     "skarvel: no window (see the error above); --headless runs without one\n");
-        return 1;
-    }
-    auto owned = std::make_unique<GlRenderer>(e);
-    GlRenderer& renderer = *owned;
-    e.addSystem(std::move(owned));
-    const vec2 px = window.drawableSize();
-    e.log.info("window: " + std::to_string(int(px.x)) + "x" + std::to_string(int(px.y)) +
-               " pixels, video driver " + window.videoDriver() + ", " + renderer.driverName() +
-               (window.vsync() ? ", vsync" : ""));
-    if (window.videoDriver() == "offscreen")
-        e.log.info("window: no display, so the window renders offscreen (nothing is shown)");
-    e.app.urlOpener = [](const std::string& url) { Window::openUrl(url); };
-    useAudioDevice(e);
-    e.loadSceneNow(opt.scene);
-    showStoreNotice(e, kStoreNoticeSeconds);
-
+    GlRenderer* renderer = nullptr;
     std::vector<double> frameMs;
-    frameMs.reserve(4096);
     uint64_t frames = 0;
     WindowFigures figures;
     double cpuInFrames = 0;
-    const double processCpuAtFirst = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    double processCpuAtFirst = 0;
     // The run's clock (for --seconds and the script) stops while the window is suspended.
-    const Clock::time_point first = Clock::now();
-    Clock::time_point last = first;
+    Clock::time_point first, last;
     bool restart = true;  // the next frame is the first, or the first after a suspension
-    for (;;) {
-        window.pollEvents(e);
-        if (e.app.quitRequested()) break;
-        if (window.suspended()) {
-            figures.suspendedSeconds += window.waitWhileSuspended(e);
-            restart = true;
-            continue;
-        }
-        const Clock::time_point now = Clock::now();
-        const double clock = seconds(now - first) - figures.suspendedSeconds;
-        if (opt.seconds && clock >= *opt.seconds) break;
-        const double dt = restart ? 1.0 / 60 : std::min(seconds(now - last), kLongestFrame);
-        restart = false;
-        last = now;
-        h.script.apply(e, clock);
-        const double cpuBefore = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-        e.runFrame(dt);
-        window.present();
-        cpuInFrames += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuBefore;
-        if (frames == 0) figures.firstFrameMs = seconds(Clock::now() - start) * 1000.0;
-        ++frames;
-        frameMs.push_back(seconds(Clock::now() - now) * 1000.0);
-        if (e.app.quitRequested()) break;
-        window.pace(e.time.targetFrameRate());
+    bool waited = false;  // this frame only waited out a suspension: no pacing after it
+    Clock::time_point hiddenSince{};
+    bool hidden = false;
+};
+
+WindowRun::WindowRun(Harness& h, const Options& opt, Clock::time_point start)
+    : s_(new State{h, opt, start}) {}
+
+WindowRun::~WindowRun() = default;
+
+bool WindowRun::open() {
+    State& s = *s_;
+    Engine& e = s.h.engine;
+    WindowOptions wopt;
+    wopt.width = s.opt.windowWidth;
+    wopt.height = s.opt.windowHeight;
+    if (!s.window.open(wopt, e.log, &e)) {
+        std::fprintf(stderr,
+                     "skarvel: no window (see the error above); --headless runs without one\n");
+        return false;
     }
-    if (frames > 0) {
-        figures.cpuMsPerFrame = cpuInFrames * 1000.0 / double(frames);
-        figures.processCpuMsPerFrame =
-            (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processCpuAtFirst) * 1000.0 / double(frames);
+    auto owned = std::make_unique<GlRenderer>(e);
+    s.renderer = owned.get();
+    e.addSystem(std::move(owned));
+    const vec2 px = s.window.drawableSize();
+    e.log.info("window: " + std::to_string(int(px.x)) + "x" + std::to_string(int(px.y)) +
+               " pixels, video driver " + s.window.videoDriver() + ", " +
+               s.renderer->driverName() + (s.window.vsync() ? ", vsync" : ""));
+    if (s.window.videoDriver() == "offscreen")
+        e.log.info("window: no display, so the window renders offscreen (nothing is shown)");
+    e.app.urlOpener = [](const std::string& url) { Window::openUrl(url); };
+    useAudioDevice(e);
+    e.loadSceneNow(s.opt.scene);
+    showStoreNotice(e, kStoreNoticeSeconds);
+
+    s.frameMs.reserve(4096);
+    s.processCpuAtFirst = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    s.first = s.last = Clock::now();
+    return true;
+}
+
+bool WindowRun::frame() {
+    State& s = *s_;
+    Engine& e = s.h.engine;
+    s.waited = false;
+    s.window.pollEvents(e);
+    if (e.app.quitRequested()) return false;
+    if (s.window.suspended()) {
+        s.figures.suspendedSeconds += s.window.waitWhileSuspended(e);
+        s.restart = true;
+        s.waited = true;
+        return true;
+    }
+    const Clock::time_point now = Clock::now();
+    const double clock = seconds(now - s.first) - s.figures.suspendedSeconds;
+    if (s.opt.seconds && clock >= *s.opt.seconds) return false;
+    const double dt = s.restart ? 1.0 / 60 : std::min(seconds(now - s.last), kLongestFrame);
+    s.restart = false;
+    s.last = now;
+    s.h.script.apply(e, clock);
+    const double cpuBefore = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    e.runFrame(dt);
+    s.window.present();
+    s.cpuInFrames += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuBefore;
+    if (s.frames == 0) s.figures.firstFrameMs = seconds(Clock::now() - s.start) * 1000.0;
+    ++s.frames;
+    s.frameMs.push_back(seconds(Clock::now() - now) * 1000.0);
+    return !e.app.quitRequested();
+}
+
+void WindowRun::pace() {
+    if (!s_->waited) s_->window.pace(s_->h.engine.time.targetFrameRate());
+}
+
+void WindowRun::setHidden(bool hidden) {
+    State& s = *s_;
+    if (hidden == s.hidden) return;
+    s.hidden = hidden;
+    s.window.setHostSuspended(hidden);
+    if (hidden) {
+        s.hiddenSince = Clock::now();
+    } else {
+        s.figures.suspendedSeconds += seconds(Clock::now() - s.hiddenSince);
+        s.restart = true;  // the frame after coming back is an ordinary one
+    }
+}
+
+int WindowRun::finish() {
+    State& s = *s_;
+    Engine& e = s.h.engine;
+    if (s.hidden) setHidden(false);
+    if (s.frames > 0) {
+        s.figures.cpuMsPerFrame = s.cpuInFrames * 1000.0 / double(s.frames);
+        s.figures.processCpuMsPerFrame =
+            (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - s.processCpuAtFirst) * 1000.0 /
+            double(s.frames);
     }
 
     int code = 0;
-    if (opt.screenshotPath) {
-        renderer.draw(e);
+    if (s.opt.screenshotPath) {
+        s.renderer->draw(e);
         const vec2 size = e.screenSize();
         const std::vector<uint8_t> rgba = readPixels(int(size.x), int(size.y));
-        if (!writePng(*opt.screenshotPath, int(size.x), int(size.y), rgba)) {
+        if (!writePng(*s.opt.screenshotPath, int(size.x), int(size.y), rgba)) {
             std::fprintf(stderr, "skarvel: --screenshot cannot write %s\n",
-                         opt.screenshotPath->c_str());
+                         s.opt.screenshotPath->c_str());
             code = 2;
         }
     }
-    renderer.releaseGl();  // while the context exists; the engine drops the renderer later
-    window.close();
-    if (opt.report)
-        std::printf(
-            "%s\n",
-            windowReport(e, frames, frameMs, seconds(Clock::now() - start), figures).c_str());
+    s.renderer->releaseGl();  // while the context exists; the engine drops the renderer later
+    s.window.close();
+    if (s.opt.report)
+        std::printf("%s\n", windowReport(e, s.frames, s.frameMs, seconds(Clock::now() - s.start),
+                                         s.figures)
+                                .c_str());
+    std::fflush(stdout);
     return code;
+}
+
+int runInWindow(Harness& h, const Options& opt, Clock::time_point start) {
+    auto run = std::make_unique<WindowRun>(h, opt, start);
+    if (!run->open()) return 1;
+    return runHostedLoop(std::move(run));
+}
+
+int runInWindow(std::unique_ptr<Harness> h, const Options& opt, Clock::time_point start) {
+    auto run = std::make_unique<WindowRun>(*h, opt, start);
+    run->own(std::move(h));
+    if (!run->open()) return 1;
+    return runHostedLoop(std::move(run));
 }
 
 }  // namespace sk
