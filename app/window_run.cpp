@@ -12,6 +12,7 @@
 
 #include "app/report.h"
 #include "platform/audio.h"
+#include "platform/core/outside.h"
 #include "platform/core/harness.h"
 #include "platform/gl/renderer.h"
 #include "platform/sdl/window.h"
@@ -159,7 +160,7 @@ bool WindowRun::open() {
                s.renderer->driverName() + (s.window.vsync() ? ", vsync" : ""));
     if (s.window.videoDriver() == "offscreen")
         e.log.info("window: no display, so the window renders offscreen (nothing is shown)");
-    e.app.urlOpener = [](const std::string& url) { Window::openUrl(url); };
+    e.app.urlOpener = [](const std::string& url) { openUrlOutside(url); };
     useAudioDevice(e);
     e.loadSceneNow(s.opt.scene);
     showStoreNotice(e, kStoreNoticeSeconds);
