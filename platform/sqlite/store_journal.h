@@ -11,7 +11,7 @@
 namespace sk {
 
 struct StoreJournal {
-    const char* mode;           // the journal_mode pragma's value ("WAL", "TRUNCATE")
+    const char* mode;            // the journal_mode pragma's value ("WAL", "TRUNCATE")
     bool backgroundCheckpoints;  // WAL checkpoints on a thread of the store's own
 };
 

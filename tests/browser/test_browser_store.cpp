@@ -42,8 +42,8 @@ size_t threadCount() {
 }
 
 struct BrowserStore : testing::Test {
-    fs::path dir = fs::temp_directory_path() /
-                   ("skarvel_browser_store_" + std::to_string(::getpid()));
+    fs::path dir =
+        fs::temp_directory_path() / ("skarvel_browser_store_" + std::to_string(::getpid()));
     Log log;
     void SetUp() override {
         fs::remove_all(dir);
