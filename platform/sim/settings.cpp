@@ -13,6 +13,8 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/text_numbers.h"
+
 namespace sk {
 
 // ---- Types ----------------------------------------------------------------------------------
@@ -34,12 +36,6 @@ std::string_view trim(std::string_view s) {
     if (first == std::string_view::npos) return {};
     const auto last = s.find_last_not_of(" \t\r");
     return s.substr(first, last - first + 1);
-}
-
-bool parseDouble(std::string_view v, double& out) {
-    const char* end = v.data() + v.size();
-    auto [p, ec] = std::from_chars(v.data(), end, out);
-    return ec == std::errc() && p == end;
 }
 
 // Value setters, each returning "" or the expected form.
