@@ -249,6 +249,24 @@ int WindowRun::finish() {
     return code;
 }
 
+std::optional<std::array<float, 4>> WindowRun::screenRectOf(std::string_view name) {
+    Engine& e = s_->h.engine;
+    std::optional<std::array<float, 4>> found;
+    e.forEachObject([&](SceneObject& o) {
+        if (o.name != name || !o.activeInHierarchy()) return;
+        if (const UIRect* r = o.get<UIRect>()) {
+            const ScreenRect& sr = r->screenRect();
+            if (!sr.empty()) found = std::array<float, 4>{sr.x, sr.y, sr.w, sr.h};
+        }
+    });
+    if (found) return found;
+    // A button known by the operation it is bound to: its centre, as `tap NAME` presses it.
+    if (e.buttonLocator)
+        if (std::optional<vec2> c = e.buttonLocator(e, name))
+            return std::array<float, 4>{c->x - 1.f, c->y - 1.f, 2.f, 2.f};
+    return std::nullopt;
+}
+
 int runInWindow(Harness& h, const Options& opt, Clock::time_point start) {
     auto run = std::make_unique<WindowRun>(h, opt, start);
     if (!run->open()) return 1;

@@ -50,6 +50,7 @@ class WindowRun final : public HostedLoop {
     void pace() override;
     void setHidden(bool hidden) override;
     int finish() override;
+    std::optional<std::array<float, 4>> screenRectOf(std::string_view name) override;
 
   private:
     struct State;

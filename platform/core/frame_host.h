@@ -14,7 +14,10 @@
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
+#include <array>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 namespace sk {
 
@@ -29,6 +32,10 @@ class HostedLoop {
     virtual void setHidden(bool hidden) = 0;
     // Ends the run (screenshot, report) and returns the exit code.
     virtual int finish() = 0;
+    // Where the active UI element or button named `name` (an object's name, or the operation a
+    // button is bound to, as `tap NAME` takes) is on screen: x, y, width, height in drawable
+    // pixels; nothing when no such element is shown. For a host's diagnostics.
+    virtual std::optional<std::array<float, 4>> screenRectOf(std::string_view name) = 0;
 };
 
 // Drives `loop` as this platform does (see above); returns its exit code on the desktop, 0 at
