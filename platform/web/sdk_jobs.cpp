@@ -1,10 +1,9 @@
 // The simulated SDK's jobs in a page, which has no threads (platform/sim/sdk_thread.h): the same
-// schedule, run on the main thread at the same runDue calls in the same order (due time, then
+// schedule (platform/sim/sdk_schedule.cpp), run on the main thread at the same runDue calls in the same order (due time, then
 // scheduling), so the same frames see the same events as on the desktop. A job's events still go
 // through the main-thread queue, drained after the jobs, as there.
 
 // ---- Includes -------------------------------------------------------------------------------
-#include <algorithm>
 #include <exception>
 
 #include "platform/app.h"
@@ -17,14 +16,6 @@ namespace sk {
 SdkThread::SdkThread() = default;
 
 SdkThread::~SdkThread() = default;
-
-void SdkThread::schedule(double due, std::function<void()> job) {
-    Job j{due, seq_++, std::move(job)};
-    auto at = std::upper_bound(jobs_.begin(), jobs_.end(), j, [](const Job& a, const Job& b) {
-        return a.due < b.due || (a.due == b.due && a.seq < b.seq);
-    });
-    jobs_.insert(at, std::move(j));
-}
 
 void SdkThread::runDue(double now, Log& log) {
     if (jobs_.empty() || jobs_.front().due > now) return;
