@@ -227,7 +227,16 @@
         skarvel.state = 'running';
         loading.hidden = true;
       }
-      if (page.touched && (frames & 31) === 0) startSound();  // a context made after the touch
+      if ((frames & 15) === 0) {
+        if (page.touched) {
+          startSound();  // a context made after the touch
+        } else {
+          // Some browsers let a page play before any gesture: the game's sound still waits
+          // for the first touch, as on a phone.
+          const ctx = audioContext();
+          if (ctx && ctx.state === 'running') ctx.suspend();
+        }
+      }
     },
     closed(code) {
       skarvel.state = 'closed';
