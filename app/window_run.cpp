@@ -49,10 +49,12 @@ double seconds(Clock::duration d) {
 
 
 
-// CPU seconds used so far by the calling thread, or by every thread of the process.
+// CPU seconds used so far by the calling thread, or by every thread of the process. Where
+// there is no CPU clock (a browser page) the wall clock stands in: the page's one thread is
+// busy for as long as a frame runs.
 double cpuSeconds(clockid_t clock) {
     timespec t{};
-    clock_gettime(clock, &t);
+    if (clock_gettime(clock, &t) != 0) return seconds(Clock::now().time_since_epoch());
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
