@@ -210,7 +210,7 @@ void WindowRun::setHidden(bool hidden) {
     State& s = *s_;
     if (hidden == s.hidden) return;
     s.hidden = hidden;
-    s.window.setHostSuspended(hidden);
+    s.window.setHostSuspended(hidden, s.h.engine);
     if (hidden) {
         s.hiddenSince = Clock::now();
     } else {

@@ -185,7 +185,8 @@ double Window::waitWhileSuspended(Engine& engine) {
     return double(SDL_GetPerformanceCounter() - from) / double(freq);
 }
 
-void Window::setHostSuspended(bool on) {
+void Window::setHostSuspended(bool on, Engine& engine) {
+    if (on) impl_->input.releaseHeld(engine);  // the release will never come
     impl_->hostSuspended = on;
     impl_->pauseMixer(on || impl_->suspended);
     impl_->nextFrame = 0;

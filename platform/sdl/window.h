@@ -63,9 +63,9 @@ class Window {
     double waitWhileSuspended(Engine& engine);
     // The host says the app went to the background or came back (a browser page's visibility,
     // which SDL's events do not report while no frame runs): pauses or resumes the mixer's
-    // channels as a minimise does, without marking the window suspended (the host runs no
-    // frame meanwhile, so nothing waits in waitWhileSuspended).
-    void setHostSuspended(bool on);
+    // channels and ends a held press as a minimise does, without marking the window suspended
+    // (the host runs no frame meanwhile, so nothing waits in waitWhileSuspended).
+    void setHostSuspended(bool on, Engine& engine);
     // Shows the frame drawn since the last call (the swap; it waits for vsync when on).
     void present();
     // Sleeps until this frame's turn at `targetFps` frames per second (-1 or 0: the display's
