@@ -241,6 +241,7 @@
     closed(code) {
       skarvel.state = 'closed';
       canvas.hidden = true;
+      loading.hidden = true;
       closedBox.hidden = false;
       const ctx = audioContext();
       if (ctx) ctx.suspend();
