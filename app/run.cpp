@@ -12,7 +12,6 @@
 
 #include "app/report.h"
 #include "app/run.h"
-#include "runner/play/RunnerAutoplay.h"
 #include "app/window_run.h"
 #include "content/scenes.h"
 #include "platform/audio.h"
@@ -20,6 +19,7 @@
 #include "platform/core/harness.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
+#include "runner/play/RunnerAutoplay.h"
 
 namespace sk {
 

@@ -12,8 +12,8 @@
 
 #include "app/report.h"
 #include "platform/audio.h"
-#include "platform/core/outside.h"
 #include "platform/core/harness.h"
+#include "platform/core/outside.h"
 #include "platform/gl/renderer.h"
 #include "platform/sdl/window.h"
 #include "platform/store.h"
@@ -46,8 +46,6 @@ constexpr double kLongestFrame = 0.25;  // seconds: a stall (a dragged window) c
 double seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
-
-
 
 // CPU seconds used so far by the calling thread, or by every thread of the process. Where
 // there is no CPU clock (a browser page) the wall clock stands in: the page's one thread is
@@ -158,8 +156,8 @@ bool WindowRun::open() {
     e.addSystem(std::move(owned));
     const vec2 px = s.window.drawableSize();
     e.log.info("window: " + std::to_string(int(px.x)) + "x" + std::to_string(int(px.y)) +
-               " pixels, video driver " + s.window.videoDriver() + ", " +
-               s.renderer->driverName() + (s.window.vsync() ? ", vsync" : ""));
+               " pixels, video driver " + s.window.videoDriver() + ", " + s.renderer->driverName() +
+               (s.window.vsync() ? ", vsync" : ""));
     if (s.window.videoDriver() == "offscreen")
         e.log.info("window: no display, so the window renders offscreen (nothing is shown)");
     e.app.urlOpener = [](const std::string& url) { openUrlOutside(url); };
@@ -244,9 +242,9 @@ int WindowRun::finish() {
     s.renderer->releaseGl();  // while the context exists; the engine drops the renderer later
     s.window.close();
     if (s.opt.report)
-        std::printf("%s\n", windowReport(e, s.frames, s.frameMs, seconds(Clock::now() - s.start),
-                                         s.figures)
-                                .c_str());
+        std::printf("%s\n",
+                    windowReport(e, s.frames, s.frameMs, seconds(Clock::now() - s.start), s.figures)
+                        .c_str());
     std::fflush(stdout);
     return code;
 }

@@ -19,8 +19,8 @@ void SimShareSheet::share(const ShareContent& content) {
     if (route == ShareRoute::Clipboard) clipboard_ = content.text;
     const char* where =
         route == ShareRoute::WebShare ? "sent to the share sheet" : "copied to the clipboard";
-    services_.toast().show(
-        "Shared \"" + content.title + "\" (" + where + "):\n" + content.text, 3.5);
+    services_.toast().show("Shared \"" + content.title + "\" (" + where + "):\n" + content.text,
+                           3.5);
 }
 
 }  // namespace sk

@@ -475,9 +475,9 @@ bool SaveStore::Impl::startDatabase() {
     if (!storeJournal().backgroundCheckpoints) {
         // This platform's journal needs no checkpoints (platform/sqlite/store_journal.h).
     } else if (sqlite3_threadsafe() != 0 &&
-        sqlite3_open_v2(path.c_str(), &second, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) == SQLITE_OK &&
-        exec(second, "SELECT count(*) FROM sqlite_schema") == SQLITE_OK) {
+               sqlite3_open_v2(path.c_str(), &second, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                               nullptr) == SQLITE_OK &&
+               exec(second, "SELECT count(*) FROM sqlite_schema") == SQLITE_OK) {
         checkpointer = std::make_unique<Checkpointer>(db, second);
     } else {
         sqlite3_close(second);

@@ -6,9 +6,9 @@
 //   skarvel_page_started()       the frame loop was handed to the browser
 //   skarvel_page_frame(n)        n frames have run (the first one hides the loading line)
 //   skarvel_page_closed(code)    the run ended (the back key): the page shows its "closed" note
-//   skarvel_page_share(t, x)     Web Share API or clipboard; 2 = share sheet, 1 = clipboard, 0 = none
-//   skarvel_page_vibrate(p, n)   navigator.vibrate(pattern of n ms values); 0 without a vibrator
-//   skarvel_page_open(url)       a new tab, only while a tap is fresh; 0 when refused
+//   skarvel_page_share(t, x)     Web Share API or clipboard; 2 = share sheet, 1 = clipboard, 0 =
+//   none skarvel_page_vibrate(p, n)   navigator.vibrate(pattern of n ms values); 0 without a
+//   vibrator skarvel_page_open(url)       a new tab, only while a tap is fresh; 0 when refused
 //   skarvel_page_save_locked()   1 when this tab holds the save's Web Lock and IndexedDB opened
 // Exported to the page (EMSCRIPTEN_KEEPALIVE, platform/web/frame_host.cpp):
 //   skarvel_set_hidden(h)        the page's visibility changed: frames, game time and sound stop

@@ -1,7 +1,7 @@
 // The simulated SDK's jobs in a page, which has no threads (platform/sim/sdk_thread.h): the same
-// schedule (platform/sim/sdk_schedule.cpp), run on the main thread at the same runDue calls in the same order (due time, then
-// scheduling), so the same frames see the same events as on the desktop. A job's events still go
-// through the main-thread queue, drained after the jobs, as there.
+// schedule (platform/sim/sdk_schedule.cpp), run on the main thread at the same runDue calls in the
+// same order (due time, then scheduling), so the same frames see the same events as on the desktop.
+// A job's events still go through the main-thread queue, drained after the jobs, as there.
 
 // ---- Includes -------------------------------------------------------------------------------
 #include <exception>
