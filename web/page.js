@@ -55,6 +55,13 @@
     return sdl && sdl.audioContext ? sdl.audioContext : null;
   }
 
+  // Suspends or resumes the sound. A context the game closes (its run ended) meanwhile rejects
+  // the request: nothing is left to do then.
+  function setSound(ctx, on) {
+    if (!ctx || ctx.state === 'closed') return;
+    (on ? ctx.resume() : ctx.suspend()).catch(() => {});
+  }
+
   function fail(why) {
     skarvel.state = 'error';
     console.error('error: ' + why);
@@ -177,8 +184,8 @@
     if (page.ready && skarvel.state === 'running') Module._skarvel_set_hidden(hidden ? 1 : 0);
     const ctx = audioContext();
     if (ctx) {
-      if (hidden) ctx.suspend();
-      else if (page.touched && skarvel.state === 'running') ctx.resume();
+      if (hidden) setSound(ctx, false);
+      else if (page.touched && skarvel.state === 'running') setSound(ctx, true);
     }
     if (hidden) syncNow();
   }
@@ -191,7 +198,7 @@
   function startSound() {
     page.touched = true;
     const ctx = audioContext();
-    if (ctx && ctx.state === 'suspended' && !page.hidden && skarvel.state === 'running') ctx.resume();
+    if (ctx && ctx.state === 'suspended' && !page.hidden && skarvel.state === 'running') setSound(ctx, true);
   }
   for (const type of ['pointerdown', 'touchstart', 'touchend', 'mousedown', 'keydown'])
     window.addEventListener(type, startSound, { capture: true, passive: true });
@@ -234,7 +241,7 @@
           // Some browsers let a page play before any gesture: the game's sound still waits
           // for the first touch, as on a phone.
           const ctx = audioContext();
-          if (ctx && ctx.state === 'running') ctx.suspend();
+          if (ctx && ctx.state === 'running') setSound(ctx, false);
         }
       }
     },
@@ -243,8 +250,7 @@
       canvas.hidden = true;
       loading.hidden = true;
       closedBox.hidden = false;
-      const ctx = audioContext();
-      if (ctx) ctx.suspend();
+      setSound(audioContext(), false);
       if (code) console.error('error: the game ended with code ' + code);
       syncNow().then(releaseSaveLock);
     },

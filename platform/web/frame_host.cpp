@@ -16,6 +16,8 @@ namespace sk {
 
 namespace {
 
+constexpr int kEndDelayMs = 1000;  // from a run's end to its destruction
+
 // The run the browser drives. Made once and never destroyed: the page may call in at any time.
 struct Host {
     std::unique_ptr<HostedLoop> loop;
@@ -34,8 +36,11 @@ void runOneFrame(void*) {
     if (!h.loop->frame()) {
         emscripten_cancel_main_loop();
         const int code = h.loop->finish();
-        h.loop.reset();  // the harness, the engine and the window go with the run
         skarvel_page_closed(code);
+        // The harness, the engine and its audio device go a little later: the key or touch
+        // that ended the run may have asked the page's audio context to resume, and closing
+        // the context under a pending resume fails that request where the page cannot catch it.
+        emscripten_async_call([](void*) { host().loop.reset(); }, nullptr, kEndDelayMs);
         return;
     }
     ++h.frames;
