@@ -33,11 +33,15 @@ bool parseU64(const std::string& s, uint64_t& out) {
     return true;
 }
 
+// A number of seconds from 0 to 1e7; a number beyond a double's range either way (1e-400, which
+// strtod rounds to 0) is refused like any other bad value.
 bool parseSeconds(const std::string& s, double& out) {
     if (s.empty()) return false;
     char* end = nullptr;
+    errno = 0;
     const double v = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size() || !std::isfinite(v) || v < 0 || v > 1e7) return false;
+    if (end != s.c_str() + s.size() || errno == ERANGE || !std::isfinite(v) || v < 0 || v > 1e7)
+        return false;
     out = v;
     return true;
 }

@@ -48,7 +48,7 @@ void preloadClips(Engine& e) {
 
 // ---- Public functions -----------------------------------------------------------------------
 
-std::string reportJson(const Harness& h, double wallSeconds) {
+std::string reportJson(const Harness& h, double wallSeconds, double frameLoopSeconds) {
     const Engine& e = h.engine;
     std::ostringstream o;
     o.precision(6);
@@ -56,8 +56,9 @@ std::string reportJson(const Harness& h, double wallSeconds) {
     o << "{\"scene\":" << jsonString(e.scenes.activeName()) << ",\"frames\":" << h.frames()
       << ",\"physics_steps\":" << e.time.stepCount() << ",\"game_seconds\":" << e.time.gameTime()
       << ",\"wall_seconds\":" << wallSeconds
-      << ",\"frame_ms_p50\":" << percentile(h.frameMs(), 50)
-      << ",\"frame_ms_p99\":" << percentile(h.frameMs(), 99);
+      << ",\"frame_ms_p50\":" << h.frameTimes().percentile(50)
+      << ",\"frame_ms_p99\":" << h.frameTimes().percentile(99) << ",\"frames_x_realtime\":"
+      << (frameLoopSeconds > 0 ? double(h.frames()) / h.fps() / frameLoopSeconds : 0.0);
     for (auto& [k, v] : e.app.reportFields) o << "," << jsonString(k) << ":" << v;
     o << "}";
     return o.str();
@@ -121,11 +122,13 @@ int runApp(const Options& opt) {
 
     const double seconds = opt.seconds.value_or(10.0);
     const uint64_t frames = uint64_t(std::llround(seconds * opt.fps));
+    const auto loopStart = std::chrono::steady_clock::now();
     for (uint64_t i = 0; i < frames && !e.app.quitRequested(); ++i) h.step(1);
 
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (opt.report) std::printf("%s\n", reportJson(h, wall).c_str());
+    const auto end = std::chrono::steady_clock::now();
+    const double wall = std::chrono::duration<double>(end - start).count();
+    const double loop = std::chrono::duration<double>(end - loopStart).count();
+    if (opt.report) std::printf("%s\n", reportJson(h, wall, loop).c_str());
     return 0;
 }
 

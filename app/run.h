@@ -14,7 +14,9 @@ class Harness;
 // Runs the app; returns the process exit code (0, or 2 for bad input such as a script error).
 int runApp(const Options& options);
 
-// The JSON report of a finished headless run (one object, one line).
-std::string reportJson(const Harness& harness, double wallSeconds);
+// The JSON report of a finished headless run (one object, one line): `wallSeconds` from the
+// start of runApp, `frameLoopSeconds` of the frames alone (for "frames_x_realtime": frames ÷ fps
+// ÷ those seconds, the speed in frames).
+std::string reportJson(const Harness& harness, double wallSeconds, double frameLoopSeconds);
 
 }  // namespace sk

@@ -11,6 +11,7 @@
 #include "app/window_run.h"
 
 #include "app/report.h"
+#include "platform/core/frame_time_summary.h"
 #include "platform/audio.h"
 #include "platform/core/harness.h"
 #include "platform/core/outside.h"
@@ -47,6 +48,8 @@ double seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
+
+
 // CPU seconds used so far by the calling thread, or by every thread of the process. Where
 // there is no CPU clock (a browser page) the wall clock stands in: the page's one thread is
 // busy for as long as a frame runs.
@@ -62,18 +65,27 @@ struct WindowFigures {
     double cpuMsPerFrame = 0;  // main-thread CPU in the frames (game, engine, GL submission)
     double processCpuMsPerFrame = 0;  // every thread's CPU (with the software rasteriser's)
     double suspendedSeconds = 0;      // wall time spent minimised or hidden
+    FrameTimeSummary frameMs;         // each frame's work: update, render, finish and swap
+    FrameTimeSummary presentGapMs;    // the time between two presents in a row
+    uint64_t presentGapsOver20Ms = 0;
+    double firstPresentClockMs = 0;  // the steady clock at the first present, for launchers
 };
 
 // The report of a window run: the headless report's fields, counted from this loop's frames.
-std::string windowReport(const Engine& e, uint64_t frames, const std::vector<double>& frameMs,
-                         double wall, const WindowFigures& f) {
+std::string windowReport(const Engine& e, uint64_t frames, double wall, const WindowFigures& f) {
     std::ostringstream o;
     o.precision(6);
     o << std::fixed;
+    const uint64_t gaps = f.presentGapMs.count();
+    const double over = gaps ? 100.0 * double(f.presentGapsOver20Ms) / double(gaps) : 0.0;
     o << "{\"scene\":" << jsonString(e.scenes.activeName()) << ",\"frames\":" << frames
       << ",\"physics_steps\":" << e.time.stepCount() << ",\"game_seconds\":" << e.time.gameTime()
-      << ",\"wall_seconds\":" << wall << ",\"frame_ms_p50\":" << percentile(frameMs, 50)
-      << ",\"frame_ms_p99\":" << percentile(frameMs, 99) << ",\"first_frame_ms\":" << f.firstFrameMs
+      << ",\"wall_seconds\":" << wall << ",\"frame_ms_p50\":" << f.frameMs.percentile(50)
+      << ",\"frame_ms_p99\":" << f.frameMs.percentile(99)
+      << ",\"present_ms_p50\":" << f.presentGapMs.percentile(50)
+      << ",\"present_ms_p99\":" << f.presentGapMs.percentile(99)
+      << ",\"presents_over_20ms_pct\":" << over << ",\"first_frame_ms\":" << f.firstFrameMs
+      << ",\"first_present_clock_ms\":" << f.firstPresentClockMs
       << ",\"cpu_ms_per_frame\":" << f.cpuMsPerFrame
       << ",\"process_cpu_ms_per_frame\":" << f.processCpuMsPerFrame
       << ",\"suspended_seconds\":" << f.suspendedSeconds;
@@ -122,15 +134,14 @@ struct WindowRun::State {
     Clock::time_point start;
     Window window;
     GlRenderer* renderer = nullptr;
-    std::vector<double> frameMs;
     uint64_t frames = 0;
     WindowFigures figures;
     double cpuInFrames = 0;
     double processCpuAtFirst = 0;
     // The run's clock (for --seconds and the script) stops while the window is suspended.
-    Clock::time_point first, last;
-    bool restart = true;  // the next frame is the first, or the first after a suspension
-    bool waited = false;  // this frame only waited out a suspension: no pacing after it
+    Clock::time_point first, last, lastShown;
+    bool restart = true;        // the next frame is the first, or the first after a suspension
+    bool pacedByHost = false;   // the host's clock paces the frames: a frame only presents
     Clock::time_point hiddenSince{};
     bool hidden = false;
 };
@@ -156,8 +167,8 @@ bool WindowRun::open() {
     e.addSystem(std::move(owned));
     const vec2 px = s.window.drawableSize();
     e.log.info("window: " + std::to_string(int(px.x)) + "x" + std::to_string(int(px.y)) +
-               " pixels, video driver " + s.window.videoDriver() + ", " + s.renderer->driverName() +
-               (s.window.vsync() ? ", vsync" : ""));
+               " pixels, video driver " + s.window.videoDriver() + ", " +
+               s.renderer->driverName() + (s.window.vsync() ? ", vsync" : ""));
     if (s.window.videoDriver() == "offscreen")
         e.log.info("window: no display, so the window renders offscreen (nothing is shown)");
     e.app.urlOpener = [](const std::string& url) { openUrlOutside(url); };
@@ -165,43 +176,57 @@ bool WindowRun::open() {
     e.loadSceneNow(s.opt.scene);
     showStoreNotice(e, kStoreNoticeSeconds);
 
-    s.frameMs.reserve(4096);
     s.processCpuAtFirst = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-    s.first = s.last = Clock::now();
+    s.first = s.last = s.lastShown = Clock::now();
     return true;
 }
 
 bool WindowRun::frame() {
     State& s = *s_;
     Engine& e = s.h.engine;
-    s.waited = false;
     s.window.pollEvents(e);
     if (e.app.quitRequested()) return false;
     if (s.window.suspended()) {
         s.figures.suspendedSeconds += s.window.waitWhileSuspended(e);
         s.restart = true;
-        s.waited = true;
         return true;
     }
     const Clock::time_point now = Clock::now();
     const double clock = seconds(now - s.first) - s.figures.suspendedSeconds;
     if (s.opt.seconds && clock >= *s.opt.seconds) return false;
+    // Frames start right after the previous present, so on the presents' grid this is
+    // their spacing: the game moves as far as the display shows.
     const double dt = s.restart ? 1.0 / 60 : std::min(seconds(now - s.last), kLongestFrame);
-    s.restart = false;
     s.last = now;
     s.h.script.apply(e, clock);
     const double cpuBefore = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     e.runFrame(dt);
-    s.window.present();
     s.cpuInFrames += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuBefore;
-    if (s.frames == 0) s.figures.firstFrameMs = seconds(Clock::now() - s.start) * 1000.0;
+    double slept = 0;
+    if (s.pacedByHost)
+        s.window.present();
+    else
+        slept = s.window.presentOnTime(e.time.targetFrameRate());
+    const Clock::time_point shown = Clock::now();
+    if (s.frames == 0) {
+        s.figures.firstFrameMs = seconds(shown - s.start) * 1000.0;
+        s.figures.firstPresentClockMs =
+            std::chrono::duration<double, std::milli>(shown.time_since_epoch()).count();
+    }
     ++s.frames;
-    s.frameMs.push_back(seconds(Clock::now() - now) * 1000.0);
+    s.figures.frameMs.add((seconds(shown - now) - slept) * 1000.0);
+    if (!s.restart) {
+        const double gap = seconds(shown - s.lastShown) * 1000.0;
+        s.figures.presentGapMs.add(gap);
+        if (gap > 20.0) ++s.figures.presentGapsOver20Ms;
+    }
+    s.lastShown = shown;
+    s.restart = false;
     return !e.app.quitRequested();
 }
 
-void WindowRun::pace() {
-    if (!s_->waited) s_->window.pace(s_->h.engine.time.targetFrameRate());
+void WindowRun::setPacedByHost(bool paced) {
+    s_->pacedByHost = paced;
 }
 
 void WindowRun::setHidden(bool hidden) {
@@ -243,8 +268,7 @@ int WindowRun::finish() {
     s.window.close();
     if (s.opt.report)
         std::printf("%s\n",
-                    windowReport(e, s.frames, s.frameMs, seconds(Clock::now() - s.start), s.figures)
-                        .c_str());
+                    windowReport(e, s.frames, seconds(Clock::now() - s.start), s.figures).c_str());
     std::fflush(stdout);
     return code;
 }

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <vector>
 
 #include "archery/combat/atkObjS.h"
@@ -119,8 +120,13 @@ void BM_AutoplayedMatchFrame(benchmark::State& state) {
     registerArcheryContent(e);
     e.store().setInt(keys::level, 1);
     e.loadSceneNow("gameMission");
+    const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) h.step();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     state.counters["wins"] = double(std::stoi(e.app.reportFields["wins"]));
+    // The speed in frames against real time (1x), and the goal for headless runs.
+    state.counters["frames_x_realtime"] = double(state.iterations()) / 60.0 / wall;
+    state.counters["goal_x_realtime"] = 1000;
 }
 BENCHMARK(BM_AutoplayedMatchFrame)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 

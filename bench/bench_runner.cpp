@@ -1,5 +1,6 @@
 // The runner game on autoplay, headless at 60 frames per second with rendering off: game
-// seconds simulated per wall second, and the cost of one frame of play.
+// seconds simulated per wall second, the speed in frames against real time, and the cost of one
+// frame of play.
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +32,9 @@ void BM_RunnerAutoplay(benchmark::State& state) {
     }
     state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
     state.counters["us_per_frame"] = wallSeconds * 1e6 / double(frames);
+    // The speed in frames against real time (1x), and the goal for headless runs.
+    state.counters["frames_x_realtime"] = double(frames) / 60.0 / wallSeconds;
+    state.counters["goal_x_realtime"] = 1000;
 }
 BENCHMARK(BM_RunnerAutoplay)->Unit(benchmark::kMillisecond)->Iterations(3);
 

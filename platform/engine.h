@@ -116,7 +116,10 @@ public:
     void destroy(Component& c);
     // Keeps an object (a root, or it becomes one) alive across scene loads.
     void keepAcrossLoads(SceneObject& obj);
-    // The first active object with this tag, or nullptr; all active objects with it.
+    // The first active object with this tag, or nullptr; all active objects with it. The first
+    // is remembered per tag until the tree changes (an object joins, leaves, moves, or is
+    // activated) or it stops qualifying, so asking every frame costs no walk; a tag is set while
+    // its object is built, not changed on an object already found.
     SceneObject* findWithTag(std::string_view tag) const;
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
     // The first active object with this name (searching whole trees), or nullptr.
@@ -150,6 +153,7 @@ public:
     void componentAttached(Component& c);
     void objectActivated(SceneObject& obj);
     void objectAttachedToScene(SceneObject& obj);  // a detached tree joins the scene
+    void treeChanged() { ++treeVersion_; }         // an object moved in the tree, or left it
     void startRoutine(Component& owner, std::string name, Routine r);
     void stopRoutines(const Component& owner, std::string_view name);  // "" stops all
     void invokeRepeating(Component& owner, std::string name, float delay, float interval);
@@ -196,6 +200,14 @@ private:
     std::vector<Component*> componentDestroys_;
     uint64_t pass_ = 0;
     int building_ = 0;
+    // findWithTag's answers, valid while treeVersion_ is what it was when each was found.
+    struct TagFound {
+        std::string tag;
+        Ref<SceneObject> object;
+        uint64_t version = 0;
+    };
+    mutable std::vector<TagFound> tagsFound_;
+    uint64_t treeVersion_ = 0;
     bool listsDirty_ = false;
 };
 

@@ -16,7 +16,8 @@ build="${1:-${BUILD_DIR:-$root/build}}"
 binary="$build/app/skarvel"
 window_seconds="${SECONDS_WINDOW:-20}"
 headless_seconds="${SECONDS_HEADLESS:-600}"
-[ -x "$binary" ] || { echo "measure: no $binary; build first (scripts/build.sh)" >&2; exit 2; }
+[ -x "$binary" ] && [ -x "$build/bench/bench_startup" ] ||
+  { echo "measure: no $binary or bench_startup; build first (scripts/build.sh)" >&2; exit 2; }
 command -v jq >/dev/null || { echo "measure: needs jq (apt-get install jq)" >&2; exit 2; }
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -46,11 +47,12 @@ field() { jq -r ".$2 // \"-\"" "$work/$1.json"; }
 
 window_line() {
   local label="$1"
-  local frames wall first
+  local frames
   frames=$(field "$label" frames)
-  first=$(field "$label" first_frame_ms)
-  printf "  %-8s first frame %6.0f ms | %5.1f fps held | frame work p50 %5.2f ms, p99 %6.2f ms | cpu/frame main %5.2f ms, process %5.2f ms | peak %4s MiB\n" \
-    "$2" "$first" "$(awk -v f="$frames" -v s="$window_seconds" 'BEGIN {print f / s}')" \
+  printf "  %-8s %5.1f fps held | presents p50 %5.2f ms, p99 %5.2f ms, %5.2f %% over 20 ms | frame work p50 %5.2f ms, p99 %6.2f ms | cpu/frame main %5.2f ms, process %5.2f ms | peak %4s MiB\n" \
+    "$2" "$(awk -v f="$frames" -v s="$window_seconds" 'BEGIN {print f / s}')" \
+    "$(field "$label" present_ms_p50)" "$(field "$label" present_ms_p99)" \
+    "$(field "$label" presents_over_20ms_pct)" \
     "$(field "$label" frame_ms_p50)" "$(field "$label" frame_ms_p99)" \
     "$(field "$label" cpu_ms_per_frame)" "$(field "$label" process_cpu_ms_per_frame)" \
     "$(peak_mib "$label")"
@@ -58,15 +60,27 @@ window_line() {
 
 headless_line() {
   local label="$1"
-  printf "  %-8s %8.1f game s per wall s (%s game s in %.2f wall s) | peak %4s MiB\n" "$2" \
+  printf "  %-8s %7.0fx real time in frames | %7.1f game s per wall s (%s frames, %s game s in %.2f wall s) | peak %4s MiB\n" "$2" \
+    "$(field "$label" frames_x_realtime)" \
     "$(awk -v g="$(field "$label" game_seconds)" -v w="$(field "$label" wall_seconds)" \
       'BEGIN {print g / w}')" \
-    "$(field "$label" game_seconds)" "$(field "$label" wall_seconds)" "$(peak_mib "$label")"
+    "$(field "$label" frames)" "$(field "$label" game_seconds)" "$(field "$label" wall_seconds)" \
+    "$(peak_mib "$label")"
+}
+
+# The start-up figures: bench_startup's medians (exec to first present), game and floor.
+startup_lines() {
+  local prefix="$1"
+  # shellcheck disable=SC2086
+  $prefix "$build/bench/bench_startup" --benchmark_format=json 2>/dev/null |
+    jq -r '.benchmarks[] | "  \(.name | sub("BM_Startup"; "") | sub("/.*"; "") | ascii_downcase): exec to first frame \(.game_ms | floor) ms, floor \(.floor_ms | floor) ms, \(.game_over_floor * 100 | floor / 100)x the floor (goal 1.3x)"'
 }
 
 measure() {
   local name="$1" prefix="$2"
   echo "== $name"
+  echo " start-up, 540x960 window, Xvfb + llvmpipe:"
+  startup_lines "$prefix"
   echo " window 540x960, Xvfb + llvmpipe, autoplay, $window_seconds s each:"
   run "w_runner_$name" "$prefix" --autoplay --seconds "$window_seconds"
   window_line "w_runner_$name" runner

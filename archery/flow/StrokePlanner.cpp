@@ -18,7 +18,7 @@ constexpr float kLengths[] = {2.5f, 4.f, 6.f, 8.5f};  // stroke lengths tried, w
 constexpr float kStartSpacing = 0.06f;                // seconds between tried start points
 constexpr float kStartSpan = 1.0f;                    // seconds of the path where strokes start
 
-bool inside(const StrokePlanner::Box& b, glm::vec3 p, float grow) {
+inline bool inside(const StrokePlanner::Box& b, glm::vec3 p, float grow) {
     return p.x >= b.min.x - grow && p.x <= b.max.x + grow && p.y >= b.min.y - grow &&
            p.y <= b.max.y + grow && p.z >= b.min.z - grow && p.z <= b.max.z + grow;
 }
@@ -54,8 +54,7 @@ struct ZoneFrame {
 
 // ---- Public functions -----------------------------------------------------------------------
 
-StrokePlanner::Outcome StrokePlanner::predict(glm::vec3 p, glm::vec3 v, const Zone* zone) const {
-    Outcome out;
+StrokePlanner::Outcome StrokePlanner::fly(Flight f, const Zone* zone, Trail* trail) const {
     std::optional<ZoneFrame> frame;
     glm::vec3 push(0.f);
     if (zone) {
@@ -64,34 +63,80 @@ StrokePlanner::Outcome StrokePlanner::predict(glm::vec3 p, glm::vec3 v, const Zo
     }
     const glm::vec3 centre = goal.centre();
     const int steps = int(horizon / step);
-    bool wasInside = false, pushNext = false;
     const float keep = 1.f - drag * step;
-    for (int k = 1; k <= steps; ++k) {
+    // Every obstacle lies in this box: outside it, none needs testing.
+    Box around{glm::vec3(INFINITY), glm::vec3(-INFINITY)};
+    for (const Box& b : obstacles) {
+        around.min = glm::min(around.min, b.min);
+        around.max = glm::max(around.max, b.max);
+    }
+    Outcome& out = f.out;
+    glm::vec3 &p = f.p, &v = f.v;
+    // The closest approach of these steps is kept squared, and its root taken when needed: the
+    // root of the least square is the least root, to the last bit.
+    float miss2 = INFINITY;
+    const auto closest = [&] { return std::min(out.miss, std::sqrt(miss2)); };
+    for (int k = f.step + 1; k <= steps; ++k) {
         const float t = float(k) * step;
-        v += (gravity + (pushNext ? push : glm::vec3(0.f))) * step;
+        v += (gravity + (f.pushNext ? push : glm::vec3(0.f))) * step;
         v *= keep;
         p += v * step;
-        out.miss = std::min(out.miss, glm::distance(p, centre));
+        const glm::vec3 d = p - centre;
+        miss2 = std::min(miss2, glm::dot(d, d));
         out.time = t;
         if (inside(goal, p, arrowRadius)) {
             out.hit = true;
-            return out;
+            break;
         }
-        for (const Box& b : obstacles)
-            if (inside(b, p, obstacleMargin)) return out;
-        if (p.y < floorY) return out;
+        bool stuck = p.y < floorY;
+        if (!stuck && inside(around, p, obstacleMargin))
+            for (const Box& b : obstacles) stuck = stuck || inside(b, p, obstacleMargin);
+        if (stuck) break;
+        if (trail) {
+            trail->position.push_back(p);
+            trail->velocity.push_back(v);
+            trail->miss.push_back(closest());
+        }
         // The overlap found after this step pushes during the next one, from the second on.
         const bool in = frame && t > zone->on && t <= zone->off && frame->contains(p);
-        pushNext = in && wasInside;
+        f.pushNext = in && f.wasInside;
+        f.wasInside = in;
+    }
+    out.miss = closest();
+    if (trail) trail->outcome = out;
+    return out;
+}
+
+StrokePlanner::Outcome StrokePlanner::predict(glm::vec3 p, glm::vec3 v, const Zone* zone) const {
+    return fly(Flight{p, v, Outcome{}}, zone, nullptr);
+}
+
+StrokePlanner::Outcome StrokePlanner::predictFrom(const Trail& unsteered, const Zone& zone) const {
+    // Up to the step after the second step in a row inside the zone, nothing pushes: the
+    // flight is the unsteered one, so it is taken from the trail rather than flown again.
+    const ZoneFrame frame(zone.stroke, zoneSize, arrowRadius);
+    bool wasInside = false;
+    for (size_t i = 0; i < unsteered.position.size(); ++i) {
+        const int k = int(i) + 1;
+        const float t = float(k) * step;
+        if (t > zone.off) break;  // no step pushes from here on
+        const bool in = t > zone.on && frame.contains(unsteered.position[i]);
+        if (in && wasInside) {
+            Flight f{unsteered.position[i], unsteered.velocity[i], Outcome{}, k, true, true};
+            f.out.miss = unsteered.miss[i];
+            f.out.time = t;
+            return fly(f, &zone, nullptr);
+        }
         wasInside = in;
     }
-    return out;
+    return unsteered.outcome;
 }
 
 std::optional<StrokePlanner::Plan> StrokePlanner::plan(
     glm::vec3 position, glm::vec3 velocity, float on, float off,
     const std::function<bool(const Stroke&)>& drawable) const {
-    const Outcome unsteered = predict(position, velocity, nullptr);
+    Trail trail;
+    const Outcome unsteered = fly(Flight{position, velocity, Outcome{}}, nullptr, &trail);
 
     // The unsteered path, to start strokes on it.
     std::vector<glm::vec3> path;
@@ -129,7 +174,7 @@ std::optional<StrokePlanner::Plan> StrokePlanner::plan(
                 Zone z{{{from.x, from.y, 0}, {from.x + dir.x * len, from.y + dir.y * len, 0}},
                        on,
                        off};
-                const Outcome o = predict(position, velocity, &z);
+                const Outcome o = predictFrom(trail, z);
                 // Hits first, the nearest the goal's centre; a short stroke breaks ties.
                 const float cost = (o.hit ? 0.f : 100.f) + o.miss + 0.02f * len;
                 found.push_back({z.stroke, o, cost});

@@ -68,6 +68,26 @@ class StrokePlanner {
     // Returns nothing when no drawable candidate improves on flying unsteered.
     std::optional<Plan> plan(glm::vec3 position, glm::vec3 velocity, float on, float off,
                              const std::function<bool(const Stroke&)>& drawable) const;
+
+  private:
+    // The unsteered flight, step by step (index k: after step k + 1), up to where it stopped.
+    struct Trail {
+        std::vector<glm::vec3> position, velocity;
+        std::vector<float> miss;
+        Outcome outcome;
+    };
+    // A flight in progress: its state after `step` steps.
+    struct Flight {
+        glm::vec3 p, v;
+        Outcome out;
+        int step = 0;
+        bool wasInside = false, pushNext = false;
+    };
+    // Runs `flight` on to its end under `zone` (or none); `trail`, when given, records each step.
+    Outcome fly(Flight flight, const Zone* zone, Trail* trail) const;
+    // The flight under `zone` from the start of `unsteered`: the same as the unsteered one up to
+    // the step where the zone first pushes, and flown on from there.
+    Outcome predictFrom(const Trail& unsteered, const Zone& zone) const;
 };
 
 }  // namespace sk

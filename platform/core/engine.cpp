@@ -104,6 +104,7 @@ void Engine::guarded(const SceneObject* obj, const char* what, const std::functi
 // ---- Objects --------------------------------------------------------------------------------
 
 SceneObject& Engine::adoptRoot(std::unique_ptr<SceneObject> obj) {
+    ++treeVersion_;
     SceneObject& ref = *obj;
     const bool joins = !obj->inScene();
     roots_.push_back(std::move(obj));
@@ -115,6 +116,7 @@ SceneObject& Engine::adoptRoot(std::unique_ptr<SceneObject> obj) {
 std::unique_ptr<SceneObject> Engine::releaseRoot(SceneObject* obj) {
     auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& p) { return p.get() == obj; });
     if (it == roots_.end()) return nullptr;
+    ++treeVersion_;
     auto owned = std::move(*it);
     roots_.erase(it);
     return owned;
@@ -160,6 +162,13 @@ void Engine::keepAcrossLoads(SceneObject& obj) {
 }
 
 SceneObject* Engine::findWithTag(std::string_view tag) const {
+    TagFound* known = nullptr;
+    for (TagFound& t : tagsFound_)
+        if (t.tag == tag) known = &t;
+    if (known && known->version == treeVersion_ && known->object) {
+        SceneObject* o = known->object.get();
+        if (o->tag == tag && o->activeInHierarchy() && !o->isDestroyPending()) return o;
+    }
     SceneObject* found = nullptr;
     std::function<bool(SceneObject&)> visit = [&](SceneObject& o) {
         if (!o.activeInHierarchy()) return false;
@@ -173,6 +182,12 @@ SceneObject* Engine::findWithTag(std::string_view tag) const {
     };
     for (auto& r : roots_)
         if (visit(*r)) break;
+    // Only a found object is remembered: one tagged later must be found the next time.
+    if (found) {
+        if (!known) known = &tagsFound_.emplace_back(TagFound{std::string(tag), {}, 0});
+        known->object = found->ref();
+        known->version = treeVersion_;
+    }
     return found;
 }
 
@@ -240,6 +255,7 @@ void Engine::callCreatedTree(SceneObject& obj) {
 }
 
 void Engine::objectActivated(SceneObject& obj) {
+    ++treeVersion_;
     if (building_ > 0) return;
     callCreatedTree(obj);
 }

@@ -8,7 +8,8 @@ namespace sk {
 // ---- Public functions -----------------------------------------------------------------------
 
 int runHostedLoop(std::unique_ptr<HostedLoop> loop) {
-    while (loop->frame()) loop->pace();
+    while (loop->frame()) {
+    }
     return loop->finish();
 }
 

@@ -1,14 +1,16 @@
 // Who owns the frame loop: the seam between a run of frames and the platform that drives it.
 //
-// A run (the app's window run) says how to run one frame, how to wait for the next one's turn,
-// and how to end. The platform's host drives it:
-//   - the desktop (platform/core/frame_host.cpp) loops on the calling thread: frame(), pace(),
-//     frame(), ... until frame() returns false, then finish(), and returns its exit code;
-//   - a browser (platform/web/frame_host.cpp) owns the loop itself: runHostedLoop() hands the
-//     run to the page's animation frames and returns at once, so that main() can return to
-//     the browser. One frame() runs per animation frame (the browser paces them: pace() is
-//     never called); while the page is hidden no frame runs and setHidden(true) has been
-//     called. When frame() returns false, finish() runs and the run is destroyed.
+// A run (the app's window run) says how to run one frame and how to end. The platform's host
+// drives it:
+//   - the desktop (platform/core/frame_host.cpp) loops on the calling thread: frame(), frame(),
+//     ... until frame() returns false, then finish(), and returns its exit code. Each frame
+//     paces itself (it presents on the target rate's grid);
+//   - a browser (platform/web/frame_host.cpp) owns the loop itself: runHostedLoop() says
+//     setPacedByHost(true) (the page's animation frames pace: a frame only presents), hands the
+//     run to the browser and returns at once, so that main() can return to the browser. One
+//     frame() runs per animation frame; while the page is hidden no frame runs and
+//     setHidden(true) has been called. When frame() returns false, finish() runs and the run
+//     is destroyed (a moment later).
 // So everything a run uses must belong to the run (or outlive the process): nothing on the
 // stack of the function that called runHostedLoop().
 #pragma once
@@ -26,8 +28,8 @@ class HostedLoop {
     virtual ~HostedLoop() = default;
     // Runs one frame (events, the engine's frame, the swap); false when the run is over.
     virtual bool frame() = 0;
-    // Waits until the next frame's turn (desktop only).
-    virtual void pace() = 0;
+    // True: the host's own clock paces the frames, so a frame does not wait for its turn.
+    virtual void setPacedByHost(bool paced) = 0;
     // The host says the app went to the background (true) or came back (false).
     virtual void setHidden(bool hidden) = 0;
     // Ends the run (screenshot, report) and returns the exit code.

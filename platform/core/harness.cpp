@@ -23,7 +23,7 @@ void Harness::step(int frames) {
             const auto t0 = std::chrono::steady_clock::now();
             engine.runFrame(dt);
             const auto t1 = std::chrono::steady_clock::now();
-            frameMs_.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            frameTimes_.add(std::chrono::duration<double, std::milli>(t1 - t0).count());
         } else {
             engine.runFrame(dt);
         }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/core/frame_time_summary.h"
 #include "platform/core/script.h"
 #include "platform/engine.h"
 
@@ -22,7 +23,7 @@ struct HarnessOptions {
     int fps = 60;
     uint64_t seed = 1;
     vec2 screen{1080.f, 1920.f};
-    bool measure = false;  // record each frame's wall time
+    bool measure = false;  // summarise each frame's wall time
 };
 
 class Harness {
@@ -47,8 +48,8 @@ public:
     void drag(vec2 reference);
     void release(vec2 reference);
     void key(Key k);
-    // Wall milliseconds of each measured frame.
-    const std::vector<double>& frameMs() const { return frameMs_; }
+    // The wall milliseconds of the measured frames, summarised (a fixed size, however long the run).
+    const FrameTimeSummary& frameTimes() const { return frameTimes_; }
     // Called after every frame (a test's probe, the app's screenshot or quit check).
     std::function<void()> afterEachFrame;
 
@@ -56,7 +57,7 @@ private:
     int fps_;
     bool measure_;
     uint64_t frames_ = 0;
-    std::vector<double> frameMs_;
+    FrameTimeSummary frameTimes_;
 };
 
 }  // namespace sk

@@ -380,6 +380,7 @@ std::unique_ptr<SceneObject> SceneObject::detachChild(SceneObject* c) {
     auto owned = std::move(*it);
     children_.erase(it);
     owned->parent_ = nullptr;
+    if (engine_) engine_->treeChanged();
     owned->worldDirty_ = false;  // force the walk: the world placement changes with the parent
     owned->markWorldDirty();
     return owned;
@@ -391,6 +392,7 @@ void SceneObject::adoptChild(std::unique_ptr<SceneObject> c, size_t index) {
     c->markWorldDirty();
     c->refreshActive(activeInHierarchy_);
     SceneObject* raw = c.get();
+    if (engine_) engine_->treeChanged();
     if (index >= children_.size())
         children_.push_back(std::move(c));
     else

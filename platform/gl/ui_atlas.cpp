@@ -27,23 +27,17 @@ void UIAtlas::init() {
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    std::vector<uint8_t> zero(size_t(kSize) * kSize, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, zero.data());
+    // No contents: every texel a quad samples is uploaded first (a sprite's whole cell, the
+    // solid block, a glyph with its empty border), so 4 MB of zeros need not be sent at start.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-    // The sprites, in rows of cells from the top.
+    // The sprites, in rows of cells from the top, are baked when first drawn.
     const int rows = (kSpriteCount + kCellsPerRow - 1) / kCellsPerRow;
-    std::vector<uint8_t> cells(size_t(kSize) * size_t(rows * kSpriteCell), 0);
-    for (int i = 0; i < kSpriteCount; ++i) {
-        const int cx = (i % kCellsPerRow) * kSpriteCell, cy = (i / kCellsPerRow) * kSpriteCell;
-        bakeSprite(Sprite(i), kSpriteCell, kSpriteSpread, &cells[size_t(cy) * kSize + size_t(cx)],
-                   kSize);
-    }
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSize, rows * kSpriteCell, GL_RED, GL_UNSIGNED_BYTE,
-                    cells.data());
+    baked_.assign(size_t(kSpriteCount), false);
 
     // The solid block sits at the start of the row below the sprites.
     const int solidY = rows * kSpriteCell + kGap;
@@ -65,10 +59,19 @@ void UIAtlas::release() {
     glyphs_.clear();
 }
 
-UIAtlas::Region UIAtlas::sprite(Sprite s) const {
+UIAtlas::Region UIAtlas::sprite(Sprite s) {
     const int i = int(s) < kSpriteCount ? int(s) : int(Sprite::Rounded);
-    const float cx = float((i % kCellsPerRow) * kSpriteCell);
-    const float cy = float((i / kCellsPerRow) * kSpriteCell);
+    const int x = (i % kCellsPerRow) * kSpriteCell, y = (i / kCellsPerRow) * kSpriteCell;
+    if (texture_ && !baked_[size_t(i)]) {
+        bitmap_.assign(size_t(kSpriteCell) * kSpriteCell, 0);
+        bakeSprite(Sprite(i), kSpriteCell, kSpriteSpread, bitmap_.data(), kSpriteCell);
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, kSpriteCell, kSpriteCell, GL_RED,
+                        GL_UNSIGNED_BYTE, bitmap_.data());
+        baked_[size_t(i)] = true;
+    }
+    const float cx = float(x), cy = float(y);
     // Half a texel in from the cell's border, so that filtering never reads a neighbour.
     const float in = 0.5f, n = float(kSize);
     return {vec2(cx + in, cy + in) / n, vec2(cx + kSpriteCell - in, cy + kSpriteCell - in) / n};

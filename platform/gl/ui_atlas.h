@@ -1,4 +1,5 @@
-// The UI's one texture: the sprites (baked once as distance fields), a solid texel for plain
+// The UI's one texture: the sprites (each baked as a distance field the first time it is
+// drawn, so that start-up bakes only what the first screen shows), a solid texel for plain
 // rectangles, and the glyphs of the labels (coverage bitmaps at the exact pixel sizes the UI
 // lays text out at, added the first time each is drawn).
 //
@@ -31,13 +32,14 @@ class UIAtlas {
     UIAtlas(const UIAtlas&) = delete;
     UIAtlas& operator=(const UIAtlas&) = delete;
 
-    // Makes the texture and bakes the sprites.
+    // Makes the texture (the sprites are baked on first use).
     void init();
     void release();
     GLuint texture() const { return texture_; }
 
-    // The cell of a sprite (Sprite::None and Sprite::Rounded have cells too).
-    Region sprite(Sprite s) const;
+    // The cell of a sprite (Sprite::None and Sprite::Rounded have cells too), baked now if it
+    // was not yet.
+    Region sprite(Sprite s);
     // The centre of a fully covered texel, for plain rectangles.
     vec2 solid() const { return solid_; }
     // A glyph's bitmap in the atlas, rasterised on first use; false when the glyph part is full.
@@ -72,6 +74,7 @@ class UIAtlas {
     int penX_ = 0, penY_ = 0, shelfH_ = 0;
     std::unordered_map<Key, Region, KeyHash> glyphs_;
     std::vector<uint8_t> bitmap_, padded_;  // rasterising scratch
+    std::vector<bool> baked_;               // by sprite
     uint64_t added_ = 0;
 };
 

@@ -17,7 +17,8 @@ struct Window::Impl {
     EventInput input;
     bool vsync = false;
     bool fullscreen = false;
-    uint64_t nextFrame = 0;  // performance-counter time of the next frame's turn
+    uint64_t nextPresent = 0;  // performance-counter time of the next present's turn
+    void (*glFinish)() = nullptr;  // waits until the context's drawing is done
     int refreshRate = 60;    // the display's, in hertz (60 when it does not say)
     bool suspended = false;
     bool hostSuspended = false;  // the host said the app is in the background
@@ -60,7 +61,7 @@ void Window::Impl::setSuspended(bool on) {
     suspended = on;
     pauseMixer(suspended || hostSuspended);
     // The schedule starts again after a suspension rather than rushing to catch up.
-    nextFrame = 0;
+    nextPresent = 0;
 }
 
 void Window::Impl::handle(const SDL_Event& e, Engine& engine, Window& self) {
@@ -135,7 +136,8 @@ bool Window::open(const WindowOptions& o, Log& log, Engine* engine) {
     if (!impl_->vsync) SDL_GL_SetSwapInterval(0);
     impl_->fullscreen = false;
     impl_->suspended = false;
-    impl_->nextFrame = 0;
+    impl_->nextPresent = 0;
+    impl_->glFinish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     SDL_DisplayMode mode{};
     impl_->refreshRate = 60;
     if (SDL_GetWindowDisplayMode(impl_->window, &mode) == 0 && mode.refresh_rate > 0)
@@ -189,31 +191,40 @@ void Window::setHostSuspended(bool on, Engine& engine) {
     if (on) impl_->input.releaseHeld(engine);  // the release will never come
     impl_->hostSuspended = on;
     impl_->pauseMixer(on || impl_->suspended);
-    impl_->nextFrame = 0;
+    impl_->nextPresent = 0;
 }
 
 void Window::present() {
     if (impl_->window) SDL_GL_SwapWindow(impl_->window);
 }
 
-void Window::pace(int targetFps) {
-    // No target: at most the display's rate (a driver may claim vsync and not wait).
-    const int fps = targetFps > 0 ? targetFps : impl_->refreshRate;
+double Window::presentOnTime(int targetFps) {
+    if (!impl_->window) return 0;
+    Impl& im = *impl_;
+    const int fps = targetFps > 0 ? targetFps : im.refreshRate;
     const uint64_t freq = SDL_GetPerformanceFrequency();
     uint64_t period = freq / uint64_t(fps);
-    // When a real vsync paces the swap, a schedule a little faster never delays it.
-    if (impl_->vsync && fps >= impl_->refreshRate) period = period * 95 / 100;
+    if (im.vsync && fps >= im.refreshRate) {
+        // A real vsync places the swap on the display's refresh: a turn a little early never
+        // delays it, and keeps the rate where a driver claims vsync and does not wait.
+        period = period * 95 / 100;
+    } else if (im.glFinish) {
+        im.glFinish();  // the drawing is done before the turn, so the swap lands on it
+    }
     uint64_t now = SDL_GetPerformanceCounter();
-    // A turn missed by more than a frame starts the schedule again rather than rushing.
-    if (impl_->nextFrame == 0 || now > impl_->nextFrame + period) impl_->nextFrame = now;
-    const uint64_t due = impl_->nextFrame;
+    // A turn missed by more than a period starts the grid again rather than rushing.
+    if (im.nextPresent == 0 || now > im.nextPresent + period) im.nextPresent = now;
+    const uint64_t due = im.nextPresent;
+    const uint64_t from = now;
     if (now < due) {
         // Sleep most of the wait, then yield the last millisecond or so away for accuracy.
         const uint64_t ms = (due - now) * 1000 / freq;
         if (ms > 1) SDL_Delay(Uint32(ms - 1));
         while ((now = SDL_GetPerformanceCounter()) < due) SDL_Delay(0);
     }
-    impl_->nextFrame = due + period;
+    SDL_GL_SwapWindow(im.window);
+    im.nextPresent = due + period;
+    return double(now - from) / double(freq);
 }
 
 vec2 Window::drawableSize() const {

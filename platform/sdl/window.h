@@ -9,7 +9,7 @@
 // pbuffer) still gives a context, so screenshots and tests need no display (set
 // SDL_VIDEODRIVER=offscreen to choose it outright).
 //
-// One frame: pollEvents(engine) → engine.runFrame(dt) (which renders) → present() → pace().
+// One frame: pollEvents(engine) → engine.runFrame(dt) (which renders) → presentOnTime(fps).
 //
 // Suspension, as a phone app in the background: when the window is minimised or hidden,
 // pollEvents() marks it suspended and pauses every channel of SDL's audio mixer (when the mixer
@@ -18,9 +18,15 @@
 // the paused channels. The engine's time scale is never touched; the caller restarts its frame
 // clock, so the frame after a suspension is an ordinary one.
 //
-// Pacing: present() waits for the display's refresh when vsync was granted; pace() then sleeps
-// until the target frame rate's next turn, so the rate holds also where vsync is not offered
-// (offscreen, Xvfb, a driver that ignores the swap interval).
+// Pacing puts the presents, not the frame starts, on the target rate's grid, so that frames are
+// shown evenly however long each took to draw. presentOnTime() first waits for the frame's
+// drawing to finish (where no vsync was granted: a software renderer draws at the finish, so
+// the swap itself is then short and steady), then sleeps until the frame's turn and swaps. With
+// vsync granted the swap waits for the display's refresh, and the turn comes a little early so
+// that it never delays a refresh. A frame that misses its turn is shown at once and the next
+// keeps the grid; one that misses it by more than a period starts the grid again (no rush to
+// catch up). The rate holds also where vsync is not offered (offscreen, Xvfb, a driver that
+// ignores the swap interval).
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
@@ -66,11 +72,12 @@ class Window {
     // channels and ends a held press as a minimise does, without marking the window suspended
     // (the host runs no frame meanwhile, so nothing waits in waitWhileSuspended).
     void setHostSuspended(bool on, Engine& engine);
-    // Shows the frame drawn since the last call (the swap; it waits for vsync when on).
+    // Shows the frame drawn since the last call at once (the swap; it waits for vsync when on).
     void present();
-    // Sleeps until this frame's turn at `targetFps` frames per second (-1 or 0: the display's
-    // refresh rate, which vsync would keep anyway).
-    void pace(int targetFps);
+    // Shows the frame drawn since the last call at its turn on the grid of `targetFps` frames
+    // per second (-1 or 0: the display's refresh rate), as described above. Returns the seconds
+    // it slept waiting for the turn (not counting the drawing's finish or the swap).
+    double presentOnTime(int targetFps);
 
     // The drawable's size in pixels and the window's in points.
     vec2 drawableSize() const;

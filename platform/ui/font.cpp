@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -89,11 +88,17 @@ const Font* Font::load(const std::string& path) {
     auto& fonts = loadedFonts();
     if (auto it = fonts.find(path); it != fonts.end()) return it->second.get();
     std::unique_ptr<Font> font(new Font(path));
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     bool ok = false;
     if (in) {
         Impl& im = *font->impl_;
-        im.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // The whole file in one read, its size known first (not one character at a time).
+        const std::streamoff size = in.tellg();
+        in.seekg(0);
+        if (size > 0) {
+            im.data.resize(size_t(size));
+            if (!in.read(reinterpret_cast<char*>(im.data.data()), size)) im.data.clear();
+        }
         const int offset = im.data.empty() ? -1 : stbtt_GetFontOffsetForIndex(im.data.data(), 0);
         ok = offset >= 0 && stbtt_InitFont(&im.info, im.data.data(), offset) != 0;
         if (ok) stbtt_GetFontVMetrics(&im.info, &im.ascent, &im.descent, &im.lineGap);

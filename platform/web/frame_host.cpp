@@ -54,6 +54,7 @@ void runOneFrame(void*) {
 int runHostedLoop(std::unique_ptr<HostedLoop> loop) {
     Host& h = host();
     installPageBridge();  // the game's vibrations and shares reach the page
+    loop->setPacedByHost(true);
     h.loop = std::move(loop);
     h.frames = 0;
     skarvel_page_started();

@@ -9,7 +9,8 @@
 //   skarvel_page_share(t, x)     Web Share API or clipboard; 2 = share sheet, 1 = clipboard, 0 =
 //   none skarvel_page_vibrate(p, n)   navigator.vibrate(pattern of n ms values); 0 without a
 //   vibrator skarvel_page_open(url)       a new tab, only while a tap is fresh; 0 when refused
-//   skarvel_page_save_locked()   1 when this tab holds the save's Web Lock and IndexedDB opened
+//   skarvel_page_save_locked()   1: this tab holds the save's Web Lock and IndexedDB opened;
+//                                0: another tab holds it; -1: no IndexedDB or Web Locks
 // Exported to the page (EMSCRIPTEN_KEEPALIVE, platform/web/frame_host.cpp):
 //   skarvel_set_hidden(h)        the page's visibility changed: frames, game time and sound stop
 //   skarvel_rect_of(name, out)   the screen rectangle of a UI element, in drawable pixels

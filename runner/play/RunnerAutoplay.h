@@ -20,6 +20,7 @@ public:
     int missEvery = 0;          // miss about one landing in this many (0: never on purpose)
     float fingerSpeed = 40.f;   // world units per second the finger's target moves at most
     uint64_t seed = 1;          // of the miss decisions (apart from the game's own numbers)
+    float aimOffset = 0.f;      // world units right of a platform's middle that it steers to
 
     int runs = 0;       // runs started
     int lastTiles = 0;  // the score of the latest run
@@ -28,7 +29,7 @@ public:
     void frame() override;
 
 private:
-    void tapButton(std::string_view name);
+    bool tapButton(std::string_view name);  // false when no such button can be reached
     void steer();
     void updateReport();
 

@@ -48,5 +48,18 @@ TEST(IdleFrame, AllocatesNothing) {
     EXPECT_EQ(test::allocationCount() - before, 0);
 }
 
+// The app's headless run measures every frame; a long run keeps a summary of their times, not
+// each one, so its memory does not grow with the frames.
+TEST(IdleFrame, MeasuredFramesAllocateNothing) {
+    Harness h({.fps = 60, .measure = true});
+    h.engine.log.setEcho(false);
+    h.engine.createObject("idle").add<Idle>();
+    h.step(30);
+    const long before = test::allocationCount();
+    h.step(20000);
+    EXPECT_EQ(test::allocationCount() - before, 0);
+    EXPECT_GT(h.frameTimes().percentile(50), 0);
+}
+
 }  // namespace
 }  // namespace sk

@@ -113,6 +113,42 @@ TEST(SceneModel, FindBySlashPathAndTags) {
     EXPECT_EQ(e.findByName("Bip001"), &bip);
 }
 
+// findWithTag remembers its answer (Camera::main asks it many times a frame); every change
+// of the tree that can change the answer must be seen, in the order a walk would find.
+TEST(SceneModel, FindWithTagSeesEveryChangeOfTheTree) {
+    Engine e;
+    SceneObject& first = e.createObject("first");
+    SceneObject& cam = e.createObject("cam");
+    cam.tag = "MainCamera";
+    ASSERT_EQ(e.findWithTag("MainCamera"), &cam);
+
+    // A tagged object joining under an earlier root comes first in the walk.
+    auto early = std::make_unique<SceneObject>("early");
+    early->tag = "MainCamera";
+    SceneObject& earlyRef = *early;
+    first.adoptChild(std::move(early));
+    EXPECT_EQ(e.findWithTag("MainCamera"), &earlyRef);
+
+    earlyRef.setActive(false);  // the remembered one stops qualifying
+    EXPECT_EQ(e.findWithTag("MainCamera"), &cam);
+    earlyRef.setActive(true);  // and qualifies again, ahead of the other
+    EXPECT_EQ(e.findWithTag("MainCamera"), &earlyRef);
+
+    earlyRef.setParent(&cam, false);  // moved after the other in the walk
+    EXPECT_EQ(e.findWithTag("MainCamera"), &cam);
+
+    e.destroy(cam);  // destroyed at the end of the frame, but not found from now on
+    EXPECT_EQ(e.findWithTag("MainCamera"), nullptr) << "its child goes with it";
+    e.runFrame(0.02);
+    EXPECT_EQ(e.findWithTag("MainCamera"), nullptr);
+
+    // Nothing found is not remembered: an object tagged after the question is found.
+    SceneObject& later = e.createObject("later");
+    later.tag = "MainCamera";
+    EXPECT_EQ(e.findWithTag("MainCamera"), &later);
+    EXPECT_EQ(e.findWithTag("other"), nullptr);
+}
+
 TEST(SceneModel, SpawnCopiesTheWholeTreeAndRemapsInternalReferences) {
     Engine e;
     SceneObject& world = e.createObject("world");

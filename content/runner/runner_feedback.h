@@ -1,0 +1,16 @@
+// The run's feedback, added to scene 0 after its screens: the landing shadow in the world, the
+// score pop and the bonus streak (call-out and pips) on the gameplay screen, and the "new best"
+// ribbon inside the game-over card. None of it takes the pointer: drags still reach the track.
+#pragma once
+
+// ---- Includes -------------------------------------------------------------------------------
+#include "content/runner/runner_screens.h"
+
+namespace sk {
+class BallBehavior;
+namespace runner_content {
+
+void buildPlayFeedback(Engine& e, const Screens& screens, BallBehavior& runner);
+
+}  // namespace runner_content
+}  // namespace sk
