@@ -11,6 +11,7 @@ if [ "${1:-}" = web ] || [ "${1:-}" = web-test ]; then
     emscripten nodejs                 # the WebAssembly compiler and the JS engine its tools run on
     cmake ninja-build make            # building the libraries from their source packages
     dpkg-dev tcl                      # apt-get source unpacks; SQLite's amalgamation is made by tcl
+    python3-fonttools                 # the UI fonts cut down for the download
   )
   # npm comes with some builds of Node; Debian ships it separately.
   command -v npm >/dev/null || packages+=(npm)

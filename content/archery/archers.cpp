@@ -4,9 +4,9 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include <cmath>
 
+#include "archery/combat/HealthPips.h"
 #include "archery/combat/atkObjS.h"
 #include "archery/combat/control.h"
-#include "archery/combat/HealthPips.h"
 #include "archery/combat/enemy.h"
 #include "common/vocabulary.h"
 #include "content/archery/archery_parts.h"

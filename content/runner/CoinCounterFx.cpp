@@ -8,17 +8,9 @@
 #include <cmath>
 #include <string>
 
+#include "platform/tween.h"
+
 namespace sk {
-
-// ---- Internal helpers -----------------------------------------------------------------------
-
-namespace {
-
-float easeOut(float t) {
-    return 1.f - (1.f - t) * (1.f - t);
-}
-
-}  // namespace
 
 // ---- Public functions -----------------------------------------------------------------------
 
@@ -59,11 +51,10 @@ void CoinCounterFx::frame() {
         target_ = value;
         known_ = true;
     }
-    const bool active = object().activeInHierarchy();
-    if (t_ < total_ && active) {
+    if (t_ < total_) {
         t_ = std::min(total_, t_ + e.time.unscaledDeltaTime());
         // The count runs while the coins arrive: it ends with the last one.
-        const float k = total_ > 0 ? easeOut(std::min(1.f, t_ / total_)) : 1.f;
+        const float k = total_ > 0 ? ease(Ease::OutQuad, std::min(1.f, t_ / total_)) : 1.f;
         displayed_ = from_ + int(std::lround(float(target_ - from_) * k));
     } else {
         displayed_ = target_;
@@ -75,8 +66,8 @@ void CoinCounterFx::frame() {
     // The coins, from the source to the icon, each on its own start; the counter's pulse.
     UIRect* to = icon ? icon.get() : nullptr;
     // The icon's place on screen (brought up to date: without a renderer nothing else asks).
-    if (flying_ && t_ < total_ && active && to) UISystem::of(e).updateLayout();
-    const bool fly = flying_ && t_ < total_ && active && to && to->laidOut();
+    if (flying_ && t_ < total_ && to) UISystem::of(e).updateLayout();
+    const bool fly = flying_ && t_ < total_ && to && to->laidOut();
     for (size_t i = 0; i < flyers.size(); ++i) {
         if (!flyers[i]) continue;
         SceneObject& f = flyers[i]->object();
@@ -86,7 +77,7 @@ void CoinCounterFx::frame() {
         if (!on) continue;
         const ScreenRect target = to->screenRect();
         const vec2 scale = to->pixelScale();
-        const float k = easeOut(local);
+        const float k = ease(Ease::OutQuad, local);
         // Screen pixels from the icon's centre, turned into reference pixels (y up); a small
         // arc lifts the middle of the flight.
         vec2 d = (source_ - target.centre()) * (1.f - k);

@@ -6,7 +6,7 @@
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine.h"
@@ -18,8 +18,8 @@ class ShopMarks : public ComponentOf<ShopMarks> {
   public:
     SK_COMPONENT(ShopMarks)
     struct Wear {
-        std::string wornKey;
-        Ref<Image> button;  // the WEAR button's image
+        std::string_view wornKey;  // one of keys::propWorn (static storage)
+        Ref<Image> button;         // the WEAR button's image
         Ref<Label> text;
         Ref<Image> cell;  // the prop's cell, tinted while worn
     };

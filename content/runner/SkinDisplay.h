@@ -9,6 +9,7 @@
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
+#include <optional>
 #include <vector>
 
 #include "platform/engine.h"
@@ -32,7 +33,7 @@ class SkinDisplay : public ComponentOf<SkinDisplay> {
   private:
     void apply();
     int shown_ = -1;
-    int reported_ = -1;  // the bad stored value last reported
+    std::optional<int> reported_;  // the bad stored value last reported (any int may be one)
 };
 
 }  // namespace sk

@@ -28,7 +28,7 @@ inline constexpr float kGroundY = 0.75f;
 // The skins' colours, by skin index (the runner's head, the shop's skin buttons); skin 0 is the
 // figure's own ink.
 inline constexpr vec4 kSkinColours[9] = {
-    {0.08f, 0.08f, 0.1f, 1}, {0.9f, 0.25f, 0.25f, 1}, {0.25f, 0.55f, 0.95f, 1},
+    {0.08f, 0.08f, 0.1f, 1}, {0.9f, 0.25f, 0.25f, 1},  {0.25f, 0.55f, 0.95f, 1},
     {0.25f, 0.75f, 0.4f, 1}, {0.98f, 0.75f, 0.15f, 1}, {0.6f, 0.35f, 0.85f, 1},
     {0.95f, 0.5f, 0.15f, 1}, {0.95f, 0.45f, 0.7f, 1},  {0.2f, 0.75f, 0.75f, 1},
 };

@@ -3,7 +3,10 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include "content/runner/runner_feedback.h"
 
-#include "content/runner/effects.h"
+#include "content/runner/LandingShadow.h"
+#include "content/runner/NewBestBadge.h"
+#include "content/runner/StreakDisplay.h"
+#include "content/runner/TextPop.h"
 #include "content/runner/runner_content.h"
 #include "runner/play/BallBehavior.h"
 
@@ -16,7 +19,8 @@ namespace {
 using ui::anchored;
 
 // An image that lets the pointer through.
-Image& picture(SceneObject& parent, std::string name, const ui::RectDef& def, Sprite sprite, vec4 colour) {
+Image& picture(SceneObject& parent, std::string name, const ui::RectDef& def, Sprite sprite,
+               vec4 colour) {
     Image& i = ui::image(parent, std::move(name), def, sprite, colour);
     i.raycastTarget = false;
     return i;
@@ -39,12 +43,14 @@ void streak(SceneObject& gameplay) {
     auto& display = group.add<StreakDisplay>();
     for (int i = 0; i < 3; ++i)
         display.pips.emplace_back(&picture(group, "Pip" + std::to_string(i),
-                                           ui::centred({float(i - 1) * 70.f, 0}, {44, 44}), Sprite::Circle,
-                                           display.pipOff));
-    display.streakText = &ui::label(group, "Count", "", ui::centred({170, 0}, {120, 60}),
-                                    {.fontSize = 44, .color = kGold, .align = HAlign::Left, .bold = true});
+                                           ui::centred({float(i - 1) * 70.f, 0}, {44, 44}),
+                                           Sprite::Circle, display.pipOff));
+    display.streakText =
+        &ui::label(group, "Count", "", ui::centred({170, 0}, {120, 60}),
+                   {.fontSize = 44, .color = kGold, .align = HAlign::Left, .bold = true});
     // The call-out sits on a dark pill, readable over the pale sky as over the sea.
-    SceneObject& pill = ui::group(gameplay, "PerfectCallout", anchored({0.5f, 1}, {0, -470}, {520, 110}));
+    SceneObject& pill =
+        ui::group(gameplay, "PerfectCallout", anchored({0.5f, 1}, {0, -470}, {520, 110}));
     picture(pill, "Back", ui::fill(), Sprite::Rounded, {0.05f, 0.05f, 0.15f, 0.6f});
     display.calloutText = &ui::label(pill, "Text", "PERFECT", ui::fill(8),
                                      {.fontSize = 70, .color = kGold, .bold = true});
@@ -56,7 +62,9 @@ void newBest(SceneObject& gameOver) {
     SceneObject* card = gameOver.find("Card");
     if (!card) {
         if (Engine* e = gameOver.engine())
-            e->log.error("runner feedback: the game-over panel has no \"Card\"; the new-best ribbon is left out");
+            e->log.error(
+                "runner feedback: the game-over panel has no \"Card\"; the new-best ribbon is left "
+                "out");
         return;
     }
     // In the score caption's row, which it covers: the score below it is the new best.
@@ -65,7 +73,8 @@ void newBest(SceneObject& gameOver) {
     // The stars stand clear of the words, at the ribbon's ends.
     picture(badge, "StarLeft", ui::centred({-232, 0}, {60, 60}), Sprite::Star, kWhite);
     picture(badge, "StarRight", ui::centred({232, 0}, {60, 60}), Sprite::Star, kWhite);
-    ui::label(badge, "Text", "NEW BEST!", ui::fill(6), {.fontSize = 54, .color = kInk, .bold = true});
+    ui::label(badge, "Text", "NEW BEST!", ui::fill(6),
+              {.fontSize = 54, .color = kInk, .bold = true});
     badge.setActive(false);
     card->add<NewBestBadge>().badge = &badge;
 }

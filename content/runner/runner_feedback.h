@@ -10,6 +10,8 @@ namespace sk {
 class BallBehavior;
 namespace runner_content {
 
+// Adds the landing shadow to the scene, the score pop to `runner`'s score label, the streak to
+// the gameplay panel and the ribbon to the game-over card of `screens`.
 void buildPlayFeedback(Engine& e, const Screens& screens, BallBehavior& runner);
 
 }  // namespace runner_content

@@ -6,6 +6,7 @@
 
 #include "common/vocabulary.h"
 #include "content/button_click.h"
+#include "content/runner/RunFraming.h"
 #include "content/runner/RunGuard.h"
 #include "content/runner/SkinDisplay.h"
 #include "content/runner/effects.h"
@@ -28,24 +29,6 @@
 #include "runner/services/IntentShareScript.h"
 #include "runner/services/Leaderboard.h"
 
-namespace sk {
-
-// The camera's framing: further back until the run starts, so that the start screen shows the
-// runner on its pad in the middle of the screen; from the countdown's end on, the play offset,
-// which the follower glides to.
-class RunFraming : public ComponentOf<RunFraming> {
-public:
-    SK_COMPONENT(RunFraming)
-    Ref<CameraFollow> follow;
-    vec3 startOffset{0.f}, playOffset{0.f};
-    void physicsStep() override {
-        const bool playing = DragMove::instance && DragMove::instance->hasGameStarted;
-        if (follow) follow->offset = playing ? playOffset : startOffset;
-    }
-};
-
-}  // namespace sk
-
 namespace sk::runner_content {
 
 // ---- Internal helpers -----------------------------------------------------------------------
@@ -55,7 +38,8 @@ namespace {
 // The camera sits high behind the runner and looks over it, so that the runner stands in the
 // lower middle of the screen with the next platforms ahead of it, up to the fog.
 constexpr vec3 kCameraOffset{0, 0, -9.f};
-constexpr vec3 kStartOffset{0, 0, -12.9f};  // the start screen: the runner a little below the middle
+constexpr vec3 kStartOffset{0, 0,
+                            -12.9f};  // the start screen: the runner a little below the middle
 constexpr float kCameraHeight = 7.8f;
 constexpr float kCameraPitch = 22.f;
 
@@ -63,7 +47,8 @@ constexpr float kCameraPitch = 22.f;
 SceneObject& buildCamera(Engine& e, SceneObject& runner) {
     SceneObject& cam = e.createObject("Main Camera");
     cam.tag = std::string(tags::mainCamera);
-    cam.setPosition(runner.position() + vec3(0, kCameraHeight - runner.position().y, kStartOffset.z));
+    cam.setPosition(runner.position() +
+                    vec3(0, kCameraHeight - runner.position().y, kStartOffset.z));
     cam.setEulerAngles({kCameraPitch, 0, 0});
     auto& camera = cam.add<Camera>();
     camera.fieldOfView = 62;
@@ -139,7 +124,8 @@ void buildScene(Engine& e) {
     meshObject(streak, "Ring", Mesh::cylinder(), glow({1, 0.85f, 0.2f, 0.7f}), {0, 0.05f, 0},
                {1.1f, 0.03f, 1.1f});
     // A faint halo: the figure stays readable through it.
-    meshObject(streak, "Halo", Mesh::sphere(), glow({1, 0.9f, 0.45f, 0.16f}), {0, 0.6f, 0}, vec3(1.15f));
+    meshObject(streak, "Halo", Mesh::sphere(), glow({1, 0.9f, 0.45f, 0.16f}), {0, 0.6f, 0},
+               vec3(1.15f));
 
     SceneObject& audio = e.createObject("Audio");
     AudioSource& music = sound(e, audio, "Music", "sounds/music");
@@ -218,7 +204,8 @@ void buildScene(Engine& e) {
     skins.head = r.head;
     skins.skins = r.skins;
 
-    const Screens screens = buildMenus(e, {&gm, &menu, &bb, &challenges, &daily, &fiveDay, &share, &skins});
+    const Screens screens =
+        buildMenus(e, {&gm, &menu, &bb, &challenges, &daily, &fiveDay, &share, &skins});
     // No run plays under the challenges panel.
     auto& guard = managers.add<RunGuard>();
     guard.runPanels = {screens.gameplay, screens.gameOver};

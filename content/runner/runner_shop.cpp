@@ -4,6 +4,7 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include <string>
 
+#include "common/keys.h"
 #include "content/card_style.h"
 #include "content/runner/ScreenShape.h"
 #include "content/runner/ShopMarks.h"
@@ -73,7 +74,6 @@ void buildShop(Engine&, SceneObject& canvas, const MenuWiring& w, Screens& s) {
     Ref<SceneObject>* locks[8] = {&menu.hat_Lock,   &menu.glasses_Lock, &menu.moustache_Lock,
                                   &menu.gun_Lock,   &menu.sword_Lock,   &menu.hammer_Lock,
                                   &menu.guitar_Lock, &menu.redman_Lock};
-    const char* worn[8] = {"hat", "glasses", "moustache", "gun", "sword", "hammer", "guitar", "redStickman"};
     // Four props a row: the icon, the name, and under them the price (bought: WEAR).
     for (int i = 0; i < 8; ++i) {
         const PropRow& p = kProps[i];
@@ -91,8 +91,8 @@ void buildShop(Engine&, SceneObject& canvas, const MenuWiring& w, Screens& s) {
                                   anchored({0.5f, 0}, {0, 10}, {220, 66}),
                                   {.color = kGreen, .text = {.fontSize = 36, .color = kWhite, .bold = true}});
         *buttons[i] = &wear.object();
-        marks.wear.push_back({worn[i], wear.object().get<Image>(), wear.object().find("Text")->get<Label>(),
-                              cell.get<Image>()});
+        marks.wear.push_back({keys::propWorn[size_t(i)], wear.object().get<Image>(),
+                              wear.object().find("Text")->get<Label>(), cell.get<Image>()});
         Button& lock = ui::button(cell, std::string(p.key) + "_Lock", std::to_string(p.price),
                                   Ref<Component>(w.menu), p.buy, anchored({0.5f, 0}, {0, 10}, {220, 66}),
                                   {.color = kGold, .text = {.fontSize = 36, .color = kInk, .bold = true}});

@@ -88,11 +88,14 @@ SceneObject& platformTemplate(Engine& e, const std::string& name, vec4 colour, b
     sides.tag = std::string(tags::nonBonus);
     const float sideW = kTopHalf - kZoneHalfX;
     for (float side : {-1.f, 1.f})
-        trigger(sides, {side * (kZoneHalfX + sideW / 2), kMarkerY, 0}, {sideW, kMarkerH, 2 * kTopHalf});
+        trigger(sides, {side * (kZoneHalfX + sideW / 2), kMarkerY, 0},
+                {sideW, kMarkerH, 2 * kTopHalf});
     SceneObject& ends = bonus.addChild("RingEnds");
     ends.tag = std::string(tags::nonBonus);
-    trigger(ends, {0, kMarkerY, (kZoneZ0 - kTopHalf) / 2}, {2 * kZoneHalfX, kMarkerH, kZoneZ0 + kTopHalf});
-    trigger(ends, {0, kMarkerY, (kZoneZ1 + kTopHalf) / 2}, {2 * kZoneHalfX, kMarkerH, kTopHalf - kZoneZ1});
+    trigger(ends, {0, kMarkerY, (kZoneZ0 - kTopHalf) / 2},
+            {2 * kZoneHalfX, kMarkerH, kZoneZ0 + kTopHalf});
+    trigger(ends, {0, kMarkerY, (kZoneZ1 + kTopHalf) / 2},
+            {2 * kZoneHalfX, kMarkerH, kTopHalf - kZoneZ1});
     SceneObject& centre = marker(bonus, "Centre", "bonus", {0, kMarkerY, kZoneZ},
                                  {2 * kZoneHalfX, kMarkerH, kZoneZ1 - kZoneZ0});
     meshObject(centre, "Gem", Mesh::sphere(), glow({1, 0.9f, 0.35f, 1}), {0, 0.24f, kZoneZ},

@@ -36,6 +36,11 @@ ui::TextStyle onScene(float size, bool bold = true, vec4 colour = kWhite) {
             .outlineWidth = std::max(3.f, size / 14.f)};
 }
 
+// The day/night button's caption: the look a press gives, for GameManager::isDayTime's value.
+const char* dayNightCaption(int isDayTime) {
+    return isDayTime == 0 ? "Day" : "Night";
+}
+
 // A round button: a white rim (so the disc stands out from the sea), the coloured disc, its
 // icon and a short caption under it (a child, so it hides with the button).
 Button& roundButton(SceneObject& parent, const char* name, Sprite icon, Component* target,
@@ -103,13 +108,16 @@ void startPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
                                {left, ys[1]}, kPink, kWhite));
     spread(roundButton(rows, "ChallengesButton", Sprite::Trophy, w.game, "challengeToggleButton", "Challenges",
                 {left, ys[2]}, kGold, kInk));
-    Button& dayNight = spread(roundButton(rows, "DayNightButton", Sprite::Moon, w.game, "DayNightToggleButton",
-                                   GameManager::isDayTime == 0 ? "Day" : "Night", {left, ys[3]}, kNavy,
-                                   kGold));
-    Label* dayNightCaption = dayNight.object().find("Caption")->get<Label>();
-    dayNight.onClick.call([dayNightCaption] {
-        dayNightCaption->text = GameManager::isDayTime == 0 ? "Day" : "Night";
-    });
+    // The game manager reads the look from the store at its first run, after this is built:
+    // the caption starts from the store too.
+    Engine* engine = canvas.engine();
+    const int isDayTime = engine ? engine->store().getInt(keys::dayNight, keys::dayNightDefault)
+                                 : GameManager::isDayTime;
+    Button& dayNight =
+        spread(roundButton(rows, "DayNightButton", Sprite::Moon, w.game, "DayNightToggleButton",
+                           dayNightCaption(isDayTime), {left, ys[3]}, kNavy, kGold));
+    Label* caption = dayNight.object().find("Caption")->get<Label>();
+    dayNight.onClick.call([caption] { caption->text = dayNightCaption(GameManager::isDayTime); });
     gm.settingButton = &settings.object();
     gm.shopButton = &shop.object();
     spread(roundButton(rows, "LeaderboardButton", Sprite::Podium, board, "ShowLeaderboardUI", "Ranking",

@@ -14,4 +14,8 @@ target_sources(sk_content PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ScreenShape.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShopMarks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SkinDisplay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LandingShadow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NewBestBadge.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StreakDisplay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TextPop.cpp
 )

@@ -8,6 +8,7 @@ namespace sk::synth {
 // ---- Public functions -----------------------------------------------------------------------
 
 const std::vector<std::string>& clipNames() {
+    // clang-format off
     static const std::vector<std::string> names = {
         // The runner's effects and music.
         "coin", "land", "bonus", "death", "music",
@@ -15,6 +16,7 @@ const std::vector<std::string>& clipNames() {
         "bow", "arrow_hit", "heart", "win", "lose", "jump", "happy", "angry", "hurt", "dead",
         "click", "duel_music",
     };
+    // clang-format on
     return names;
 }
 
@@ -24,6 +26,8 @@ std::vector<int16_t> render(std::string_view name) {
     return renderEffect(name);
 }
 
-bool loops(std::string_view name) { return name == "music" || name == "duel_music"; }
+bool loops(std::string_view name) {
+    return name == "music" || name == "duel_music";
+}
 
 }  // namespace sk::synth

@@ -4,6 +4,7 @@
 #include "platform/sim/score_book.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -44,10 +45,10 @@ void ScoreBook::open(const std::string& path, Log& log) {
     if (path.empty()) return;
     std::string text;
     const TextFileRead read = readTextFile(path, kFileLimit, text);
-    if (read.error) return;  // no scores yet
+    if (read.error == ENOENT) return;  // no scores yet
     if (!read.ok) {
-        // Never written either: replacing a device or a large file of something else with the
-        // scores would destroy it.
+        // Never written either: replacing a file that cannot be read (and the scores it holds),
+        // a device or a large file of something else with the scores would destroy it.
         path_.clear();
         log.error("game services: the scores file " + path + " " + read.why +
                   "; the scores are kept in memory only (set scores_file to a text file)");

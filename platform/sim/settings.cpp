@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/text_file.h"
+#include "platform/text_numbers.h"
 
 namespace sk {
 
@@ -34,12 +35,6 @@ std::string_view trim(std::string_view s) {
     if (first == std::string_view::npos) return {};
     const auto last = s.find_last_not_of(" \t\r");
     return s.substr(first, last - first + 1);
-}
-
-bool parseDouble(std::string_view v, double& out) {
-    const char* end = v.data() + v.size();
-    auto [p, ec] = std::from_chars(v.data(), end, out);
-    return ec == std::errc() && p == end;
 }
 
 // Value setters, each returning "" or the expected form.

@@ -318,7 +318,8 @@ void SimAdNetwork::showVideo() {
 }
 
 void SimAdNetwork::update(double now) {
-    if (screen_ == Screen::InterstitialDue && now >= interstitialAppearsAt_) interstitialAppears(now);
+    if (screen_ == Screen::InterstitialDue && now >= interstitialAppearsAt_)
+        interstitialAppears(now);
     if (screen_ == Screen::Video) {
         const double seconds = services_.settings().simAds.videoSeconds;
         if (now >= videoEnds_) {

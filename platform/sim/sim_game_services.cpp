@@ -25,7 +25,8 @@ bool isTheSaveFile(const std::filesystem::path& scores, const std::string& save)
     const fs::path saveReal = fs::weakly_canonical(save, ec);
     if (ec) return false;
     for (const char* suffix : {"", "-wal", "-shm", "-journal", ".lock"}) {
-        for (const fs::path& file : {fs::path(save + suffix), fs::path(saveReal.string() + suffix)}) {
+        for (const fs::path& file :
+             {fs::path(save + suffix), fs::path(saveReal.string() + suffix)}) {
             if (fs::weakly_canonical(file, ec) == scoresReal && !ec) return true;
             if (fs::equivalent(file, scores, ec) && !ec) return true;
         }

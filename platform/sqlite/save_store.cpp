@@ -26,6 +26,7 @@
 
 #include "platform/app.h"
 #include "platform/sqlite/file_lock.h"
+#include "platform/sqlite/store_journal.h"  // this platform's journal mode
 #include "platform/store.h"
 
 namespace sk {
@@ -127,7 +128,7 @@ struct SaveStore::Impl {
     bool takeLock();
     bool moveAside(const std::string& reason);
     bool startDatabase();
-    void readWhatTheFileHolds();
+    bool readWhatTheFileHolds();
     bool useMemoryOnly(const std::string& reason, const std::string& fix);
     void closeDatabase();
     void write(std::string_view key, const Value& value);
@@ -388,7 +389,7 @@ OpenResult openDatabase(const std::string& path, const std::string& shown, sqlit
         // WAL + NORMAL: a commit is written to the WAL before the call returns (it survives the
         // process being killed) but not synced; syncing happens at checkpoints. Where WAL is not
         // available SQLite keeps its rollback journal, which is durable too, only slower.
-        rc = exec(db, "PRAGMA journal_mode=WAL");
+        rc = exec(db, (std::string("PRAGMA journal_mode=") + storeJournal().mode).c_str());
         if (rc == SQLITE_OK) rc = exec(db, "PRAGMA synchronous=NORMAL");
         if (rc == SQLITE_OK)
             rc = exec(db, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value)");
@@ -490,9 +491,11 @@ void SaveStore::Impl::open() {
         if (!moveAside(r.reason) || !takeLock()) return;
         r = openDatabase(file, path, &db);
     }
-    if (r.kind == OpenKind::Unwritable || (readOnly && r.kind != OpenKind::Ok)) {
+    if (readOnly || r.kind == OpenKind::Unwritable) {
+        sqlite3_close(db);  // open only if SQLite found a way to write what this user cannot
+        db = nullptr;
         if (r.kind != OpenKind::Unwritable) r = readOnlyFile(file, path);
-        readWhatTheFileHolds();
+        if (!readWhatTheFileHolds()) r.reason += "; what it holds cannot be read either";
         useMemoryOnly(r.reason, r.fix);
         return;
     }
@@ -598,11 +601,13 @@ bool SaveStore::Impl::startDatabase() {
     // know the file is in WAL mode, and its checkpoints would do nothing. Without a thread-safe
     // SQLite, or a second connection, the writer checkpoints itself as SQLite normally does.
     sqlite3* second = nullptr;
-    if (sqlite3_threadsafe() != 0 &&
-        sqlite3_open_v2(file.c_str(), &second, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) == SQLITE_OK &&
-        exec(second, "PRAGMA synchronous=NORMAL") == SQLITE_OK &&
-        exec(second, "SELECT count(*) FROM sqlite_schema") == SQLITE_OK) {
+    if (!storeJournal().backgroundCheckpoints) {
+        // This platform's journal needs no checkpoints (platform/sqlite/store_journal.h).
+    } else if (sqlite3_threadsafe() != 0 &&
+               sqlite3_open_v2(file.c_str(), &second, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                               nullptr) == SQLITE_OK &&
+               exec(second, "PRAGMA synchronous=NORMAL") == SQLITE_OK &&
+               exec(second, "SELECT count(*) FROM sqlite_schema") == SQLITE_OK) {
         checkpointer = std::make_unique<Checkpointer>(db, second);
     } else {
         sqlite3_close(second);
@@ -613,10 +618,9 @@ bool SaveStore::Impl::startDatabase() {
 
 // Loads what the file holds into memory without writing to it, for a store that cannot be
 // written: the player sees the progress saved before, and this session's stays in memory.
-void SaveStore::Impl::readWhatTheFileHolds() {
-    if (!readOnlyValues(file, values))
-        log.error("save store " + path + ": what the file holds cannot be read either; starting "
-                  "from an empty store");
+// False, with nothing loaded, when it cannot be read either.
+bool SaveStore::Impl::readWhatTheFileHolds() {
+    return readOnlyValues(file, values);
 }
 
 // Drops the file (closing it, releasing the lock) and keeps the store in memory. Returns false

@@ -111,7 +111,8 @@ void RunnerAutoplay::steer() {
     }
 
     // The landing point of the bounce in progress, or of the next one when standing.
-    const bool bouncing = bb.currentstate != ballState::none && bb.object().position().z < bb.groundPos.z - 0.05f;
+    const bool bouncing =
+        bb.currentstate != ballState::none && bb.object().position().z < bb.groundPos.z - 0.05f;
     const float landingZ = bouncing ? bb.groundPos.z : float(bb.ballPosZ + kBounceLength);
     SceneObject* target = platformAt(bb, landingZ - 0.3f);
     if (!target) return;

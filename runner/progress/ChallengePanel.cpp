@@ -34,9 +34,9 @@ constexpr std::string_view kStarters[4] = {keys::WatchVideo, keys::PlayFirstgame
                                            keys::ShareFriends};
 // The challenges whose claim buttons pay 100 coins.
 constexpr std::string_view kPaidByClaim[] = {
-    keys::PlayFirstgame,   keys::RateUs,          keys::ShareFriends,  keys::UnlockNewBall,
-    keys::ScoreTwoHundred, keys::UnlockTwoBalls,  keys::ScoreFiveHundred, keys::Play25Games,
-    keys::ScoreSevenFifty, keys::Collect50Coins,  keys::Play50Games,    keys::ScoreThousand,
+    keys::PlayFirstgame,   keys::RateUs,         keys::ShareFriends,     keys::UnlockNewBall,
+    keys::ScoreTwoHundred, keys::UnlockTwoBalls, keys::ScoreFiveHundred, keys::Play25Games,
+    keys::ScoreSevenFifty, keys::Collect50Coins, keys::Play50Games,      keys::ScoreThousand,
     keys::Collect200Coins, keys::UnlockAllBalls,
 };
 

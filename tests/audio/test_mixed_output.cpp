@@ -82,13 +82,19 @@ Mixed playThroughTheMixer(const std::string& args, double seconds, const std::st
 
 const int kCeiling = int(mix::kCeiling * 32768);
 
+// At least `seconds` of stereo at 44.1 kHz were written, no sample clipped, and the peak stays
+// under the mix's ceiling.
+void expectHeadroom(const Mixed& m, int seconds) {
+    ASSERT_GT(m.samples.size(), size_t(2 * 44100 * seconds)) << "the disk driver wrote too little";
+    EXPECT_EQ(m.clipped, 0u);
+    EXPECT_LE(m.peak, kCeiling) << 20 * std::log10(m.peak / 32768.0) << " dBFS";
+}
+
 TEST(MixedOutput, TheRunnersLandingsCoinsAndBonusesNeverClip) {
     // Eleven seconds of bouncing after the countdown: a landing every bounce, coins and bonus
     // chimes over the music.
     const Mixed m = playThroughTheMixer("--autoplay", 14, "runner");
-    ASSERT_GT(m.samples.size(), size_t(2 * 44100 * 10)) << "the disk driver wrote too little";
-    EXPECT_EQ(m.clipped, 0u);
-    EXPECT_LE(m.peak, kCeiling) << 20 * std::log10(m.peak / 32768.0) << " dBFS";
+    ASSERT_NO_FATAL_FAILURE(expectHeadroom(m, 10));
     EXPECT_GT(m.peak, 3277) << "hardly anything played";
 }
 
@@ -102,9 +108,7 @@ TEST(MixedOutput, TheArcheryMatchHasMusicUnderItsCuesAndClicksAndNeverClips) {
     }
     const Mixed m =
         playThroughTheMixer("--scene gameMission --autoplay --script " + script, 14, "archery");
-    ASSERT_GT(m.samples.size(), size_t(2 * 44100 * 10)) << "the disk driver wrote too little";
-    EXPECT_EQ(m.clipped, 0u);
-    EXPECT_LE(m.peak, kCeiling) << 20 * std::log10(m.peak / 32768.0) << " dBFS";
+    ASSERT_NO_FATAL_FAILURE(expectHeadroom(m, 10));
     EXPECT_LT(m.silentShare, 0.05) << "stretches of silence: the duel's music is not playing";
 }
 
@@ -145,9 +149,7 @@ TEST(MixedOutput, AnArcheryWinWithItsCheerOverTheMusicNeverClips) {
         play(1.5);
     }  // the device closes: the file is complete
     const Mixed m = readMixed(raw);
-    ASSERT_GT(m.samples.size(), size_t(2 * 44100 * 4)) << "the disk driver wrote too little";
-    EXPECT_EQ(m.clipped, 0u);
-    EXPECT_LE(m.peak, kCeiling) << 20 * std::log10(m.peak / 32768.0) << " dBFS";
+    ASSERT_NO_FATAL_FAILURE(expectHeadroom(m, 4));
     EXPECT_LT(m.silentShare, 0.05);
 }
 

@@ -154,8 +154,8 @@ TEST(Framing, AStrokeCanStartAnywhereBelowTheMatchsHudOnEveryScreenShape) {
         for (float fy : {0.3f, 0.6f, 0.97f})
             for (float fx : {0.03f, 0.5f, 0.97f}) {
                 RaycastHit hit;
-                const bool met = PhysicsWorld::of(m.h.engine)
-                                     .raycast(*cam, vec2(fx, fy) * s.screen, hit, true);
+                const bool met =
+                    PhysicsWorld::of(m.h.engine).raycast(*cam, vec2(fx, fy) * s.screen, hit, true);
                 EXPECT_TRUE(met && hit.object->tag == tags::touchPlane)
                     << "no stroke starts at " << fx << ", " << fy;
             }
@@ -177,7 +177,9 @@ TEST(Framing, TheRunnersFiveLanesStayInViewOnEveryScreenShape) {
             EXPECT_GE(seen, 0.f) << side;
             EXPECT_LE(seen, 1.f) << side;
             if (&s == &kShapes[0]) at916[side] = seen;
-            if (s.screen.y > s.screen.x) EXPECT_NEAR(seen, at916[side], 0.005f) << side;
+            if (s.screen.y > s.screen.x) {
+                EXPECT_NEAR(seen, at916[side], 0.005f) << side;
+            }
         }
     }
 }

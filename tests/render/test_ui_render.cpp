@@ -84,7 +84,8 @@ TEST_F(UIRender, LabelOutlineAndShadowAreDrawnAroundTheText) {
     // The glyphs stay white on top: the middle of the "I" stroke is the text's colour.
     const ScreenRect r = label.object().get<UIRect>()->screenRect();
     int whiteInside = 0;
-    for (int x = int(r.x); x < int(r.x + r.w); ++x) whiteInside += near(at(x, int(r.centre().y)), white, 10);
+    for (int x = int(r.x); x < int(r.x + r.w); ++x)
+        whiteInside += near(at(x, int(r.centre().y)), white, 10);
     EXPECT_GT(whiteInside, 40) << "the text itself is drawn over its outline";
     // Nothing strays more than the outline's width (plus the edge's smoothing) beyond the glyphs.
     ScreenRect box{1e9f, 1e9f, 0, 0};
@@ -94,7 +95,8 @@ TEST_F(UIRender, LabelOutlineAndShadowAreDrawnAroundTheText) {
         box.x = std::min(box.x, g.quad.x), box.y = std::min(box.y, g.quad.y);
         x1 = std::max(x1, g.quad.x + g.quad.w), y1 = std::max(y1, g.quad.y + g.quad.h);
     }
-    EXPECT_EQ(countDiffering(white, int(box.x) - 6, int(box.y) - 6, int(x1) + 6, int(y1) + 6, false), 0);
+    EXPECT_EQ(
+        countDiffering(white, int(box.x) - 6, int(box.y) - 6, int(x1) + 6, int(y1) + 6, false), 0);
 
     label.outlineColor.a = 0;
     label.shadowColor = {0, 0, 0, 1};

@@ -2,10 +2,12 @@
 // pop, the bonus streak's call-out and pips, the new-best ribbon, and where the camera puts the
 // runner on screen.
 
-#include "runner/play/RunnerAutoplay.h"
 #include "common/keys.h"
+#include "content/runner/LandingShadow.h"
+#include "content/runner/StreakDisplay.h"
 #include "content/runner/effects.h"
 #include "content/runner/runner_content.h"
+#include "runner/play/RunnerAutoplay.h"
 #include "tests/runner/runner_fixture.h"
 
 namespace sk {
@@ -22,7 +24,8 @@ SceneObject* platformAt(float z) {
 struct PlayedScene : test::RunnerScene {
     explicit PlayedScene(uint64_t seed = 3) : test::RunnerScene(60, seed) {
         bot = &addRunnerAutoplay(engine(), 0, seed);
-        EXPECT_TRUE(h.runUntil([] { return DragMove::instance && DragMove::instance->hasGameStarted; }, 5));
+        EXPECT_TRUE(
+            h.runUntil([] { return DragMove::instance && DragMove::instance->hasGameStarted; }, 5));
     }
     // Runs until the runner is rising towards its next landing.
     void untilRising() {
@@ -49,11 +52,10 @@ TEST(LandingShadow, JudgesTheSpotByThePlatformsMarkers) {
         LandingSpot spot;
     };
     const Case cases[] = {
-        {0, 0, LandingSpot::Zone},        {0.30f, 0, LandingSpot::Zone},
+        {0, 0, LandingSpot::Zone},         {0.30f, 0, LandingSpot::Zone},
         {0.40f, 0, LandingSpot::Platform}, {-1.0f, 0, LandingSpot::Platform},
         {1.2f, 0, LandingSpot::Platform},  {1.4f, 0, LandingSpot::Water},
-        {2.5f, 0, LandingSpot::Water},
-        {0, 2.0f, LandingSpot::Water},
+        {2.5f, 0, LandingSpot::Water},     {0, 2.0f, LandingSpot::Water},
     };
     for (const Case& c : cases)
         EXPECT_EQ(LandingShadow::judge(x + c.dx, z + c.dz, half), c.spot) << c.dx << " " << c.dz;
@@ -71,7 +73,7 @@ TEST(LandingShadow, FollowsTheLandingPointAndHidesAtTheEnd) {
     EXPECT_NEAR(disc.position().x, s.runner().object().position().x, 1e-3f);
     EXPECT_NEAR(disc.position().y, runner_content::kGroundY + sh.lift, 1e-3f);
     EXPECT_LT(disc.localScale().x, 2 * sh.radius);  // smaller while the runner is up
-    s.h.step(20);  // the autoplay has it over the middle by now
+    s.h.step(20);                                   // the autoplay has it over the middle by now
     EXPECT_EQ(sh.spot(), LandingSpot::Zone);
     EXPECT_EQ(sh.disc->material, sh.onZone);
     s.bot->missEvery = 1;
@@ -127,7 +129,8 @@ TEST(PlayFeedback, NewBestRibbonOnlyForABetterRun) {
     test::RunnerScene s(60, 3);
     RunnerAutoplay& bot = addRunnerAutoplay(s.engine(), 0, 3);
     auto playTo = [&](int tiles) {
-        EXPECT_TRUE(s.h.runUntil([&] { return BallBehavior::BB && BallBehavior::BB->tilesCount >= tiles; }, 60));
+        EXPECT_TRUE(s.h.runUntil(
+            [&] { return BallBehavior::BB && BallBehavior::BB->tilesCount >= tiles; }, 60));
         bot.missEvery = 1;
         EXPECT_TRUE(s.h.runUntil([&] { return BallBehavior::BB->isDead; }, 5));
         s.h.step(3);
@@ -151,7 +154,8 @@ TEST(PlayFeedback, NewBestRibbonOnlyForABetterRun) {
     const auto [first, firstShown] = playTo(4);
     EXPECT_TRUE(firstShown) << first;
     EXPECT_EQ(s.store().getInt(keys::totalTiles), first);
-    ASSERT_TRUE(s.h.runUntil([] { return DragMove::instance && DragMove::instance->hasGameStarted; }, 5));
+    ASSERT_TRUE(
+        s.h.runUntil([] { return DragMove::instance && DragMove::instance->hasGameStarted; }, 5));
     const auto [second, secondShown] = playTo(first);
     EXPECT_EQ(second, first);
     EXPECT_FALSE(secondShown);
@@ -204,11 +208,13 @@ TEST(Camera, PutsTheRunnerInTheLowerMiddleWithThePlatformsAhead) {
         };
         const int tiles = t.runner().tilesCount;
         float top = 1, bottom = 0;
-        t.h.runUntil([&] {
-            top = std::min(top, chestOnScreen().y);
-            bottom = std::max(bottom, chestOnScreen().y);
-            return t.runner().tilesCount > tiles;
-        }, 3);
+        t.h.runUntil(
+            [&] {
+                top = std::min(top, chestOnScreen().y);
+                bottom = std::max(bottom, chestOnScreen().y);
+                return t.runner().tilesCount > tiles;
+            },
+            3);
         EXPECT_GT(top, 0.45f);
         EXPECT_LT(bottom, 0.85f);
         SceneObject* ahead = platformAt(t.runner().groundPos.z + 12);
@@ -219,12 +225,14 @@ TEST(Camera, PutsTheRunnerInTheLowerMiddleWithThePlatformsAhead) {
         EXPECT_LT(p.y / screen.y, top);
 
         float left = 1, right = 0, widest = 0;
-        t.h.runUntil([&] {
-            left = std::min(left, chestOnScreen().x);
-            right = std::max(right, chestOnScreen().x);
-            widest = std::max(widest, std::fabs(t.runner().object().position().x));
-            return t.runner().tilesCount >= tiles + 20;
-        }, 30);
+        t.h.runUntil(
+            [&] {
+                left = std::min(left, chestOnScreen().x);
+                right = std::max(right, chestOnScreen().x);
+                widest = std::max(widest, std::fabs(t.runner().object().position().x));
+                return t.runner().tilesCount >= tiles + 20;
+            },
+            30);
         EXPECT_GE(widest, 2.9f);  // an outer lane was among them
         EXPECT_GT(left, 0.05f);
         EXPECT_LT(right, 0.95f);

@@ -254,7 +254,8 @@ TEST(Challenges, ClaimPaysOnceAndTheFirstRunRewritesWhileTheBestIsZero) {
 // Claims the three starters that pay through their claim buttons, on the challenges screen.
 void claimStarters(MenuScene& s) {
     s.tap("ChallengesButton");
-    for (const char* claim : {"Claim_PlayFirstgame", "Claim_RateUs", "Claim_ShareFriends"}) s.tap(claim);
+    for (const char* claim : {"Claim_PlayFirstgame", "Claim_RateUs", "Claim_ShareFriends"})
+        s.tap(claim);
     s.tap("ChallengesClose");
 }
 
@@ -264,7 +265,8 @@ void dieOnTheFirstPlatform(MenuScene& s) {
     float firstX = 0;
     SceneObject& track = *s.runner().environment;
     for (size_t i = 0; i < track.childCount(); ++i)
-        if (std::fabs(track.child(i)->position().z - 6) < 0.5f) firstX = track.child(i)->position().x;
+        if (std::fabs(track.child(i)->position().z - 6) < 0.5f)
+            firstX = track.child(i)->position().x;
     s.h.press({540, 1300});
     s.h.drag({firstX > 0 ? 0.f : 1080.f, 1300});
     ASSERT_TRUE(s.h.runUntil([&] { return s.runner().isDead; }, 5));
@@ -299,10 +301,11 @@ TEST(Challenges, EveryClaimPaysOnceWhateverTheFlagSays) {
     MenuScene s;
     s.store().setInt(keys::totalTiles, 5);  // no first-run rewrite from here on
     ChallengePanel& panel = *ChallengePanel::_instance;
-    const char* claims[] = {"PlayFirstgame", "RateUs",        "ShareFriends",   "UnlockNewBall",
-                            "ScoreTwoHundred", "UnlockTwoBalls", "ScoreFiveHundred", "Play25Games",
-                            "ScoreSevenFifty", "Collect50Coins", "Play50Games",  "ScoreThousand",
-                            "Collect200Coins", "UnlockAllBalls"};
+    const char* claims[] = {"PlayFirstgame",    "RateUs",          "ShareFriends",
+                            "UnlockNewBall",    "ScoreTwoHundred", "UnlockTwoBalls",
+                            "ScoreFiveHundred", "Play25Games",     "ScoreSevenFifty",
+                            "Collect50Coins",   "Play50Games",     "ScoreThousand",
+                            "Collect200Coins",  "UnlockAllBalls"};
     s.tap("ChallengesButton");
     for (const char* c : claims) {
         SCOPED_TRACE(c);

@@ -1,8 +1,8 @@
 // End to end: scene 0 headless, played by the autoplay through the real pointer path.
 
-#include "runner/play/RunnerAutoplay.h"
 #include "common/keys.h"
 #include "platform/audio.h"
+#include "runner/play/RunnerAutoplay.h"
 #include "tests/runner/runner_fixture.h"
 
 namespace sk {
@@ -67,7 +67,8 @@ TEST(RunnerEndToEnd, CentredLandingsBuildTheBonusStreakAndAnOffCentreOneBreaksIt
         SCOPED_TRACE(fps);
         test::RunnerScene s(fps, 11);
         RunnerAutoplay& bot = addRunnerAutoplay(s.engine(), 0, 11);
-        ASSERT_TRUE(s.h.runUntil([] { return DragMove::instance && DragMove::instance->hasGameStarted; }, 5));
+        ASSERT_TRUE(s.h.runUntil(
+            [] { return DragMove::instance && DragMove::instance->hasGameStarted; }, 5));
         for (int n = 1; n <= 5; ++n) {
             SCOPED_TRACE(n);
             const Landing l = nextLanding(s);

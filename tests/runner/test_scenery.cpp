@@ -22,7 +22,8 @@ struct Interval {
 
 // Whether the intervals together cover [from, to] without a gap.
 bool covers(std::vector<Interval> parts, float from, float to) {
-    std::sort(parts.begin(), parts.end(), [](const Interval& a, const Interval& b) { return a.from < b.from; });
+    std::sort(parts.begin(), parts.end(),
+              [](const Interval& a, const Interval& b) { return a.from < b.from; });
     float reached = from;
     for (const Interval& p : parts) {
         if (p.from > reached) break;
@@ -41,7 +42,8 @@ std::vector<Interval> extents(SceneObject& generator, const char* name, Side sid
         if (!seg->activeInHierarchy() || seg->isDestroyPending()) continue;
         for (size_t c = 0; c < seg->childCount(); ++c) {
             SceneObject* part = seg->child(c);
-            if (part->name != name || !part->activeInHierarchy() || !side(part->position().x)) continue;
+            if (part->name != name || !part->activeInHierarchy() || !side(part->position().x))
+                continue;
             const float half = part->lossyScale().z / 2;
             out.push_back({part->position().z - half, part->position().z + half});
         }
@@ -75,9 +77,12 @@ TEST(Scenery, SeaAndBanksLieUnderAndAroundTheRunnerAllAlongALongRun) {
         if (g.spawnZ != lastSpawnZ) ++recycled;
         lastSpawnZ = g.spawnZ;
         ASSERT_EQ(g.go.size(), 2u) << z;
-        ASSERT_TRUE(covers(extents(generator, "Sea", any), z - 25, z + 70)) << "sea at runner z " << z;
-        ASSERT_TRUE(covers(extents(generator, "Bank", left), z - 25, z + 70)) << "left bank at z " << z;
-        ASSERT_TRUE(covers(extents(generator, "Bank", right), z - 25, z + 70)) << "right bank at z " << z;
+        ASSERT_TRUE(covers(extents(generator, "Sea", any), z - 25, z + 70))
+            << "sea at runner z " << z;
+        ASSERT_TRUE(covers(extents(generator, "Bank", left), z - 25, z + 70))
+            << "left bank at z " << z;
+        ASSERT_TRUE(covers(extents(generator, "Bank", right), z - 25, z + 70))
+            << "right bank at z " << z;
     }
     // The first segment moved ahead once the runner passed z 250, then one every 250 units.
     EXPECT_EQ(recycled, 11);

@@ -134,18 +134,21 @@ TEST(RunnerSkins, AnUnlockedAndSelectedSkinDressesTheRunnerAndTheShopMarksItAfte
 }
 
 TEST(RunnerSkins, AStoredIndexThatIsNoSkinShowsSkinZeroWithOneErrorLine) {
-    Screen s;
-    s.store().setInt(keys::lastSelectedCharacter, 42);
-    s.h.runSeconds(0.5);
-    EXPECT_EQ(s.skins().shown(), 0);
-    EXPECT_EQ(rgb(s.head().material->colour), rgb(runner_content::kSkinColours[0]));
-    size_t errors = 0;
-    for (const LogEntry& e : s.engine().log.entries())
-        errors += e.level == LogLevel::Error &&
-                  e.text.find("lastSelectedCharacter holds 42") != std::string::npos;
-    EXPECT_EQ(errors, 1u);
-    EXPECT_EQ(s.store().getInt(keys::lastSelectedCharacter, 0), 42)
-        << "the stored value is left alone";
+    for (const int bad : {42, -1, 9}) {
+        SCOPED_TRACE(bad);
+        Screen s;
+        s.store().setInt(keys::lastSelectedCharacter, bad);
+        s.h.runSeconds(0.5);
+        EXPECT_EQ(s.skins().shown(), 0);
+        EXPECT_EQ(rgb(s.head().material->colour), rgb(runner_content::kSkinColours[0]));
+        const std::string line = "lastSelectedCharacter holds " + std::to_string(bad) + ",";
+        size_t errors = 0;
+        for (const LogEntry& e : s.engine().log.entries())
+            errors += e.level == LogLevel::Error && e.text.find(line) != std::string::npos;
+        EXPECT_EQ(errors, 1u);
+        EXPECT_EQ(s.store().getInt(keys::lastSelectedCharacter, 0), bad)
+            << "the stored value is left alone";
+    }
 }
 
 // ---- No run under a panel ------------------------------------------------------------------
@@ -266,9 +269,10 @@ TEST(RunnerScreensLayout, NoButtonOfAnyPanelMeetsTheBannerAndEveryCardFitsTheScr
                 if (!o.activeSelf()) return;
                 const bool shown = (o.get<Button>() || (o.get<Label>() && o.get<Label>()->enabled &&
                                                         !o.get<Label>()->text.empty()));
-                if (shown && o.get<UIRect>() && o.get<UIRect>()->laidOut())
+                if (shown && o.get<UIRect>() && o.get<UIRect>()->laidOut()) {
                     EXPECT_TRUE(o.get<UIRect>()->screenRect().intersect(toast).empty())
                         << "toast covers " << o.name;
+                }
                 for (size_t i = 0; i < o.childCount(); ++i) walk(*o.child(i));
             };
             walk(*s.engine().findByName("StartPanel"));
@@ -282,7 +286,9 @@ TEST(RunnerScreensLayout, NoButtonOfAnyPanelMeetsTheBannerAndEveryCardFitsTheScr
         // The shop card on a wide screen stands beside the runner: no wider than a third.
         const ScreenRect shopCard =
             s.engine().findByName("ShopPanel")->find("Card")->get<UIRect>()->screenRect();
-        if (size.x > size.y) EXPECT_LT(shopCard.w, size.x * 0.4f);
+        if (size.x > size.y) {
+            EXPECT_LT(shopCard.w, size.x * 0.4f);
+        }
         s.tap("ShopBack");
         s.tap("ChallengesButton");
         s.h.step(3);
@@ -389,9 +395,10 @@ TEST(RunnerStartScreen, ReadsAtAGlanceAndLeavesTheFigureFree) {
         EXPECT_TRUE(digit.intersect(s.figureBox()).empty());
         std::function<void(SceneObject&)> others = [&](SceneObject& o) {
             if (!o.activeSelf()) return;
-            if (Label* l = o.get<Label>(); l && l != &timer && l->enabled && !l->text.empty())
+            if (Label* l = o.get<Label>(); l && l != &timer && l->enabled && !l->text.empty()) {
                 EXPECT_TRUE(glyphBox(*l).intersect(digit).empty())
                     << o.name << " meets the countdown";
+            }
             for (size_t i = 0; i < o.childCount(); ++i) others(*o.child(i));
         };
         others(s.find("MenuCanvas"));
@@ -401,6 +408,25 @@ TEST(RunnerStartScreen, ReadsAtAGlanceAndLeavesTheFigureFree) {
         ASSERT_TRUE(s.menu().gameplayPanel->activeSelf());
         labels(*s.menu().gameplayPanel, false);
     }
+}
+
+// The day/night button's caption names the look a press gives, from the first frame on: a game
+// started on a stored night (the caption is made before the game manager reads the store) says
+// "Day", and every press turns it.
+TEST(RunnerDayNightButton, ItsCaptionNamesTheLookAPressGives) {
+    Screen s;
+    GameManager::isDayTime = keys::dayNightDefault;  // as a freshly started process has it
+    s.store().setInt(keys::dayNight, 0);
+    s.engine().scenes.load(0);
+    s.h.step(2);
+    ASSERT_EQ(GameManager::isDayTime, 0);
+    const Label& caption = *s.find("DayNightButton").find("Caption")->get<Label>();
+    EXPECT_EQ(caption.text, "Day");
+    s.tap("DayNightButton");
+    EXPECT_EQ(GameManager::isDayTime, 1);
+    EXPECT_EQ(caption.text, "Night");
+    s.tap("DayNightButton");
+    EXPECT_EQ(caption.text, "Day");
 }
 
 // ---- State shown ----------------------------------------------------------------------------
@@ -429,9 +455,11 @@ TEST(RunnerShopState, WornPropsUnaffordablePricesAndSquarePadlocksShow) {
     s.h.step(2);
     EXPECT_EQ(wear.text, "WEAR");
     // Padlocks keep their aspect: drawn square whatever their rect.
-    for (const UIDrawItem& it : UISystem::of(s.engine()).drawList())
-        if (it.kind == UIDrawItem::Kind::Image && it.sprite == Sprite::Lock)
+    for (const UIDrawItem& it : UISystem::of(s.engine()).drawList()) {
+        if (it.kind == UIDrawItem::Kind::Image && it.sprite == Sprite::Lock) {
             EXPECT_NEAR(it.rect.w, it.rect.h, 0.5f) << it.source->object().name;
+        }
+    }
 }
 
 TEST(RunnerChallengeState, AClaimedChallengeShowsAsClaimedAndItsCoinsFlyToTheCounter) {

@@ -55,7 +55,8 @@ class ServicesScene {
                            const std::string& savePath = "")
         : h({.fps = 60, .seed = 3}) {
         h.engine.log.setEcho(false);
-        if (!savePath.empty()) h.engine.setStore(std::make_unique<SaveStore>(savePath, h.engine.log));
+        if (!savePath.empty())
+            h.engine.setStore(std::make_unique<SaveStore>(savePath, h.engine.log));
         registerContent(h.engine);
         h.engine.scenes.add(kAdsOnlyScene, "ads-only",
                             [](Engine& e) { e.createObject("AdManager").add<AdManager>(); });

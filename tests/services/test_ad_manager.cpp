@@ -244,7 +244,8 @@ TEST(SimulatedAds, InterstitialsKeepToTheFrequencyCapAndAppearAfterAPause) {
         bool shows;
     };
     // The one asked for at 61 s covers the screen at 62.5 s: 45 s later is the next chance.
-    const Ask asks[] = {{10, false}, {59.9, false}, {61, true}, {80, false}, {107.2, false}, {108, true}};
+    const Ask asks[] = {{10, false}, {59.9, false},  {61, true},
+                        {80, false}, {107.2, false}, {108, true}};
     int shows = 0, heldBack = 0;
     for (const Ask& a : asks) {
         SCOPED_TRACE(a.at);

@@ -212,9 +212,9 @@ TEST(LeaderboardScreen, AScoresFileThatIsTheSaveFileIsRefused) {
     fs::remove_all(dir);
 }
 
-// A scores file that is a device, a pipe or too large to be a score book is neither read nor
-// written (reading /dev/zero never ends; replacing it would destroy it): one line, and the
-// scores stay in memory.
+// A scores file that is a device, a pipe, too large to be a score book or cannot be read is
+// neither read nor written (reading /dev/zero never ends; replacing it would destroy it, or the
+// scores it holds): one line, and the scores stay in memory.
 TEST(LeaderboardScreen, AScoresFileThatIsNoScoreBookIsLeftAlone) {
     namespace fs = std::filesystem;
     const std::string dir = testing::TempDir() + "skarvel_scores_odd_" + std::to_string(getpid());
@@ -223,10 +223,14 @@ TEST(LeaderboardScreen, AScoresFileThatIsNoScoreBookIsLeftAlone) {
     ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
     const std::string huge(2 << 20, 'x');
     std::ofstream(dir + "/huge.txt") << huge;
+    // A link to itself: opening it fails, as an unreadable file's opening does (the tests may
+    // run as root, who reads any file).
+    fs::create_symlink("loop", dir + "/loop");
     const std::pair<std::string, const char*> cases[] = {
         {"/dev/zero", "is not a regular file"},
         {dir + "/fifo", "is not a regular file"},
         {dir + "/huge.txt", "is larger than 1 MB"},
+        {dir + "/loop", "cannot be read"},
     };
     for (const auto& [scores, why] : cases) {
         SCOPED_TRACE(scores);
@@ -244,6 +248,7 @@ TEST(LeaderboardScreen, AScoresFileThatIsNoScoreBookIsLeftAlone) {
     EXPECT_TRUE(fs::is_character_file("/dev/zero"));
     EXPECT_TRUE(fs::is_fifo(dir + "/fifo"));
     EXPECT_EQ(fs::file_size(dir + "/huge.txt"), huge.size());
+    EXPECT_TRUE(fs::is_symlink(dir + "/loop"));
     fs::remove_all(dir);
 }
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "runner/play/RunnerAutoplay.h"
 #include "common/keys.h"
 #include "runner/play/BallBehavior.h"
+#include "runner/play/RunnerAutoplay.h"
 #include "runner/progress/GameManager.h"
 #include "runner/progress/MenuScript.h"
 #include "tests/services/services_fixture.h"
@@ -112,30 +112,34 @@ TEST(ServicesEndToEnd, FallsAskForAnInterstitialEveryTimeAndTheNetworkPacesThem)
     addRunnerAutoplay(s.engine(), 1, 4);  // misses every platform
     std::vector<double> deaths, appearances;
     bool wasDead = false, adOnScreen = false;
-    s.runUntil([&] {
-        const double now = s.h.clock();
-        BallBehavior* bb = BallBehavior::BB;
-        const bool isDead = bb && bb->isDead;
-        if (isDead && !wasDead) {
-            deaths.push_back(now);
-            // The fall is seen: the game-over screen shows and no ad covers it.
-            EXPECT_FALSE(s.ads().fullScreenVisible()) << now;
-        }
-        wasDead = isDead;
-        if (s.ads().fullScreenVisible() && !adOnScreen) appearances.push_back(now);
-        adOnScreen = s.ads().fullScreenVisible();
-        if (!deaths.empty() && now - deaths.back() < 1.0 && now - deaths.back() > 0.1) {
-            EXPECT_TRUE(GameManager::_instance->menu->gameoverPanel->activeInHierarchy()) << now;
-            EXPECT_FALSE(adOnScreen) << now;
-        }
-        return false;
-    }, 180);
+    s.runUntil(
+        [&] {
+            const double now = s.h.clock();
+            BallBehavior* bb = BallBehavior::BB;
+            const bool isDead = bb && bb->isDead;
+            if (isDead && !wasDead) {
+                deaths.push_back(now);
+                // The fall is seen: the game-over screen shows and no ad covers it.
+                EXPECT_FALSE(s.ads().fullScreenVisible()) << now;
+            }
+            wasDead = isDead;
+            if (s.ads().fullScreenVisible() && !adOnScreen) appearances.push_back(now);
+            adOnScreen = s.ads().fullScreenVisible();
+            if (!deaths.empty() && now - deaths.back() < 1.0 && now - deaths.back() > 0.1) {
+                EXPECT_TRUE(GameManager::_instance->menu->gameoverPanel->activeInHierarchy())
+                    << now;
+                EXPECT_FALSE(adOnScreen) << now;
+            }
+            return false;
+        },
+        180);
     ASSERT_GE(deaths.size(), 20u);
     EXPECT_EQ(s.log(0, {"PELMOR INSTERTITIAL SHOW"}).size(), deaths.size());
     ASSERT_GE(appearances.size(), 2u);
     EXPECT_EQ(int(appearances.size()), s.ads().shows(AdFormat::Interstitial));
     EXPECT_GE(appearances.front(), 60.0);
-    for (size_t i = 1; i < appearances.size(); ++i) EXPECT_GE(appearances[i] - appearances[i - 1], 45.0);
+    for (size_t i = 1; i < appearances.size(); ++i)
+        EXPECT_GE(appearances[i] - appearances[i - 1], 45.0);
     for (double at : appearances) {
         // The fall that asked for it came 1.5 s before.
         const auto fall = std::upper_bound(deaths.begin(), deaths.end(), at) - 1;

@@ -346,7 +346,9 @@ TEST(UIPointer, TheButtonClickHookFiresOnceForEveryClickOfAButtonAfterItsOwnCall
         s.pressAt(in);
         s.releaseAt(c.release);
         EXPECT_EQ(std::count(order.begin(), order.end(), "hook"), c.hooks);
-        if (c.kind == 0 && c.hooks) EXPECT_EQ(order, (std::vector<std::string>{"button", "hook"}));
+        if (c.kind == 0 && c.hooks) {
+            EXPECT_EQ(order, (std::vector<std::string>{"button", "hook"}));
+        }
     }
 }
 
