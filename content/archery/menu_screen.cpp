@@ -112,7 +112,8 @@ void buildLevelSelect(SceneObject& canvas, mainManage& menu) {
                    SliderDirection::TopToBottom, 0, kSliderMax);
     slider.onValueChanged.bind(target, "levelSliderMove");
     // A round knob (the handle's rect is wider than the track): stretched, it reads as a blob.
-    if (SceneObject* knob = slider.object().find("Handle")) knob->get<Image>()->preserveAspect = true;
+    if (SceneObject* knob = slider.object().find("Handle"))
+        knob->get<Image>()->preserveAspect = true;
     menu.levelSlider = &slider;
 
     ui::label(card, "hint", "Drag the bar to scroll", ui::anchored({0.5f, 0}, {0, 40}, {800, 80}),
@@ -132,8 +133,11 @@ void buildMenuScreen(Engine& e, mainManage& menu) {
 
     // White with a dark outline: white alone hardly shows on the pale sky.
     ui::label(root, "title", "Archery Duel", ui::anchored({0.5f, 1}, {0, -130}, {1000, 180}),
-              {.fontSize = 130, .color = kWhite, .bold = true,
-               .outlineColor = {0.06f, 0.13f, 0.27f, 0.95f}, .outlineWidth = 8});
+              {.fontSize = 130,
+               .color = kWhite,
+               .bold = true,
+               .outlineColor = {0.06f, 0.13f, 0.27f, 0.95f},
+               .outlineWidth = 8});
     const int stored = std::clamp(e.store().getInt(keys::level, 0), 1, 100);
     ui::label(root, "storedLevel", "Level " + std::to_string(stored),
               ui::anchored({0.5f, 0}, {0, 760}, {800, 110}),

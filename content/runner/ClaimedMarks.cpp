@@ -12,7 +12,8 @@ void ClaimedMarks::disguise(Row& r, Look& look, bool paid) {
     Image* image = r.claim->get<Image>();
     SceneObject* text = r.claim->find("Text");
     if (paid && image) look.colour = image->color;
-    if (image) image->color = paid ? vec4(look.colour.r, look.colour.g, look.colour.b, 0.f) : look.colour;
+    if (image)
+        image->color = paid ? vec4(look.colour.r, look.colour.g, look.colour.b, 0.f) : look.colour;
     if (text) text->setActive(!paid);
     look.hidden = paid;
 }

@@ -115,14 +115,17 @@ SceneObject& buildChallenges(Engine& e, SceneObject& canvas, GameManager& gm, Ch
         shape.add(*row.get<UIRect>(), rowAt(i, 1), rowAt(i, 2));
         ui::label(row, "Text", r.text, anchored({0, 0.5f}, {28, 0}, {560, 76}),
                   {.fontSize = 38, .color = kInk, .align = HAlign::Left});
-        Image& coin = ui::image(row, "CoinIcon", anchored({1, 0.5f}, {-350, 0}, {52, 52}), Sprite::Coin, kGold);
+        Image& coin = ui::image(row, "CoinIcon", anchored({1, 0.5f}, {-350, 0}, {52, 52}),
+                                Sprite::Coin, kGold);
         coin.raycastTarget = false;
         // The reward stands clear of the claim button and of the claimed mark's tick.
-        ui::label(row, "Reward", "+" + std::to_string(r.reward), anchored({1, 0.5f}, {-252, 0}, {96, 66}),
+        ui::label(row, "Reward", "+" + std::to_string(r.reward),
+                  anchored({1, 0.5f}, {-252, 0}, {96, 66}),
                   {.fontSize = 38, .color = kInk, .align = HAlign::Left, .bold = true});
-        Button& claim = ui::button(row, std::string("Claim_") + r.op, "CLAIM", Ref<Component>(&panel), r.op,
-                                   anchored({1, 0.5f}, {-14, 0}, {200, 64}),
-                                   {.color = kGreen, .text = {.fontSize = 36, .color = kWhite, .bold = true}});
+        Button& claim =
+            ui::button(row, std::string("Claim_") + r.op, "CLAIM", Ref<Component>(&panel), r.op,
+                       anchored({1, 0.5f}, {-14, 0}, {200, 64}),
+                       {.color = kGreen, .text = {.fontSize = 36, .color = kWhite, .bold = true}});
         const std::string op = r.op;
         // The rows paid through their claim button, once ever (a record in the store).
         const bool paysHere = op != "WatchVideo" && op != "PlayGameFor5Days";
@@ -134,9 +137,11 @@ SceneObject& buildChallenges(Engine& e, SceneObject& canvas, GameManager& gm, Ch
         if (op != "WatchVideo") claim.onClick.call([claimObject] { claimObject->setActive(false); });
         panel.challengeButtonCoins[size_t(i)] = claimObject;
         // A paid row reads as claimed, even when the first run has made it claimable again.
-        ClaimedMarks::Row marks{{}, claimObject, {}, paysHere ? keys::challengePaid(op) : std::string()};
+        ClaimedMarks::Row marks{
+            {}, claimObject, {}, paysHere ? keys::challengePaid(op) : std::string()};
         if (i >= 4) {
-            Image& lock = ui::image(row, "Lock", anchored({1, 0.5f}, {-14, 0}, {200, 64}), Sprite::Lock, kGrey);
+            Image& lock = ui::image(row, "Lock", anchored({1, 0.5f}, {-14, 0}, {200, 64}),
+                                    Sprite::Lock, kGrey);
             lock.keepsPointer = true;
             lock.preserveAspect = true;
             panel.challengeButtonLock[lockIndex++] = &lock.object();

@@ -118,7 +118,8 @@ TEST_F(LevelSelect, CompletedOpenAndLockedLevelsReadApartAndTheKnobIsRound) {
         if (it.source == number) seenAt = float(i);
         if (seenAt < 0 || it.kind != UIDrawItem::Kind::Image) continue;
         const ScreenRect t = items[size_t(seenAt)].rect;
-        if (contains(it.rect, {t.x + 1, t.y + 1}) && contains(it.rect, {t.x + t.w - 1, t.y + t.h - 1}))
+        if (contains(it.rect, {t.x + 1, t.y + 1}) &&
+            contains(it.rect, {t.x + t.w - 1, t.y + t.h - 1}))
             through *= 1 - it.color.a;
     }
     ASSERT_GE(seenAt, 0) << "the number is drawn";

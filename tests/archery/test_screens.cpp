@@ -211,7 +211,6 @@ TEST_F(ArcheryScreens, NothingThatTakesATapLiesUnderTheBanner) {
     }
 }
 
-
 // Every card of the duel's panels has the app's card corner, as the runner's cards do: with the
 // default corner (a quarter of the shorter side) a large card reads as a pill.
 TEST_F(ArcheryScreens, EveryPanelsCardHasTheAppsCardCorner) {
@@ -241,7 +240,6 @@ TEST_F(ArcheryScreens, EveryPanelsCardHasTheAppsCardCorner) {
     }
 }
 
-
 // Text drawn straight over the scene (no card or button under it) reads against the sky: by its
 // own colour, or by an outline that stands out from the sky and from the text.
 TEST_F(ArcheryScreens, TextOverTheSceneReadsAgainstTheSky) {
@@ -258,9 +256,11 @@ TEST_F(ArcheryScreens, TextOverTheSceneReadsAgainstTheSky) {
                 if (const Image* back = p->get<Image>(); back && back->color.a > 0.5f) return;
             ++seen;
             const vec3 text = vec3(l->color);
-            const bool outlined = l->outlineWidth > 0 && contrast(text, vec3(l->outlineColor)) >= 4.5f &&
+            const bool outlined = l->outlineWidth > 0 &&
+                                  contrast(text, vec3(l->outlineColor)) >= 4.5f &&
                                   contrast(vec3(l->outlineColor), sky) >= 3.f;
-            EXPECT_TRUE(contrast(text, sky) >= 4.5f || outlined) << o.name << ": \"" << l->text << "\"";
+            EXPECT_TRUE(contrast(text, sky) >= 4.5f || outlined)
+                << o.name << ": \"" << l->text << "\"";
         });
         if (std::string(scene) == "main") EXPECT_GT(seen, 0);
     }

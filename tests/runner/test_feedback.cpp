@@ -144,7 +144,9 @@ TEST(PlayFeedback, NewBestRibbonOnlyForABetterRun) {
             EXPECT_GT(w, 0.f);
             const ScreenRect words{r.x + (r.w - w) / 2, r.y, w, r.h};
             for (const char* star : {"StarLeft", "StarRight"})
-                EXPECT_TRUE(words.intersect(ribbon->find(star)->get<UIRect>()->screenRect()).empty()) << star;
+                EXPECT_TRUE(
+                    words.intersect(ribbon->find(star)->get<UIRect>()->screenRect()).empty())
+                    << star;
         }
         const int score = s.runner().tilesCount;
         bot.missEvery = 0;
@@ -181,7 +183,8 @@ TEST(PlayFeedback, TheBurstsPlayByTheRunnerNotAtTheScreensBottomEdge) {
                 if (!o.get<EffectBurst>() || o.isDestroyPending()) return;
                 ++seen;
                 const float y = c.worldToScreenPoint(o.position(), screen).y / screen.y;
-                const float feet = c.worldToScreenPoint(t.runner().object().position(), screen).y / screen.y;
+                const float feet =
+                    c.worldToScreenPoint(t.runner().object().position(), screen).y / screen.y;
                 lowest = std::max(lowest, y);
                 belowFeet = std::max(belowFeet, y - feet);
             });

@@ -305,9 +305,11 @@ TEST(RunnerScreensLayout, NoButtonOfAnyPanelMeetsTheBannerAndEveryCardFitsTheScr
         // Its edge cuts through none of the start screen's texts and counters behind it: each
         // lies whole under the card or wholly clear of it.
         for (const char* behind : {"Title", "Tagline", "Best", "Coins", "BonusButton"}) {
-            const ScreenRect r = s.engine().findByName("StartPanel")->find(behind)->get<UIRect>()->screenRect();
+            const ScreenRect r =
+                s.engine().findByName("StartPanel")->find(behind)->get<UIRect>()->screenRect();
             const ScreenRect in = r.intersect(chal);
-            EXPECT_TRUE(in.empty() || (std::fabs(in.w - r.w) < 0.5f && std::fabs(in.h - r.h) < 0.5f))
+            EXPECT_TRUE(in.empty() ||
+                        (std::fabs(in.w - r.w) < 0.5f && std::fabs(in.h - r.h) < 0.5f))
                 << behind << " is cut by the card's edge";
         }
         s.tap("ChallengesClose");
@@ -520,7 +522,6 @@ TEST(RunnerChallengeState, AClaimedChallengeShowsAsClaimedAndItsCoinsFlyToTheCou
     EXPECT_FALSE(shopFx.busy());
 }
 
-
 // While the best score is 0 every start makes the starters claimable again (and the others
 // locked), but a challenge already paid pays nothing more: its row reads as claimed, with no
 // CLAIM to see and no lock, while its flag keeps what the first run wrote; pressing where the
@@ -545,9 +546,11 @@ TEST(RunnerChallengeState, APaidChallengeReadsAsClaimedAfterTheFlagsAreWrittenAf
             if (!it.source || it.color.a < 0.05f) continue;
             for (const SceneObject* o = &it.source->object(); o; o = o->parent()) {
                 if (o != &row) continue;
-                if (const Label* l = it.source->object().get<Label>(); l && it.kind == UIDrawItem::Kind::Text)
+                if (const Label* l = it.source->object().get<Label>();
+                    l && it.kind == UIDrawItem::Kind::Text)
                     seen.insert(l->text);
-                if (it.kind == UIDrawItem::Kind::Image && it.sprite == Sprite::Lock) seen.insert("<lock>");
+                if (it.kind == UIDrawItem::Kind::Image && it.sprite == Sprite::Lock)
+                    seen.insert("<lock>");
                 break;
             }
         }

@@ -124,7 +124,8 @@ TEST(LeaderboardScreen, ListsTheStoredScoresUntilClosed) {
     EXPECT_FALSE(s.reachable("StartButton"));
     // The title's text keeps clear of the close button.
     UISystem::of(s.engine()).updateLayout();
-    const Label& title = *s.engine().findByName("LeaderboardScreen")->find("Card/Title")->get<Label>();
+    const Label& title =
+        *s.engine().findByName("LeaderboardScreen")->find("Card/Title")->get<Label>();
     const ScreenRect t = title.object().get<UIRect>()->screenRect();
     const float textW = title.textSize().x;
     ASSERT_GT(textW, 0.f);
@@ -134,7 +135,8 @@ TEST(LeaderboardScreen, ListsTheStoredScoresUntilClosed) {
     // On a landscape window the card keeps its size in the middle rather than filling it.
     s.engine().setScreenSize({1280, 720});
     UISystem::of(s.engine()).updateLayout();
-    const ScreenRect card = s.engine().findByName("LeaderboardScreen")->find("Card")->get<UIRect>()->screenRect();
+    const ScreenRect card =
+        s.engine().findByName("LeaderboardScreen")->find("Card")->get<UIRect>()->screenRect();
     EXPECT_LT(card.w, 1280 * 0.5f);
     EXPECT_GE(card.y, 0);
     EXPECT_LE(card.y + card.h, 720);
