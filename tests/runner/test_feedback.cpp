@@ -121,6 +121,13 @@ TEST(PlayFeedback, ScorePopsAndTheStreakIsShown) {
     EXPECT_GT(score.localScale().x, 1.1f);  // a tile all the same
     // No bonus since the fourth: the call-out has gone.
     EXPECT_FALSE(callout.activeSelf());
+    // A two-digit streak's call-out keeps clear of its pill's rounded ends (at rest, scale 1).
+    callout.setActive(true);
+    callout.setLocalScale({1, 1, 1});
+    streak.calloutText->text = "PERFECT x88";
+    UISystem::of(e).updateLayout();
+    const float pillWidth = callout.get<UIRect>()->screenRect().w;
+    EXPECT_LE(streak.calloutText->textSize().x, pillWidth - 2 * 36.f);
 }
 
 // The game-over card shows the ribbon for a run that beat the best the scene started with, and
