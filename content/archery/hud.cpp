@@ -165,7 +165,11 @@ MatchScreen buildMatchScreen(Engine& engine, gameManage& gm) {
                    {.fontSize = 64, .color = kInk, .bold = true});
     // The picture says how it ended: a trophy, or a spent heart (the archer ran out of them);
     // each button says what it does, in words and a picture.
-    Image& result = ui::image(overCard, "result", ui::centred({0, 130}, {240, 240}), Sprite::Trophy,
+    // On a dark disc: the gold trophy and the grey heart hardly show on the white card alone.
+    ui::image(overCard, "resultBack", ui::centred({0, 110}, {220, 220}), Sprite::Circle,
+              rgb(0x283593))
+        .raycastTarget = false;
+    Image& result = ui::image(overCard, "result", ui::centred({0, 110}, {150, 150}), Sprite::Trophy,
                               rgb(0xffb300));
     result.raycastTarget = false;
     result.preserveAspect = true;

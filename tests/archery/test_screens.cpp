@@ -1,6 +1,7 @@
 // What the archery screens show the player: every level's mission text fits beside its counter,
-// the game-over panel's buttons say and show what they do, the enemies' hit points are shown
-// over their heads, and nothing that takes a tap lies under an ad banner.
+// the game-over panel's buttons say and show what they do and its picture stands out, the
+// enemies' hit points are shown over their heads, nothing that takes a tap lies under an ad
+// banner, the panels' cards share the app's corner, and text over the scene reads on the sky.
 
 #include <algorithm>
 #include <string>
@@ -95,6 +96,18 @@ TEST_F(ArcheryScreens, TheGameOverButtonsSayAndShowWhatTheyDo) {
         EXPECT_EQ(e.findByName("btnMenu")->find("Text")->get<Label>()->text, "Menu");
         const Image& result = *e.findByName("result")->get<Image>();
         EXPECT_NE(result.sprite, Sprite::Cross) << "a big X reads as \"close\"";
+        // The picture stands out from what is behind it, as an icon should (3:1), and so does
+        // its disc from the white card.
+        const Image& card = *gm().gameOverUI->find("card")->get<Image>();
+        const Image* back =
+            e.findByName("resultBack") ? e.findByName("resultBack")->get<Image>() : &card;
+        EXPECT_GE(contrast(vec3(result.color), vec3(back->color)), 3.f);
+        EXPECT_GE(contrast(vec3(back->color), vec3(card.color)), 3.f);
+        // Between the title's text and the buttons, touching neither.
+        const ScreenRect disc = rectOf(back->object());
+        const ScreenRect title = textRect(*gm().gameOverText);
+        EXPECT_TRUE(disc.intersect(title).empty());
+        EXPECT_TRUE(disc.intersect(rectOf(*gm().btnNextObj)).empty());
         if (c.next) {
             EXPECT_TRUE(gm().btnNextObj->activeSelf());
             EXPECT_EQ(nextLabel(), c.next);
