@@ -33,11 +33,15 @@ bool parseU64(const std::string& s, uint64_t& out) {
     return true;
 }
 
+// A number of seconds from 0 to 1e7; a number beyond a double's range either way (1e-400, which
+// strtod rounds to 0) is refused like any other bad value.
 bool parseSeconds(const std::string& s, double& out) {
     if (s.empty()) return false;
     char* end = nullptr;
+    errno = 0;
     const double v = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size() || !std::isfinite(v) || v < 0 || v > 1e7) return false;
+    if (end != s.c_str() + s.size() || errno == ERANGE || !std::isfinite(v) || v < 0 || v > 1e7)
+        return false;
     out = v;
     return true;
 }
@@ -69,7 +73,8 @@ std::string helpText() {
            "  --seed N             seed of the random numbers (default 1)\n"
            "  --save PATH          the save file (default ~/.local/share/skarvel/save.db)\n"
            "  --script FILE        timed input: '<seconds> tap NAME|press X Y|drag X Y|release X Y|\n"
-           "                       key Escape|key Delete' per line (1080x1920 reference pixels)\n"
+           "                       key Escape|key Delete' per line (1080x1920 reference pixels;\n"
+           "                       a regular file of at most 1 MB)\n"
            "  --autoplay           the game plays itself\n"
            "  --autoplay-miss P    the runner's autoplay misses about one landing in P\n"
            "  --log FILE           also write every log line to FILE\n"

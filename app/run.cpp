@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 
 #include "app/report.h"
 #include "app/run.h"
-#include "app/runner_autoplay.h"
 #include "app/window_run.h"
 #include "content/scenes.h"
 #include "platform/audio.h"
@@ -19,6 +19,7 @@
 #include "platform/core/harness.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
+#include "runner/play/RunnerAutoplay.h"
 
 namespace sk {
 
@@ -69,7 +70,9 @@ int runApp(const Options& opt) {
     ho.fps = opt.fps;
     ho.seed = opt.seed;
     ho.measure = true;
-    Harness h(ho);
+    // On the heap: a browser's frame loop goes on with the harness after this returns.
+    auto harness = std::make_unique<Harness>(ho);
+    Harness& h = *harness;
     Engine& e = h.engine;
 
     if (opt.logPath && !e.log.openFile(*opt.logPath)) {
@@ -114,7 +117,7 @@ int runApp(const Options& opt) {
     e.setStore(std::make_unique<SaveStore>(opt.savePath.value_or(SaveStore::defaultPath()), e.log));
     preloadClips(e);
     if (opt.autoplay) addRunnerAutoplay(e, opt.autoplayMiss, opt.seed);
-    if (!opt.headless) return runInWindow(h, opt, start);
+    if (!opt.headless) return runInWindow(std::move(harness), opt, start);
     e.loadSceneNow(opt.scene);
 
     const double seconds = opt.seconds.value_or(10.0);

@@ -14,6 +14,7 @@
 #include "platform/core/frame_time_summary.h"
 #include "platform/audio.h"
 #include "platform/core/harness.h"
+#include "platform/core/outside.h"
 #include "platform/gl/renderer.h"
 #include "platform/sdl/window.h"
 #include "platform/store.h"
@@ -49,10 +50,12 @@ double seconds(Clock::duration d) {
 
 
 
-// CPU seconds used so far by the calling thread, or by every thread of the process.
+// CPU seconds used so far by the calling thread, or by every thread of the process. Where
+// there is no CPU clock (a browser page) the wall clock stands in: the page's one thread is
+// busy for as long as a frame runs.
 double cpuSeconds(clockid_t clock) {
     timespec t{};
-    clock_gettime(clock, &t);
+    if (clock_gettime(clock, &t) != 0) return seconds(Clock::now().time_since_epoch());
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
@@ -125,101 +128,180 @@ SceneObject* showStoreNotice(Engine& e, float seconds) {
     return &root;
 }
 
-int runInWindow(Harness& h, const Options& opt, Clock::time_point start) {
-    Engine& e = h.engine;
+struct WindowRun::State {
+    Harness& h;
+    Options opt;
+    Clock::time_point start;
     Window window;
-    WindowOptions wopt;
-    wopt.width = opt.windowWidth;
-    wopt.height = opt.windowHeight;
-    if (!window.open(wopt, e.log, &e)) {
-        std::fprintf(stderr,
-                     "skarvel: no window (see the error above); --headless runs without one\n");
-        return 1;
-    }
-    auto owned = std::make_unique<GlRenderer>(e);
-    GlRenderer& renderer = *owned;
-    e.addSystem(std::move(owned));
-    const vec2 px = window.drawableSize();
-    e.log.info("window: " + std::to_string(int(px.x)) + "x" + std::to_string(int(px.y)) +
-               " pixels, video driver " + window.videoDriver() + ", " + renderer.driverName() +
-               (window.vsync() ? ", vsync" : ""));
-    if (window.videoDriver() == "offscreen")
-        e.log.info("window: no display, so the window renders offscreen (nothing is shown)");
-    e.app.urlOpener = [](const std::string& url) { Window::openUrl(url); };
-    useAudioDevice(e);
-    e.loadSceneNow(opt.scene);
-    showStoreNotice(e, kStoreNoticeSeconds);
-
+    GlRenderer* renderer = nullptr;
     uint64_t frames = 0;
     WindowFigures figures;
     double cpuInFrames = 0;
-    const double processCpuAtFirst = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    double processCpuAtFirst = 0;
     // The run's clock (for --seconds and the script) stops while the window is suspended.
-    const Clock::time_point first = Clock::now();
-    Clock::time_point last = first;
-    Clock::time_point lastShown = first;
-    bool restart = true;  // the next frame is the first, or the first after a suspension
-    for (;;) {
-        window.pollEvents(e);
-        if (e.app.quitRequested()) break;
-        if (window.suspended()) {
-            figures.suspendedSeconds += window.waitWhileSuspended(e);
-            restart = true;
-            continue;
-        }
-        const Clock::time_point now = Clock::now();
-        const double clock = seconds(now - first) - figures.suspendedSeconds;
-        if (opt.seconds && clock >= *opt.seconds) break;
-        // Frames start right after the previous present, so on the presents' grid this is
-        // their spacing: the game moves as far as the display shows.
-        const double dt = restart ? 1.0 / 60 : std::min(seconds(now - last), kLongestFrame);
-        last = now;
-        h.script.apply(e, clock);
-        const double cpuBefore = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-        e.runFrame(dt);
-        cpuInFrames += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuBefore;
-        const double slept = window.presentOnTime(e.time.targetFrameRate());
-        const Clock::time_point shown = Clock::now();
-        if (frames == 0) {
-            figures.firstFrameMs = seconds(shown - start) * 1000.0;
-            figures.firstPresentClockMs =
-                std::chrono::duration<double, std::milli>(shown.time_since_epoch()).count();
-        }
-        ++frames;
-        figures.frameMs.add((seconds(shown - now) - slept) * 1000.0);
-        if (!restart) {
-            const double gap = seconds(shown - lastShown) * 1000.0;
-            figures.presentGapMs.add(gap);
-            if (gap > 20.0) ++figures.presentGapsOver20Ms;
-        }
-        lastShown = shown;
-        restart = false;
-        if (e.app.quitRequested()) break;
+    Clock::time_point first, last, lastShown;
+    bool restart = true;        // the next frame is the first, or the first after a suspension
+    bool pacedByHost = false;   // the host's clock paces the frames: a frame only presents
+    Clock::time_point hiddenSince{};
+    bool hidden = false;
+};
+
+WindowRun::WindowRun(Harness& h, const Options& opt, Clock::time_point start)
+    : s_(new State{h, opt, start}) {}
+
+WindowRun::~WindowRun() = default;
+
+bool WindowRun::open() {
+    State& s = *s_;
+    Engine& e = s.h.engine;
+    WindowOptions wopt;
+    wopt.width = s.opt.windowWidth;
+    wopt.height = s.opt.windowHeight;
+    if (!s.window.open(wopt, e.log, &e)) {
+        std::fprintf(stderr,
+                     "skarvel: no window (see the error above); --headless runs without one\n");
+        return false;
     }
-    if (frames > 0) {
-        figures.cpuMsPerFrame = cpuInFrames * 1000.0 / double(frames);
-        figures.processCpuMsPerFrame =
-            (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processCpuAtFirst) * 1000.0 / double(frames);
+    auto owned = std::make_unique<GlRenderer>(e);
+    s.renderer = owned.get();
+    e.addSystem(std::move(owned));
+    const vec2 px = s.window.drawableSize();
+    e.log.info("window: " + std::to_string(int(px.x)) + "x" + std::to_string(int(px.y)) +
+               " pixels, video driver " + s.window.videoDriver() + ", " +
+               s.renderer->driverName() + (s.window.vsync() ? ", vsync" : ""));
+    if (s.window.videoDriver() == "offscreen")
+        e.log.info("window: no display, so the window renders offscreen (nothing is shown)");
+    e.app.urlOpener = [](const std::string& url) { openUrlOutside(url); };
+    useAudioDevice(e);
+    e.loadSceneNow(s.opt.scene);
+    showStoreNotice(e, kStoreNoticeSeconds);
+
+    s.processCpuAtFirst = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    s.first = s.last = s.lastShown = Clock::now();
+    return true;
+}
+
+bool WindowRun::frame() {
+    State& s = *s_;
+    Engine& e = s.h.engine;
+    s.window.pollEvents(e);
+    if (e.app.quitRequested()) return false;
+    if (s.window.suspended()) {
+        s.figures.suspendedSeconds += s.window.waitWhileSuspended(e);
+        s.restart = true;
+        return true;
+    }
+    const Clock::time_point now = Clock::now();
+    const double clock = seconds(now - s.first) - s.figures.suspendedSeconds;
+    if (s.opt.seconds && clock >= *s.opt.seconds) return false;
+    // Frames start right after the previous present, so on the presents' grid this is
+    // their spacing: the game moves as far as the display shows.
+    const double dt = s.restart ? 1.0 / 60 : std::min(seconds(now - s.last), kLongestFrame);
+    s.last = now;
+    s.h.script.apply(e, clock);
+    const double cpuBefore = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    e.runFrame(dt);
+    s.cpuInFrames += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuBefore;
+    double slept = 0;
+    if (s.pacedByHost)
+        s.window.present();
+    else
+        slept = s.window.presentOnTime(e.time.targetFrameRate());
+    const Clock::time_point shown = Clock::now();
+    if (s.frames == 0) {
+        s.figures.firstFrameMs = seconds(shown - s.start) * 1000.0;
+        s.figures.firstPresentClockMs =
+            std::chrono::duration<double, std::milli>(shown.time_since_epoch()).count();
+    }
+    ++s.frames;
+    s.figures.frameMs.add((seconds(shown - now) - slept) * 1000.0);
+    if (!s.restart) {
+        const double gap = seconds(shown - s.lastShown) * 1000.0;
+        s.figures.presentGapMs.add(gap);
+        if (gap > 20.0) ++s.figures.presentGapsOver20Ms;
+    }
+    s.lastShown = shown;
+    s.restart = false;
+    return !e.app.quitRequested();
+}
+
+void WindowRun::setPacedByHost(bool paced) {
+    s_->pacedByHost = paced;
+}
+
+void WindowRun::setHidden(bool hidden) {
+    State& s = *s_;
+    if (hidden == s.hidden) return;
+    s.hidden = hidden;
+    s.window.setHostSuspended(hidden, s.h.engine);
+    if (hidden) {
+        s.hiddenSince = Clock::now();
+    } else {
+        s.figures.suspendedSeconds += seconds(Clock::now() - s.hiddenSince);
+        s.restart = true;  // the frame after coming back is an ordinary one
+    }
+}
+
+int WindowRun::finish() {
+    State& s = *s_;
+    Engine& e = s.h.engine;
+    if (s.hidden) setHidden(false);
+    if (s.frames > 0) {
+        s.figures.cpuMsPerFrame = s.cpuInFrames * 1000.0 / double(s.frames);
+        s.figures.processCpuMsPerFrame =
+            (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - s.processCpuAtFirst) * 1000.0 /
+            double(s.frames);
     }
 
     int code = 0;
-    if (opt.screenshotPath) {
-        renderer.draw(e);
+    if (s.opt.screenshotPath) {
+        s.renderer->draw(e);
         const vec2 size = e.screenSize();
         const std::vector<uint8_t> rgba = readPixels(int(size.x), int(size.y));
-        if (!writePng(*opt.screenshotPath, int(size.x), int(size.y), rgba)) {
+        if (!writePng(*s.opt.screenshotPath, int(size.x), int(size.y), rgba)) {
             std::fprintf(stderr, "skarvel: --screenshot cannot write %s\n",
-                         opt.screenshotPath->c_str());
+                         s.opt.screenshotPath->c_str());
             code = 2;
         }
     }
-    renderer.releaseGl();  // while the context exists; the engine drops the renderer later
-    window.close();
-    if (opt.report)
-        std::printf(
-            "%s\n",
-            windowReport(e, frames, seconds(Clock::now() - start), figures).c_str());
+    s.renderer->releaseGl();  // while the context exists; the engine drops the renderer later
+    s.window.close();
+    if (s.opt.report)
+        std::printf("%s\n",
+                    windowReport(e, s.frames, seconds(Clock::now() - s.start), s.figures).c_str());
+    std::fflush(stdout);
     return code;
+}
+
+std::optional<std::array<float, 4>> WindowRun::screenRectOf(std::string_view name) {
+    Engine& e = s_->h.engine;
+    std::optional<std::array<float, 4>> found;
+    e.forEachObject([&](SceneObject& o) {
+        if (o.name != name || !o.activeInHierarchy()) return;
+        if (const UIRect* r = o.get<UIRect>()) {
+            const ScreenRect& sr = r->screenRect();
+            if (!sr.empty()) found = std::array<float, 4>{sr.x, sr.y, sr.w, sr.h};
+        }
+    });
+    if (found) return found;
+    // A button known by the operation it is bound to: its centre, as `tap NAME` presses it.
+    if (e.buttonLocator)
+        if (std::optional<vec2> c = e.buttonLocator(e, name))
+            return std::array<float, 4>{c->x - 1.f, c->y - 1.f, 2.f, 2.f};
+    return std::nullopt;
+}
+
+int runInWindow(Harness& h, const Options& opt, Clock::time_point start) {
+    auto run = std::make_unique<WindowRun>(h, opt, start);
+    if (!run->open()) return 1;
+    return runHostedLoop(std::move(run));
+}
+
+int runInWindow(std::unique_ptr<Harness> h, const Options& opt, Clock::time_point start) {
+    auto run = std::make_unique<WindowRun>(*h, opt, start);
+    run->own(std::move(h));
+    if (!run->open()) return 1;
+    return runHostedLoop(std::move(run));
 }
 
 }  // namespace sk

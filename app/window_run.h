@@ -4,8 +4,10 @@
 
 // ---- Includes -------------------------------------------------------------------------------
 #include <chrono>
+#include <memory>
 
 #include "app/options.h"
+#include "platform/core/frame_host.h"
 
 namespace sk {
 
@@ -31,7 +33,40 @@ constexpr int kStoreNoticeSortOrder = 10000;  // above every canvas of the games
 // object; nullptr when the store is fine. The store's own error line is logged already.
 SceneObject* showStoreNotice(Engine& engine, float seconds);
 
+// The window run as the platform's frame host drives it (platform/core/frame_host.h): open()
+// opens the window and loads the scene, then one frame() per frame until it returns false, and
+// finish() writes the screenshot and the report. The run copies the options; the harness is
+// the caller's, or the run's own when it is handed over with own() (a browser's loop outlives
+// the function that started it).
+class WindowRun final : public HostedLoop {
+  public:
+    WindowRun(Harness& harness, const Options& options,
+              std::chrono::steady_clock::time_point start);
+    ~WindowRun() override;
+    // Makes the run the harness's owner (it must be the harness the run was made with).
+    void own(std::unique_ptr<Harness> harness) { owned_ = std::move(harness); }
+    // Opens the window, the renderer and the audio device and loads the scene; false (with a
+    // line on stderr) when there is no window.
+    bool open();
+
+    bool frame() override;
+    void setPacedByHost(bool paced) override;
+    void setHidden(bool hidden) override;
+    int finish() override;
+    std::optional<std::array<float, 4>> screenRectOf(std::string_view name) override;
+
+  private:
+    struct State;
+    std::unique_ptr<Harness> owned_;  // destroyed last: the window and GL go first
+    std::unique_ptr<State> s_;
+};
+
+// Runs a window run on the platform's frame host; returns the exit code (1: no window).
+// `harness` must outlive the run: on a desktop it does (the loop ends before this returns).
 int runInWindow(Harness& harness, const Options& options,
+                std::chrono::steady_clock::time_point start);
+// The same with a harness the run owns (a browser's loop goes on after this returns).
+int runInWindow(std::unique_ptr<Harness> harness, const Options& options,
                 std::chrono::steady_clock::time_point start);
 
 }  // namespace sk

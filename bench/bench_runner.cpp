@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "app/runner_autoplay.h"
+#include "runner/play/RunnerAutoplay.h"
 #include "content/scenes.h"
 #include "platform/core/harness.h"
 #include "runner/play/BallBehavior.h"

@@ -20,7 +20,7 @@
 #ifdef SKARVEL_JAVA_CLASSES
 #include <jni.h>
 
-#include "platform/sim/jni_bridge.h"
+#include "platform/android/jni_bridge.h"
 #endif
 
 namespace sk {

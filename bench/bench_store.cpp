@@ -1,14 +1,21 @@
 // Benchmarks of the save store on a temporary file: the 41 reads of a physics step, and single
-// writes with their latency spread (p50, p99, max), which the frame loop feels directly.
+// writes with their latency spread (p50, p99, max), which the frame loop feels directly. The
+// paced writes are measured beside their baseline, in the same run and at the same pace: a
+// preferences file of the same keys rewritten whole at every change (a temporary file renamed
+// over the old one, the way small settings stores on phones and desktops keep their files),
+// with and without an fsync before the rename.
 
 // ---- Includes -------------------------------------------------------------------------------
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +42,26 @@ struct TempStore {
     std::string dir;
     sk::Log log;
     std::unique_ptr<sk::SaveStore> store;
+};
+
+// The baseline: every key in one text file, rewritten whole at each change.
+struct PreferencesFile {
+    PreferencesFile(std::string p, bool s) : path(std::move(p)), sync(s) {}
+    void setInt(const std::string& key, int32_t value) {
+        values[key] = value;
+        std::string text;
+        for (const auto& [k, v] : values) text += k + "=" + std::to_string(v) + "\n";
+        const std::string temp = path + ".tmp";
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) return;
+        if (::write(fd, text.data(), text.size()) != ssize_t(text.size())) std::perror("write");
+        if (sync) ::fsync(fd);
+        ::close(fd);
+        std::rename(temp.c_str(), path.c_str());
+    }
+    std::string path;
+    bool sync;
+    std::map<std::string, int32_t> values;
 };
 
 // ---- Internal helpers -----------------------------------------------------------------------
@@ -112,31 +139,92 @@ void BM_WriteInt(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteInt)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
-// Writes half a millisecond apart, as a busy game might make them: the background checkpoints
-// keep up, so the WAL stays small, and the writes they overlap show in the spread.
-void BM_WritePaced(benchmark::State& state) {
+// A latency spread in microseconds.
+struct Spread {
+    double p50 = 0, p99 = 0, max = 0;
+    size_t n = 0;
+};
+
+Spread spreadOf(std::vector<int64_t> ns) {
+    if (ns.empty()) return {};
+    std::sort(ns.begin(), ns.end());
+    const auto at = [&](double q) { return double(ns[size_t(q * double(ns.size() - 1))]) / 1e3; };
+    return {at(0.50), at(0.99), double(ns.back()) / 1e3, ns.size()};
+}
+
+// Times `writes` calls of `write(i)`, `pace` apart, into `ns`.
+void timePaced(const std::function<void(int64_t)>& write, int64_t first, int writes,
+               std::chrono::microseconds pace, std::vector<int64_t>& ns) {
+    for (int64_t i = first; i < first + writes; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        write(i);
+        ns.push_back(nanosecondsSince(start));
+        std::this_thread::sleep_for(pace);
+    }
+}
+
+// Store writes `pace` apart among 200 keys, and the two preferences-file baselines at the same
+// pace, in rounds that alternate between the three so that all of them see the same load on
+// the machine. Prints each figure of the store with the baselines' beside it.
+void pacedWithBaselines(benchmark::State& state, const char* label, std::chrono::microseconds pace,
+                        int storeWrites, int baselineWrites, bool hasGoal) {
     TempStore t;
     const std::vector<std::string> keys = keyNames(200);
-    std::vector<int64_t> ns;
-    ns.reserve(size_t(state.max_iterations));
+    PreferencesFile plain(t.dir + "/prefs.txt", false), synced(t.dir + "/prefs-synced.txt", true);
+    for (const std::string& k : keys) {
+        t.store->setInt(k, -1);
+        plain.values[k] = synced.values[k] = -1;
+    }
+    constexpr int kRounds = 5;
+    std::vector<int64_t> store, noSync, withSync;
     uintmax_t walPeak = 0;
     std::error_code ec;
-    int64_t i = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        t.store->setInt(keys[size_t(i % 200)], int32_t(i));
-        ns.push_back(nanosecondsSince(start));
-        state.PauseTiming();
-        if (i % 100 == 0)
+        for (int round = 0; round < kRounds; ++round) {
+            const int64_t first = int64_t(round) * storeWrites;
+            timePaced([&](int64_t i) { t.store->setInt(keys[size_t(i % 200)], int32_t(i)); },
+                      first, storeWrites / kRounds, pace, store);
             walPeak = std::max(walPeak, std::filesystem::file_size(t.dir + "/save.db-wal", ec));
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-        state.ResumeTiming();
-        ++i;
+            timePaced([&](int64_t i) { plain.setInt(keys[size_t(i % 200)], int32_t(i)); }, first,
+                      baselineWrites / kRounds, pace, noSync);
+            timePaced([&](int64_t i) { synced.setInt(keys[size_t(i % 200)], int32_t(i)); },
+                      first, baselineWrites / kRounds, pace, withSync);
+        }
     }
-    reportSpread(state, ns, "setInt paced");
+    const Spread s = spreadOf(store), a = spreadOf(noSync), b = spreadOf(withSync);
+    state.counters["p50_us"] = s.p50;
+    state.counters["p99_us"] = s.p99;
+    state.counters["max_us"] = s.max;
     state.counters["wal_peak_kb"] = double(walPeak) / 1024;
+    const auto line = [&](const char* what, double store, double plainFigure, double syncedFigure) {
+        std::printf("  %-4s %8.1f us   | %9.1f us (%5.1fx) | %9.1f us (%5.1fx)\n", what, store,
+                    plainFigure, plainFigure / store, syncedFigure, syncedFigure / store);
+    };
+    std::printf("%s, %lld us apart: %zu store writes, %zu + %zu preferences rewrites\n", label,
+                static_cast<long long>(pace.count()), s.n, a.n, b.n);
+    std::printf("       store write   | prefs, no fsync        | prefs, fsync\n");
+    line("p50", s.p50, a.p50, b.p50);
+    line("p99", s.p99, a.p99, b.p99);
+    line("max", s.max, a.max, b.max);
+    if (hasGoal)
+        std::printf("  goal: p99 <= 100 us, max <= 1000 us: %s\n",
+                    s.p99 <= 100 && s.max <= 1000 ? "met" : "not met");
 }
-BENCHMARK(BM_WritePaced)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+// Writes half a millisecond apart, as a busy game might make them (a burst of coins and
+// challenge flags): the background checkpoints cannot keep up, so the WAL grows meanwhile.
+void BM_WritePaced(benchmark::State& state) {
+    pacedWithBaselines(state, "setInt paced", std::chrono::microseconds(500), 3000, 500, true);
+}
+BENCHMARK(BM_WritePaced)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Writes 20 ms apart, a coin at every frame or so: the checkpoints catch up between writes, so
+// the WAL starts again from its beginning after nearly every checkpoint (the write that does so
+// once had an fsync of its own).
+void BM_WriteAtGamePace(benchmark::State& state) {
+    pacedWithBaselines(state, "setInt at game pace", std::chrono::milliseconds(20), 250, 100, false);
+}
+BENCHMARK(BM_WriteAtGamePace)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One write of a changed string of a typical length (a player name, a JSON blob of settings).
 void BM_WriteString(benchmark::State& state) {

@@ -68,6 +68,18 @@ inline constexpr std::string_view Collect200Coins = "Collect200Coins";
 inline constexpr std::string_view UnlockAllBalls = "UnlockAllBalls";
 inline constexpr std::string_view PlayGameFor5Days = "PlayGameFor5Days";
 
+// ---- Challenge rewards paid (this app's own keys, beside the flags above) -------------------
+// "challengePaid_" + the challenge's flag key (e.g. "challengePaid_PlayFirstgame"): 1 once the
+// claim button of that challenge has paid its coins. The flags can return to claimable (the
+// starters are written afresh at every scene start while the best score is 0), but a challenge
+// whose paid key is 1 never pays again. Kept for the 14 challenges that pay through their claim
+// button; "WatchVideo" (paid by the rewarded video) and "PlayGameFor5Days" (paid by the
+// five-day reward, due again every five days) have none.
+inline constexpr std::string_view challengePaidPrefix = "challengePaid_";
+inline std::string challengePaid(std::string_view flag) {
+    return std::string(challengePaidPrefix) + std::string(flag);
+}
+
 // ---- Reward time: a tick count as plain decimal text ----------------------------------------
 inline constexpr std::string_view LastRewarded = "LastRewarded";
 

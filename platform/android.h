@@ -1,7 +1,7 @@
 // The engine's bridge to Android classes: load a class by name, create an object, read a static
 // field, call a method or a static method.
 //
-// On a phone the bridge is the JNI implementation (platform/sim/jni_bridge.h) on the app's Java
+// On a phone the bridge is the JNI implementation (platform/android/jni_bridge.h) on the app's Java
 // VM; the desktop app has no VM and uses a recording bridge that only writes down what it was
 // asked (platform/sim/recording_bridge.h). Both are reached through androidBridge(), one per
 // process, as the Java VM is.

@@ -6,8 +6,8 @@
 // returns nullptr and logs an error line (every time it is asked for). Clips are 16-bit PCM.
 // The generated clips (platform/audio/synth.h): the runner's "sounds/coin", "sounds/land",
 // "sounds/bonus", "sounds/death" and "sounds/music" (a seamless loop), and the archery duel's
-// "sounds/bow", "arrow_hit", "heart", "win", "lose", "jump", "happy", "angry", "hurt", "dead" and
-// "click" (each under "sounds/").
+// "sounds/bow", "arrow_hit", "heart", "win", "lose", "jump", "happy", "angry", "hurt", "dead",
+// "click" and "duel_music" (a seamless loop) (each under "sounds/").
 //
 // An AudioSource plays one clip at a time: play() starts its clip from the beginning, cutting off
 // whatever the source was playing (a new clip given to a source and played replaces the old one).
@@ -55,6 +55,9 @@ public:
     int sampleRate = 44100;
     int channels = 1;
     std::vector<int16_t> samples;  // interleaved by channel
+    // The gain the mix gives the clip (0..1; platform/audio/mix.h): what reaches the mixer is
+    // the source's volume × this. Set by the loader for the game's clips; 1 for others.
+    float mixLevel = 1;
 
     // Sample frames (samples per channel).
     size_t frames() const { return channels > 0 ? samples.size() / size_t(channels) : 0; }
@@ -113,7 +116,7 @@ struct VoiceInfo {
     bool loop;
     double position;     // seconds into the clip
     int channel;         // the mixer channel (-1 on the silent backend)
-    float mixerVolume;   // the volume the backend applies (0..1)
+    float mixerVolume;   // the volume the backend applies (0..1): volume × the clip's mixLevel
     bool mixerPlaying;   // the backend's own view of whether the sound still plays
 };
 

@@ -16,13 +16,22 @@ class Camera : public ComponentOf<Camera> {
 public:
     SK_COMPONENT(Camera)
     float fieldOfView = 60.f;  // vertical, degrees
+    // The narrowest horizontal field of view, in degrees (0: none). On a screen too narrow to
+    // show this much across at fieldOfView (a tall phone), the vertical field of view widens
+    // until it does, so the scene's width stays in view from 9:16 to 9:21; on a wider screen
+    // fieldOfView rules.
+    float minHorizontalFieldOfView = 0.f;
     float nearPlane = 0.3f;    // world units
     float farPlane = 1000.f;   // world units
     vec4 background{0.19f, 0.30f, 0.47f, 1.f};  // clear colour, RGBA 0..1
 
     // View matrix (world → camera) and projection for a screen of `screen` pixels (OpenGL clip
-    // space, camera looking along its object's +z).
+    // space, camera looking along its object's +z). The projection (which the renderer, the
+    // screen rays and worldToScreenPoint all use) has the vertical field of view below.
     mat4 view() const;
+    // The vertical field of view in degrees on a screen of `screen` pixels: fieldOfView, widened
+    // as minHorizontalFieldOfView asks.
+    float verticalFieldOfView(vec2 screen) const;
     mat4 projection(vec2 screen) const;
     // The ray from the camera through a screen point, in world space (unit direction).
     Ray screenPointToRay(vec2 screenPoint, vec2 screen) const;

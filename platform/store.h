@@ -6,23 +6,33 @@
 // in the file when the call returns: a process killed right after a write loses nothing (an
 // operating-system crash or power loss may lose the last writes but leaves a consistent file).
 // Reads come from memory, without allocating (getString copies the value it returns); writing
-// the value already stored costs no disk write. A write the disk refuses (full) stays in memory,
-// and the first such failure is logged.
+// the value already stored costs no disk write.
+//
+// A write the disk refuses (full) stays in memory, and the first such failure is logged. The
+// keys it concerned (and an erase that failed) are remembered and written, in one transaction,
+// with the next write that succeeds, or when the store closes; only then does the log say that
+// writes "reach the file again".
 //
 // The file is an SQLite database with one table `kv(key TEXT PRIMARY KEY, value)`; the value
 // column has no declared type, so an int stays an INTEGER and a string (even "42") stays TEXT.
-// The journal is WAL with synchronous NORMAL; checkpoints run on a background thread of the
-// store's own, with its own connection, never in a write. Closing the store checkpoints
+// The journal is WAL. Checkpoints, and every fsync, run on a background thread of the store's
+// own, with its own connection (synchronous NORMAL), never in a write: the writing connection
+// runs with synchronous OFF, which in WAL mode only spares the write that starts the WAL again
+// its fsync of the WAL header (the next checkpoint syncs it). Closing the store checkpoints
 // everything into the database file.
 //
-// Opening: missing folders above the file are created. A file that is not a valid store (empty,
-// truncated, garbage, another program's database) is moved aside to
-// "<file>.corrupt-<timestamp>" (with its "-wal" and "-shm" files), an error line is logged, and a
-// fresh store is started. A path that cannot be used (a directory, a folder that cannot be
-// written) or a file already opened by another store, in this process or another, leaves the
-// store in memory only: the game runs, nothing on disk is touched, and an error line says why.
-// The store holds an exclusive lock on "<file>.lock" (kept on disk) while it is open. Only the
-// main thread calls the store.
+// Opening: missing folders above the file are created. An empty file (a first start killed
+// before SQLite wrote to it) is an empty store. A file that is not a valid store (truncated,
+// garbage, another program's database) is moved aside to "<file>.corrupt-<timestamp>" (with its
+// "-wal" and "-shm" files), an error line is logged, and a fresh store is started. A store that
+// cannot be written (the file is read-only, or the disk is full) is read without writing
+// anything, so the game shows the progress it holds, and kept in memory from there on. A path
+// that cannot be used (a directory, a folder that cannot be written) or a file already opened by
+// another store, in this process or another, leaves the store in memory only and empty: the game
+// runs, nothing on disk is touched. Every case that keeps the store in memory logs one error
+// line saying why and what to do, and problem() holds the reason. The store holds an exclusive
+// lock on the file itself (whatever name reached it: a symbolic or hard link finds it locked)
+// while it is open. Only the main thread calls the store.
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------

@@ -101,7 +101,7 @@ enum class Sprite : uint8_t {
     None, Rounded, Circle, Ring, Heart, Star, Coin, Lock, Check, Cross,
     ArrowLeft, ArrowRight, ArrowUp, ArrowDown, Play, Pause, Restart, Home, Gear,
     Music, MusicOff, Speaker, SpeakerOff, Trophy, Gift, Video, Cart, Share, Finger, Target,
-    Hat, Glasses, Moustache, Gun, Sword, Hammer, Guitar, Person,
+    Hat, Glasses, Moustache, Gun, Sword, Hammer, Guitar, Person, Moon, Podium,
     Count
 };
 // clang-format on
@@ -239,6 +239,9 @@ class Image : public ComponentOf<Image, UIComponent> {
     bool fillFromEnd = false;     // Horizontal: from the right; Vertical: from the top
     bool fillClockwise = true;    // Radial
     bool preserveAspect = false;  // draw the sprite square, centred in the rect
+    // Sprite::Rounded: the corners' radius in reference pixels (at most half the shorter side);
+    // below 0, a quarter of the shorter side.
+    float cornerRadius = -1.f;
     bool raycastTarget = true;    // takes the pointer (and so blocks what lies beneath)
     // A press on it goes to no element, not even a button it is a child of (a lock mark drawn
     // over its button); otherwise a press on it goes to the nearest handler among its parents.
@@ -275,6 +278,14 @@ class Label : public ComponentOf<Label, UIComponent> {
     bool wrap = false;           // also break lines at spaces to fit the rect's width
     float lineSpacing = 1.f;     // multiple of the font's line height
     bool raycastTarget = false;  // a label normally lets the pointer through to what is below
+    // Keeps text readable over a busy or pale background (the 3D scene): an outline of
+    // `outlineWidth` reference pixels around every glyph, and a copy of the text moved by
+    // `shadowOffset` reference pixels (x right, y down), both drawn under the text. Either is
+    // off while its colour's alpha or its size is 0.
+    vec4 outlineColor{0.f, 0.f, 0.f, 0.f};
+    float outlineWidth = 0.f;
+    vec4 shadowColor{0.f, 0.f, 0.f, 0.f};
+    vec2 shadowOffset{0.f, 0.f};
 
     // ---- Results of the last layout update ----
     std::span<const UIGlyph> glyphs() const { return glyphs_; }
@@ -443,10 +454,15 @@ struct UIDrawItem {
     bool fillFromEnd = false;
     bool fillClockwise = true;
     float fillAmount = 1.f;
+    float cornerPx = -1.f;  // Rounded: corner radius in screen pixels (below 0: the default)
     // Text
     const Font* font = nullptr;
     int pixelSize = 0;
     std::span<const UIGlyph> glyphs;
+    vec4 outlineColor{0.f};  // drawn under the glyphs, `outlinePx` screen pixels around them
+    float outlinePx = 0.f;
+    vec4 shadowColor{0.f};   // a copy of the glyphs moved by `shadowPx` screen pixels
+    vec2 shadowPx{0.f};
     // The component drawn.
     const Component* source = nullptr;
 };
@@ -481,6 +497,10 @@ class UISystem final : public System, public PointerLayer {
     std::optional<vec2> locateButton(std::string_view name);
     // Size of a text at `fontSize` reference pixels in reference pixels (0, 0 without a font).
     vec2 measureText(std::string_view text, float fontSize, bool bold = false);
+    // Called after every click on a button (an interactable Button, or an element whose own
+    // component takes the pointer, like a level button), after the button's own callbacks:
+    // the hook for a click sound. Kept across scene loads; empty by default.
+    std::function<void(SceneObject& button)> buttonClicked;
     // Labels laid out again since the system was made (a label whose inputs did not change is
     // not laid out again).
     uint64_t textLayouts() const { return textLayouts_; }
@@ -574,6 +594,8 @@ struct TextStyle {
     HAlign align = HAlign::Centre;
     VAlign valign = VAlign::Middle;
     bool bold = false;
+    vec4 outlineColor{0.f, 0.f, 0.f, 0.f};  // Label::outlineColor, outlineWidth
+    float outlineWidth = 0.f;
 };
 struct ButtonStyle {
     Sprite sprite = Sprite::Rounded;

@@ -1,20 +1,36 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the game and the tests need, when any is missing.
 # Safe to run again: it asks apt only when something is not installed yet.
+#   scripts/deps.sh        what the desktop build and its tests need
+#   scripts/deps.sh web        what the browser build needs (scripts/web-deps.sh runs it)
+#   scripts/deps.sh web-test   that and the browser tests' browser (scripts/test runs it)
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config git
-  libsdl2-dev libsdl2-mixer-dev     # window, input, audio
-  libgles-dev libegl-dev mesa-utils libgl1-mesa-dri libegl-mesa0  # OpenGL ES 3.0 through Mesa
-  libbullet-dev                     # rigid-body physics
-  libsqlite3-dev                    # the save store
-  libglm-dev libstb-dev             # maths, font rasterising and PNG writing
-  fonts-dejavu-core                 # the UI font
-  libgtest-dev libgmock-dev googletest libbenchmark-dev  # tests and benchmarks
-  xvfb xauth                        # a display for rendering tests
-  openjdk-17-jdk-headless           # JNI bridge tests against a real JVM
-)
+if [ "${1:-}" = web ] || [ "${1:-}" = web-test ]; then
+  packages=(
+    emscripten nodejs                 # the WebAssembly compiler and the JS engine its tools run on
+    cmake ninja-build make            # building the libraries from their source packages
+    dpkg-dev tcl                      # apt-get source unpacks; SQLite's amalgamation is made by tcl
+    python3-fonttools                 # the UI fonts cut down for the download
+  )
+  # npm comes with some builds of Node; Debian ships it separately.
+  command -v npm >/dev/null || packages+=(npm)
+  # The browser tests drive Debian's chromium (with puppeteer-core from npm).
+  [ "$1" = web-test ] && packages+=(chromium)
+else
+  packages=(
+    build-essential cmake pkg-config git
+    libsdl2-dev libsdl2-mixer-dev     # window, input, audio
+    libgles-dev libegl-dev mesa-utils libgl1-mesa-dri libegl-mesa0  # OpenGL ES 3.0 through Mesa
+    libbullet-dev                     # rigid-body physics
+    libsqlite3-dev                    # the save store
+    libglm-dev libstb-dev             # maths, font rasterising and PNG writing
+    fonts-dejavu-core                 # the UI font
+    libgtest-dev libgmock-dev googletest libbenchmark-dev  # tests and benchmarks
+    xvfb xauth                        # a display for rendering tests
+    openjdk-17-jdk-headless           # JNI bridge tests against a real JVM
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -25,6 +41,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   sudo_cmd=()
   [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+  # Another apt run (another build on this machine) holds the lock for a while: wait for it.
+  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}"
 fi

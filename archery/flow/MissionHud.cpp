@@ -24,6 +24,8 @@ void replace(std::string& text, std::string_view key, const std::string& with) {
 
 void MissionHud::frame() {
     if (!gm || gm->level <= 0) return;
+    if (retryButton && nextButton && retryButton->activeSelf() == nextButton->activeSelf())
+        retryButton->setActive(!nextButton->activeSelf());
     const int type = gm->missionType();
     const int left = std::max(0, gm->missionCount);
     if (gm->level == shownLevel_ && type == shownType_ && left == shownLeft_ &&
@@ -46,6 +48,7 @@ void MissionHud::frame() {
         resultIcon->sprite = shownWon_ ? wonIcon : lostIcon;
         resultIcon->color = shownWon_ ? wonColour : lostColour;
     }
+    if (nextIcon) nextIcon->sprite = shownWon_ ? wonNextIcon : lostNextIcon;
     if (progressText)
         progressText->text = shownWon_
                                  ? completedText

@@ -5,8 +5,10 @@
 // "Level N"; `missionText` reads the text of the mission type (`typeTexts`, by type: "{n}"
 // becomes the count, "{s}" a plural "s", "{y}" "y" or "ies"); `progressText` reads
 // "done / count", or `completedText` once the level is won; `resultIcon` (on the game-over
-// panel) shows `wonIcon` once the level is won and `lostIcon` before. The match does not
-// depend on it.
+// panel) shows `wonIcon` once the level is won and `lostIcon` before, and `nextIcon` (on the
+// panel's next/play button) shows what that button does: `wonNextIcon` (on to the next level)
+// or `lostNextIcon` (the same level again); `retryButton` shows in its place whenever the match
+// hides that button (a loss on the last level). The match does not depend on it.
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
@@ -31,6 +33,10 @@ class MissionHud : public ComponentOf<MissionHud> {
     Sprite wonIcon = Sprite::Trophy;
     Sprite lostIcon = Sprite::Cross;
     vec4 wonColour{1.f, 0.7f, 0.f, 1.f}, lostColour{0.9f, 0.25f, 0.25f, 1.f};
+    Ref<Image> nextIcon;  // the next/play button's picture (scene)
+    Sprite wonNextIcon = Sprite::ArrowRight;
+    Sprite lostNextIcon = Sprite::Restart;
+    Ref<SceneObject> nextButton, retryButton;  // the next/play button and its stand-in (scene)
 
     void frame() override;
 

@@ -4,6 +4,7 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include <cmath>
 
+#include "archery/combat/HealthPips.h"
 #include "archery/combat/atkObjS.h"
 #include "archery/combat/control.h"
 #include "archery/combat/enemy.h"
@@ -31,9 +32,10 @@ vec3 aimPoint(float degrees, float dist, bool alongZ) {
 
 CapsuleCollider& archerCollider(SceneObject& root) {
     CapsuleCollider& c = root.add<CapsuleCollider>();
-    c.center = {0, 1.05f, 0};
-    c.radius = 0.35f;
-    c.height = 2.1f;
+    const float k = tune::figureScale;  // as large as the figure
+    c.center = {0, 1.05f * k, 0};
+    c.radius = 0.35f * k;
+    c.height = 2.1f * k;
     return c;
 }
 
@@ -83,6 +85,32 @@ void buildProjectile(SceneObject& root, int kind) {
     }
 }
 
+// The row of hit-point pips over an enemy's head: one per hit point, on a dark backing, facing
+// the camera; the row stays upright while the body squashes and turns.
+void buildHealthPips(SceneObject& root, enemy& en, int hp) {
+    constexpr float kPitch = 0.62f;
+    SceneObject& row = root.addChild("hp");
+    row.setLocalPosition({0, 2.2f * tune::figureScale + 0.6f, -0.3f});
+    HealthPips& pips = row.add<HealthPips>();
+    pips.owner = &en;
+    for (int i = 0; i < hp; ++i) {
+        const float x = (float(i) - float(hp - 1) * 0.5f) * kPitch;
+        SceneObject& pip = row.addChild("pip" + std::to_string(i));
+        pip.setLocalPosition({x, 0, 0});
+        show(pip, {part(Mesh::box(), {0, 0, 0.04f}, {0.58f, 0.4f, 0.06f}, {1, 1, 1, 1})},
+             glow(rgb(0x1a1c24)));
+        SceneObject& lit = pip.addChild("full");
+        show(lit, {part(Mesh::box(), vec3(0), {0.46f, 0.28f, 0.06f}, {1, 1, 1, 1})},
+             glow(rgb(0xff3b5c)));
+        SceneObject& gone = pip.addChild("spent");
+        show(gone, {part(Mesh::box(), vec3(0), {0.46f, 0.28f, 0.06f}, {1, 1, 1, 1})},
+             glow(rgb(0x5a5f6e)));
+        gone.setActive(false);
+        pips.full.push_back(&lit);
+        pips.spent.push_back(&gone);
+    }
+}
+
 void buildEnemy(Engine& engine, SceneObject& root, int kind) {
     const tune::EnemyKind& k = tune::enemyKinds[kind];
     root.name = k.name;
@@ -110,6 +138,7 @@ void buildEnemy(Engine& engine, SceneObject& root, int kind) {
         en.point.push_back(&p);
     }
     en.target = &points.addChild("target");
+    buildHealthPips(root, en, k.hp);
 }
 
 }  // namespace

@@ -95,6 +95,12 @@ struct MatchScreen {
 // The canvas of the match: hearts, level and mission, pause, relive, game over, hint.
 MatchScreen buildMatchScreen(Engine& engine, gameManage& gm);
 
+// ---- Sounds (sounds.cpp) --------------------------------------------------------------------
+// The music's volume, as the runner's: the mix leaves the effects and the click room above it.
+inline constexpr float kDuelMusicVolume = 0.5f;
+// The scene's music loop ("sounds/duel_music", from its first run) and the buttons' click.
+void buildDuelSounds(Engine& engine);
+
 // ---- Scenes ---------------------------------------------------------------------------------
 void buildMissionScene(Engine& engine);  // mission_scene.cpp
 void buildMenuScene(Engine& engine);     // menu_scene.cpp

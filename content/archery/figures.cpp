@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "content/archery/archery_parts.h"
+#include "content/archery/tuning.h"
 
 namespace sk::archery_content {
 
@@ -92,6 +93,7 @@ Figure buildFigure(SceneObject& root, const FigureStyle& s, const ControllerRef&
     f.body = &root.addChild("body");
     if (s.facesLeft) f.body->setLocalEulerAngles({0, 180, 0});
     f.charters = &f.body->addChild("charters");
+    f.charters->setLocalScale(vec3(archery_tuning::figureScale));
     f.charters->add<Animator>().controller = bodyController;
 
     show(f.charters->addChild("legs"),

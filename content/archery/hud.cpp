@@ -73,18 +73,23 @@ MatchScreen buildMatchScreen(Engine& engine, gameManage& gm) {
                        ui::anchored({1, 1}, {-36, -34}, {124, 124}), buttonStyle(0x3949ab));
 
     // ---- Mission card ----
+    // The mission's text keeps to its own rect, clear of the counter: it wraps onto a second
+    // line when it is long ("Catch 3 hearts with arrows"), and the counter is right-aligned
+    // in a rect wide enough for "27 / 28".
     SceneObject& mission =
-        ui::panel(root, "missionCard", ui::anchored({0.5f, 1}, {0, -170}, {900, 118}),
+        ui::panel(root, "missionCard", ui::anchored({0.5f, 1}, {0, -166}, {900, 132}),
                   {1, 1, 1, 0.86f}, Sprite::Rounded);
     ui::image(mission, "flag", ui::anchored({0, 0.5f}, {24, 0}, {72, 72}), Sprite::Target,
               rgb(0xe53935))
         .raycastTarget = false;
     Label& missionText =
-        ui::label(mission, "missionText", "", ui::anchored({0, 0.5f}, {116, 0}, {560, 100}),
-                  {.fontSize = 44, .color = kInk, .align = HAlign::Left, .bold = true});
+        ui::label(mission, "missionText", "", ui::anchored({0, 0.5f}, {116, 0}, {532, 120}),
+                  {.fontSize = 42, .color = kInk, .align = HAlign::Left, .bold = true});
+    missionText.wrap = true;
+    missionText.lineSpacing = 0.95f;
     Label& progressText =
-        ui::label(mission, "progressText", "", ui::anchored({1, 0.5f}, {-28, 0}, {230, 100}),
-                  {.fontSize = 50, .color = rgb(0x2e7d32), .align = HAlign::Right, .bold = true});
+        ui::label(mission, "progressText", "", ui::anchored({1, 0.5f}, {-24, 0}, {204, 100}),
+                  {.fontSize = 48, .color = rgb(0x2e7d32), .align = HAlign::Right, .bold = true});
     MissionHud& hud = mission.add<MissionHud>();
     hud.gm = &gm;
     hud.levelText = &levelText;
@@ -156,18 +161,39 @@ MatchScreen buildMatchScreen(Engine& engine, gameManage& gm) {
     s.gameOverText =
         &ui::label(overCard, "gameOverText", "", ui::anchored({0.5f, 1}, {0, -60}, {740, 140}),
                    {.fontSize = 64, .color = kInk, .bold = true});
+    // The picture says how it ended: a trophy, or a spent heart (the archer ran out of them);
+    // each button says what it does, in words and a picture.
     Image& result = ui::image(overCard, "result", ui::centred({0, 130}, {240, 240}), Sprite::Trophy,
                               rgb(0xffb300));
     result.raycastTarget = false;
     result.preserveAspect = true;
     hud.resultIcon = &result;
-    s.btnNextObj = &ui::button(overCard, "btnNext", "Next", game, "btnRestart",
-                               ui::centred({0, -130}, {560, 160}), buttonStyle(0x43a047, 68))
-                        .object();
-    ui::iconButton(overCard, "btnRetry", Sprite::Restart, game, "btnRestart",
-                   ui::centred({-140, -320}, {150, 150}), buttonStyle(0xfb8c00));
-    ui::iconButton(overCard, "btnMenu", Sprite::Home, game, "btnMain",
-                   ui::centred({140, -320}, {150, 150}), buttonStyle(0x546e7a));
+    hud.lostIcon = Sprite::Heart;
+    hud.lostColour = rgb(0x90a4ae);
+    // "Next" after a win (the next level is stored), "Play" after a loss (the same level): the
+    // scene is played again either way, so one button does it, its arrow or replay mark set by
+    // the outcome.
+    Button& next = ui::button(overCard, "btnNext", "Next", game, "btnRestart",
+                              ui::centred({0, -115}, {560, 160}), buttonStyle(0x43a047, 68));
+    Image& nextIcon = ui::image(next.object(), "Icon", ui::anchored({0, 0.5f}, {36, 0}, {96, 96}),
+                                Sprite::ArrowRight, kWhite);
+    nextIcon.raycastTarget = false;
+    hud.nextIcon = &nextIcon;
+    s.btnNextObj = &next.object();
+    // The match hides the next/play button after a loss on the last level; a retry stands in.
+    Button& retry = ui::button(overCard, "btnRetry", "Retry", game, "btnRestart",
+                               ui::centred({0, -115}, {560, 160}), buttonStyle(0x43a047, 68));
+    ui::image(retry.object(), "Icon", ui::anchored({0, 0.5f}, {36, 0}, {96, 96}), Sprite::Restart,
+              kWhite)
+        .raycastTarget = false;
+    retry.object().setActive(false);
+    hud.nextButton = &next.object();
+    hud.retryButton = &retry.object();
+    Button& menu = ui::button(overCard, "btnMenu", "Menu", game, "btnMain",
+                              ui::centred({0, -295}, {560, 130}), buttonStyle(0x546e7a, 60));
+    ui::image(menu.object(), "Icon", ui::anchored({0, 0.5f}, {40, 0}, {84, 84}), Sprite::Home,
+              kWhite)
+        .raycastTarget = false;
     return s;
 }
 

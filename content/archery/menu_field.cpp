@@ -18,8 +18,11 @@ namespace {
 const vec4 kSky = {0.58f, 0.82f, 0.98f, 1.f};
 // Where the camera looks at the field from: the archer and the targets fill the band of the
 // screen between the title and the menu's buttons.
-constexpr vec3 kCameraAt{5.5f, 1.2f, -21.f};
-constexpr float kFieldOfView = 60.f;
+constexpr vec3 kCameraAt{5.3f, 1.2f, -21.f};
+// At least this much shows up and down (a landscape window) and across: the field from the
+// archer's platform to the far target's, -2.1 to 12.7, with a margin, on every phone shape.
+constexpr float kFieldOfView = 46.f;
+constexpr float kHorizontalFieldOfView = 42.f;
 constexpr float kDemoFireCD = 2.5f;  // seconds between the demonstration archer's shots
 
 // The targets the demonstration archer shoots at: where they stand and which look they have.
@@ -59,6 +62,7 @@ MenuField buildMenuField(Engine& e) {
     cam.tag = std::string(tags::mainCamera);
     Camera& camera = cam.add<Camera>();
     camera.fieldOfView = kFieldOfView;
+    camera.minHorizontalFieldOfView = kHorizontalFieldOfView;
     camera.background = kSky;
     cam.setPosition(kCameraAt);
 

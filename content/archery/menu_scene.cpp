@@ -38,6 +38,7 @@ void buildMenuScene(Engine& e) {
     menu.fingerPointBegin = field.begins;
     menu.fingerPointEnd = field.ends;
     buildMenuScreen(e, menu);
+    buildDuelSounds(e);
 }
 
 }  // namespace sk::archery_content

@@ -32,6 +32,9 @@ constexpr float kGridWidth = 700;  // ten cells of 70
 // stops at 0.4 of it: four rows up, the last row then at the viewport's bottom.
 constexpr float kRowsShown = 6;
 constexpr float kSliderMax = (10 - kRowsShown) / 10;
+// The bottom band that an ad banner may cover (its 100 reference pixels and a margin): nothing
+// that takes a tap is laid out in it.
+constexpr float kBannerBand = 140;
 
 ui::ButtonStyle buttonStyle(int colour, float fontSize = 60) {
     ui::ButtonStyle s;
@@ -80,9 +83,11 @@ void buildLevelSelect(SceneObject& canvas, mainManage& menu) {
     });
 
     // The viewport clips the grid; the scaled group shows the container 1.3 times larger, and
-    // the container moves up by the slider's value × the scroll range.
+    // the container moves up by the slider's value × the scroll range. Viewport and slider start
+    // far enough below the close button that the slider's round handle, which rises above its
+    // track, stays clear of it.
     const vec2 view{kGridWidth * kGridScale, 70 * kRowsShown * kGridScale};
-    SceneObject& viewport = ui::group(card, "viewport", ui::anchored({0, 1}, {30, -190}, view));
+    SceneObject& viewport = ui::group(card, "viewport", ui::anchored({0, 1}, {30, -215}, view));
     viewport.get<UIRect>()->clipChildren = true;
     SceneObject& scaled =
         ui::group(viewport, "scaled", ui::anchored({0, 1}, {0, 0}, {kGridWidth, 70 * kRowsShown}));
@@ -98,7 +103,7 @@ void buildLevelSelect(SceneObject& canvas, mainManage& menu) {
     menu.btnLevel = &buildLevelButton(grid);
 
     Slider& slider =
-        ui::slider(card, "levelSlider", ui::anchored({1, 1}, {-30, -190}, {70, view.y}),
+        ui::slider(card, "levelSlider", ui::anchored({1, 1}, {-30, -215}, {70, view.y}),
                    SliderDirection::TopToBottom, 0, kSliderMax);
     slider.onValueChanged.bind(target, "levelSliderMove");
     menu.levelSlider = &slider;
@@ -130,14 +135,14 @@ void buildMenuScreen(Engine& e, mainManage& menu) {
                ui::anchored({0.5f, 0}, {0, 330}, {560, 150}), buttonStyle(0x1e88e5, 68));
     Button& guide =
         ui::button(root, "btnGuide", "Guide\nopen", target, "btnGuide",
-                   ui::anchored({0, 0}, {40, 90}, {260, 170}), buttonStyle(0x8e24aa, 44));
+                   ui::anchored({0, 0}, {40, kBannerBand}, {260, 150}), buttonStyle(0x8e24aa, 44));
     menu.guideText = guide.object().find("Text")->get<Label>();
 
     // The way back to the runner game, scene 0.
     SceneLink& toRunner = root.add<SceneLink>();
     toRunner.sceneName = "runner";
     ui::button(root, "btnRunner", "Skarvel", Ref<Component>(&toRunner), "Open",
-               ui::anchored({1, 0}, {-40, 90}, {260, 170}), buttonStyle(0xfb8c00, 50));
+               ui::anchored({1, 0}, {-40, kBannerBand}, {260, 150}), buttonStyle(0xfb8c00, 50));
 
     buildLevelSelect(root, menu);
 

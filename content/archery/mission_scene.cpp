@@ -29,7 +29,14 @@ namespace tune = archery_tuning;
 // The camera trails the archer from here: ahead of it, so that the opponent ~12 units on is on
 // screen, and above it, leaving the sky for the strokes.
 constexpr vec3 kCameraOffset{6.f, 3.2f, -24.f};
-constexpr float kFieldOfView = 60.f;
+// At least this much shows up and down (what a landscape window sees: the archers large) and
+// across (what a portrait phone sees: both archers and the arrow's way between them, 15.6 units
+// at the field, from 9:16 to 9:21).
+constexpr float kFieldOfView = 38.f;
+constexpr float kHorizontalFieldOfView = 36.f;
+// The tallest and the widest screens the touch plane is made for (width ÷ height).
+constexpr float kTallestAspect = 9.f / 21.f;
+constexpr float kWidestAspect = 21.f / 9.f;
 // The touch plane lies this far in front of the field (world z), so that the camera's ray meets
 // it before any wind zone, arrow or archer, whose volumes reach at most 1 unit out of z = 0.
 constexpr float kTouchPlaneZ = -1.5f;
@@ -141,21 +148,29 @@ void buildMissionScene(Engine& e) {
     cam.tag = std::string(tags::mainCamera);
     Camera& camera = cam.add<Camera>();
     camera.fieldOfView = kFieldOfView;
+    camera.minHorizontalFieldOfView = kHorizontalFieldOfView;
     camera.background = kSky;
     cam.setPosition(player.position() + kCameraOffset);
     smoothFollow& follow = cam.add<smoothFollow>();
     follow.target = &player;
     follow.smoothTime = 0.45f;
 
+    // The plane reaches past the bottom and the sides of every screen shape; its top stays
+    // below the HUD band of a 9:16 phone (taller phones keep more sky above it; in a landscape
+    // window it reaches the top, where the HUD's own panels take the presses on them).
     const float depth = kTouchPlaneZ - kCameraOffset.z;  // from the camera
-    const float halfH = depth * std::tan(glm::radians(kFieldOfView * 0.5f));
-    const float top = halfH * (1 - 2 * kHudBand);
-    const float bottom = -halfH * 1.6f;
+    auto halfHeight = [&](float aspect) {
+        const vec2 screen{aspect * 1000.f, 1000.f};
+        return depth * std::tan(glm::radians(camera.verticalFieldOfView(screen) * 0.5f));
+    };
+    const float top = halfHeight(9.f / 16.f) * (1 - 2 * kHudBand);
+    const float bottom = -halfHeight(kTallestAspect) * 1.2f;
+    const float halfWidest = halfHeight(kWidestAspect) * kWidestAspect;
     SceneObject& touch = cam.addChild("touchPlane");
     touch.tag = std::string(tags::touchPlane);
     touch.setLocalPosition({0, (top + bottom) * 0.5f, depth});
     BoxCollider& touchBox = touch.add<BoxCollider>();
-    touchBox.size = {halfH * 2.4f, top - bottom, 0.05f};
+    touchBox.size = {halfWidest * 2.4f, top - bottom, 0.05f};
     touchBox.isTrigger = true;
 
     addKillVolume(cam, "killFloor", {0, -24, 24}, {140, 4, 60});
@@ -166,6 +181,7 @@ void buildMissionScene(Engine& e) {
     buildBackdrop(e, cam);
 
     e.createObject("windControl").add<controlWind>();
+    buildDuelSounds(e);
 
     if (e.app.autoplay) {
         // Last, so that it looks at the camera after the follower has moved it.

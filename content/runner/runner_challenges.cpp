@@ -1,16 +1,20 @@
 // The challenges screen and the bonus button: sixteen rows, each with its text, its reward, a
 // lock marker and a claim button; the daily bonus with its countdown on the start screen.
 //
-// Rewards: a claim button pays 100 coins (GameManager.GIVE100COINS) besides its claim, except
-// "Watch a video" (the video's reward pays 50) and "Play 5 days" (the five-day reward pays 50).
+// Rewards: a claim button pays 100 coins besides its claim, once per challenge ever (the panel's
+// "Pay_" operations, through GameManager.GIVE100COINS), except "Watch a video" (the video's
+// reward pays 50) and "Play 5 days" (the five-day reward pays 50).
 // "Rate us" also opens the store page and "Share" the share sheet, when the app offers them. A
 // claim button hides itself when pressed, so that a second press cannot pay twice before the
 // panel's next refresh.
 
 // ---- Includes -------------------------------------------------------------------------------
+#include <algorithm>
 #include <string>
 
 #include "common/keys.h"
+#include "content/runner/ClaimedMarks.h"
+#include "content/runner/ScreenShape.h"
 #include "content/runner/runner_content.h"
 #include "content/runner/runner_screens.h"
 #include "runner/progress/ChallengePanel.h"
@@ -67,48 +71,85 @@ constexpr Row kRows[16] = {
 SceneObject& buildChallenges(Engine& e, SceneObject& canvas, GameManager& gm, ChallengePanel& panel,
                              FiveDayChallenge& fiveDay, Component* extras) {
     SceneObject& screen = ui::panel(canvas, "ChallengesPanel", ui::fill(), {0.05f, 0.05f, 0.12f, 0.6f});
-    SceneObject& card = ui::panel(screen, "Card", ui::fill(40), kCard, Sprite::Rounded);
-    ui::label(card, "Title", "CHALLENGES", anchored({0.5f, 1}, {0, -40}, {900, 120}),
-              {.fontSize = 90, .color = kInk, .bold = true});
+    // Sixteen rows: one column on an upright screen, two side by side on a wide one (read down
+    // the left, then the right); the card
+    // fits its rows and stays clear of the banner's band at the bottom.
+    constexpr vec2 kRow{940, 84};
+    constexpr float kGap = 8, kTop = 140, kSide = 30;
+    auto cardSize = [&](int columns) {
+        const int perColumn = (16 + columns - 1) / columns;
+        return vec2{2 * kSide + float(columns) * kRow.x + float(columns - 1) * 40.f,
+                    kTop + float(perColumn) * (kRow.y + kGap) + 22.f};
+    };
+    auto& shape = screen.add<ScreenShape>();
+    SceneObject& card = ui::panel(screen, "Card", {}, kCard, Sprite::Rounded);
+    card.get<Image>()->cornerRadius = 48;
+    // Upright, centred; lifted when it would otherwise reach down into the banner's band.
+    const vec2 upright = cardSize(1);
+    const float uprightY = std::max(0.f, kSafeBottom + 10.f + upright.y / 2 - 960.f);
+    shape.add(*card.get<UIRect>(), ui::centred({0, uprightY}, upright),
+              ui::centred({0, kSafeBottom / 2}, cardSize(2)));
+    ui::label(card, "Title", "CHALLENGES", anchored({0.5f, 1}, {0, -26}, {900, 100}),
+              {.fontSize = 80, .color = kInk, .bold = true});
     ui::iconButton(card, "ChallengesClose", Sprite::Cross, Ref<Component>(&gm), "challengeToggleButton",
-                   anchored({1, 1}, {-30, -40}, {110, 110}), {.sprite = Sprite::Circle, .color = kAccent});
+                   anchored({1, 1}, {-24, -26}, {104, 104}),
+                   {.sprite = Sprite::Circle, .color = kAccent, .text = {.color = kWhite}});
+    SceneObject& list = ui::group(card, "List");
+    // Row i's place: down one column, or down the left column and then the right one.
+    auto rowAt = [&](int i, int columns) {
+        const int perColumn = (16 + columns - 1) / columns;
+        const int column = i / perColumn, line = i % perColumn;
+        return anchored({0, 1}, {kSide + float(column) * (kRow.x + 40.f), -kTop - float(line) * (kRow.y + kGap)},
+                        kRow);
+    };
 
     panel.challengeButtonLock.resize(12);
     panel.challengeButtonCoins.resize(16);
     auto& allBallsRow = screen.add<UnlockAllBallsRow>();
+    auto& claimed = panel.object().add<ClaimedMarks>();
     size_t lockIndex = 0;
     for (int i = 0; i < 16; ++i) {
         const Row& r = kRows[i];
-        const float y = -180.f - float(i) * 104.f;
-        SceneObject& row = ui::panel(card, std::string("Challenge_") + r.op,
-                                     anchored({0.5f, 1}, {0, y}, {940, 94}), {0.92f, 0.9f, 0.88f, 1},
+        SceneObject& row = ui::panel(list, std::string("Challenge_") + r.op, {}, {0.92f, 0.9f, 0.88f, 1},
                                      Sprite::Rounded);
-        ui::label(row, "Text", r.text, anchored({0, 0.5f}, {30, 0}, {560, 80}),
-                  {.fontSize = 40, .color = kInk, .align = HAlign::Left});
-        ui::image(row, "CoinIcon", anchored({1, 0.5f}, {-330, 0}, {56, 56}), Sprite::Coin, kGold)
-            .raycastTarget = false;
-        ui::label(row, "Reward", "+" + std::to_string(r.reward), anchored({1, 0.5f}, {-235, 0}, {100, 70}),
-                  {.fontSize = 40, .color = kInk, .align = HAlign::Left, .bold = true});
+        shape.add(*row.get<UIRect>(), rowAt(i, 1), rowAt(i, 2));
+        ui::label(row, "Text", r.text, anchored({0, 0.5f}, {28, 0}, {560, 76}),
+                  {.fontSize = 38, .color = kInk, .align = HAlign::Left});
+        Image& coin = ui::image(row, "CoinIcon", anchored({1, 0.5f}, {-330, 0}, {52, 52}), Sprite::Coin, kGold);
+        coin.raycastTarget = false;
+        ui::label(row, "Reward", "+" + std::to_string(r.reward), anchored({1, 0.5f}, {-232, 0}, {96, 66}),
+                  {.fontSize = 38, .color = kInk, .align = HAlign::Left, .bold = true});
         Button& claim = ui::button(row, std::string("Claim_") + r.op, "CLAIM", Ref<Component>(&panel), r.op,
-                                   anchored({1, 0.5f}, {-15, 0}, {200, 78}),
-                                   {.color = kGreen, .text = {.fontSize = 38, .color = kWhite, .bold = true}});
+                                   anchored({1, 0.5f}, {-14, 0}, {200, 70}),
+                                   {.color = kGreen, .text = {.fontSize = 36, .color = kWhite, .bold = true}});
         const std::string op = r.op;
         if (op == "PlayGameFor5Days") {
             claim.onClick.bind(Ref<Component>(&fiveDay), "GetReward");
         } else if (op != "WatchVideo") {
-            claim.onClick.bind(Ref<Component>(&gm), "GIVE100COINS");
+            claim.onClick.bind(Ref<Component>(&panel), "Pay_" + op);
         }
         if (extras && op == "RateUs") claim.onClick.bind(Ref<Component>(extras), "rateUs");
         if (extras && op == "ShareFriends") claim.onClick.bind(Ref<Component>(extras), "Share");
         SceneObject* claimObject = &claim.object();
         if (op != "WatchVideo") claim.onClick.call([claimObject] { claimObject->setActive(false); });
         panel.challengeButtonCoins[size_t(i)] = claimObject;
+        ClaimedMarks::Row marks{{}, claimObject, {}};
         if (i >= 4) {
-            Image& lock = ui::image(row, "Lock", anchored({1, 0.5f}, {-15, 0}, {200, 78}), Sprite::Lock, kGrey);
+            Image& lock = ui::image(row, "Lock", anchored({1, 0.5f}, {-14, 0}, {200, 70}), Sprite::Lock, kGrey);
             lock.keepsPointer = true;
+            lock.preserveAspect = true;
             panel.challengeButtonLock[lockIndex++] = &lock.object();
             lock.object().setActive(false);
+            marks.lock = &lock.object();
         }
+        // Claimed: a tick and the word, where the claim button was.
+        SceneObject& done = ui::group(row, "Claimed", anchored({1, 0.5f}, {-14, 0}, {200, 70}));
+        ui::image(done, "Tick", anchored({0, 0.5f}, {4, 0}, {52, 52}), Sprite::Check, kGreen).raycastTarget = false;
+        ui::label(done, "Text", "CLAIMED", anchored({1, 0.5f}, {0, 0}, {140, 60}),
+                  {.fontSize = 30, .color = kGreen, .bold = true});
+        done.setActive(false);
+        marks.mark = &done;
+        claimed.rows.push_back(marks);
         claim.object().setActive(false);
     }
     allBallsRow.lock = panel.challengeButtonLock[10];
@@ -121,9 +162,13 @@ SceneObject& buildChallenges(Engine& e, SceneObject& canvas, GameManager& gm, Ch
 
 SceneObject& buildBonusButton(SceneObject& start, GameManager& gm, DailyReward& daily) {
     Button& b = ui::iconButton(start, "BonusButton", Sprite::Gift, Ref<Component>(&daily), "GetReward",
-                               anchored({0, 1}, {50, -60}, {170, 170}), {.sprite = Sprite::Circle, .color = kGreen});
-    Label& text = ui::label(b.object(), "Countdown", "Bonus Available!", anchored({0, 0}, {-20, -75}, {420, 70}),
-                            {.fontSize = 40, .color = kWhite, .align = HAlign::Left, .bold = true});
+                               anchored({0, 1}, {40, -110}, {150, 150}),
+                               {.sprite = Sprite::Circle, .color = kGreen, .text = {.color = kWhite}});
+    if (SceneObject* icon = b.object().find("Icon")) ui::rect(*icon, ui::fill(28));
+    Label& text = ui::label(b.object(), "Countdown", "Bonus Available!", {.anchorMin = {1, 0.5f}, .anchorMax = {1, 0.5f}, .pivot = {0, 0.5f},
+                             .position = {14, 0}, .size = {440, 56}},
+                            {.fontSize = 38, .color = kWhite, .align = HAlign::Left, .bold = true,
+                             .outlineColor = {0.04f, 0.05f, 0.12f, 0.92f}, .outlineWidth = 3});
     daily.rewardButton = &b;
     daily.displayText = &text;
     gm.bonusButton = &b.object();

@@ -25,6 +25,13 @@ namespace runner_content {
 
 // Ground level: the runner's feet on the start pad and on a landed platform's top.
 inline constexpr float kGroundY = 0.75f;
+// The skins' colours, by skin index (the runner's head, the shop's skin buttons); skin 0 is the
+// figure's own ink.
+inline constexpr vec4 kSkinColours[9] = {
+    {0.08f, 0.08f, 0.1f, 1}, {0.9f, 0.25f, 0.25f, 1},  {0.25f, 0.55f, 0.95f, 1},
+    {0.25f, 0.75f, 0.4f, 1}, {0.98f, 0.75f, 0.15f, 1}, {0.6f, 0.35f, 0.85f, 1},
+    {0.95f, 0.5f, 0.15f, 1}, {0.95f, 0.45f, 0.7f, 1},  {0.2f, 0.75f, 0.75f, 1},
+};
 // Names of objects that scripts, autoplay and tests address.
 inline constexpr const char* kStartButton = "StartButton";
 inline constexpr const char* kRestartButton = "RestartButton";
@@ -34,6 +41,8 @@ struct RunnerParts {
     SceneObject* root = nullptr;       // tag "Player": BallBehavior, trigger, kinematic body
     SceneObject* figure = nullptr;     // turned by the menu; its child Tilt leans with the bounce
     SceneObject* body = nullptr;       // the stick figure's renderer (black or red)
+    MeshRenderer* head = nullptr;      // the head, in the chosen skin's colour
+    std::vector<MaterialPtr> skins;    // by skin index
     std::vector<Ref<SceneObject>> props;  // by the wardrobe's entries
     MaterialPtr black, red;
     std::vector<ClipRef> clips;        // bounce clips; the animator has a state of each name

@@ -14,11 +14,11 @@ namespace {
 
 const vec4 kInk{0.08f, 0.08f, 0.1f, 1.f};
 
-// The stick figure as one mesh: feet at y = -0.6 of its frame (its frame sits at the hips).
+// The stick figure's body and limbs as one mesh: feet at y = -0.6 of its frame (its frame sits
+// at the hips). The head is an object of its own, coloured by the skin.
 MeshPtr stickFigureMesh() {
     return Mesh::merge({
-        {Mesh::sphere(), {0, 0.48f, 0}, {}, vec3(0.34f)},                 // head
-        {Mesh::cylinder(), {0, 0.12f, 0}, {}, {0.11f, 0.5f, 0.11f}},      // torso
+        {Mesh::cylinder(), {0, 0.12f, 0}, {}, {0.11f, 0.5f, 0.11f}},             // torso
         {Mesh::capsule(), {-0.1f, -0.33f, 0}, {0, 0, -8}, {0.1f, 0.27f, 0.1f}},  // legs
         {Mesh::capsule(), {0.1f, -0.33f, 0}, {0, 0, 8}, {0.1f, 0.27f, 0.1f}},
         {Mesh::capsule(), {-0.2f, 0.2f, 0}, {0, 0, -40}, {0.08f, 0.22f, 0.08f}},  // arms
@@ -130,6 +130,10 @@ RunnerParts buildRunner(Engine& e) {
     r.red = flat({0.86f, 0.12f, 0.1f, 1});
     SceneObject& stick = meshObject(spin, "Stickman", stickFigureMesh(), r.black, {0, 0, 0}, vec3(1.f));
     r.body = &stick;
+    for (const vec4& c : kSkinColours) r.skins.push_back(flat(c));
+    SceneObject& head =
+        meshObject(spin, "Head", Mesh::sphere(), r.skins[0], {0, 0.48f, 0}, vec3(0.34f));
+    r.head = head.get<MeshRenderer>();
     r.props = buildProps(spin);
 
     // The animator plays a bounce clip by its name at every bounce, then rests.

@@ -2,8 +2,15 @@
 // components that run the game, the sounds and the screens, wired together.
 
 // ---- Includes -------------------------------------------------------------------------------
+#include <cmath>
+
 #include "common/vocabulary.h"
+#include "content/button_click.h"
+#include "content/runner/RunFraming.h"
+#include "content/runner/RunGuard.h"
+#include "content/runner/SkinDisplay.h"
 #include "content/runner/runner_content.h"
+#include "content/runner/runner_feedback.h"
 #include "content/runner/runner_screens.h"
 #include "platform/ads.h"
 #include "platform/audio.h"
@@ -27,28 +34,50 @@ namespace sk::runner_content {
 
 namespace {
 
-constexpr vec3 kCameraOffset{0, 0, -7.5f};
-constexpr float kCameraHeight = 5.2f;
-constexpr float kCameraPitch = 24.f;
+// The camera sits high behind the runner and looks over it, so that the runner stands in the
+// lower middle of the screen with the next platforms ahead of it, up to the fog.
+constexpr vec3 kCameraOffset{0, 0, -9.f};
+constexpr vec3 kStartOffset{0, 0,
+                            -12.9f};  // the start screen: the runner a little below the middle
+constexpr float kCameraHeight = 7.8f;
+constexpr float kCameraPitch = 22.f;
 
 // The camera, its follower, and its animation to the shop view (the runner turned to face it).
 SceneObject& buildCamera(Engine& e, SceneObject& runner) {
     SceneObject& cam = e.createObject("Main Camera");
     cam.tag = std::string(tags::mainCamera);
-    cam.setPosition(runner.position() + vec3(0, kCameraHeight - runner.position().y, kCameraOffset.z));
+    cam.setPosition(runner.position() +
+                    vec3(0, kCameraHeight - runner.position().y, kStartOffset.z));
     cam.setEulerAngles({kCameraPitch, 0, 0});
     auto& camera = cam.add<Camera>();
     camera.fieldOfView = 62;
+    // The width a 9:16 screen shows at that height: taller phones see the same five lanes.
+    camera.minHorizontalFieldOfView = 37.4f;
     auto& follow = cam.add<CameraFollow>();
     follow.target = &runner;
     follow.offset = kCameraOffset;
     follow.our_y = kCameraHeight;
     // The default rate hardly moves the camera; this one trails the runner closely.
-    follow.smoothSpeed = 6.f;
+    follow.smoothSpeed = 12.f;
+    auto& framing = cam.add<RunFraming>();
+    framing.follow = &follow;
+    framing.startOffset = kStartOffset;
+    framing.playOffset = kCameraOffset;
 
+    // The shop view comes close in front of the runner with the play view's pitch, lower, so
+    // that the figure stands in the upper part of the screen above the shop's card (and in the
+    // middle of a wide screen, beside it). Only the position changes: when the shop closes, the
+    // follower brings the position back and the play view is whole again.
+    const float figureMiddle = kGroundY + 0.65f;  // between the feet and the hat
+    const float distance = 3.6f;
+    const float aboveCentre = 14.f;  // degrees between the view's axis and the figure
+    const float shopHeight =
+        figureMiddle + distance * std::tan(glm::radians(kCameraPitch - aboveCentre));
     auto shopView = std::make_shared<AnimationClip>("CameraonShopBtn");
-    shopView->position("", {{0, cam.position()}, {0.6f, {0, 1.9f, -3.4f}}}, Interpolation::Smooth);
-    shopView->rotation("", {{0, {kCameraPitch, 0, 0}}, {0.6f, {8, 0, 0}}}, Interpolation::Smooth);
+    shopView->position("", {{0, cam.position()}, {0.6f, {0, shopHeight, -distance}}},
+                       Interpolation::Smooth);
+    shopView->rotation("", {{0, {kCameraPitch, 0, 0}}, {0.6f, {kCameraPitch, 0, 0}}},
+                       Interpolation::Smooth);
     auto controller = std::make_shared<AnimatorController>();
     controller->state("Idle");
     controller->state("CameraonShopBtn", shopView);
@@ -93,7 +122,9 @@ void buildScene(Engine& e) {
     SceneObject& streak = r.root->addChild("BonusEffect");
     meshObject(streak, "Ring", Mesh::cylinder(), glow({1, 0.85f, 0.2f, 0.7f}), {0, 0.05f, 0},
                {1.1f, 0.03f, 1.1f});
-    meshObject(streak, "Halo", Mesh::sphere(), glow({1, 0.95f, 0.5f, 0.25f}), {0, 0.6f, 0}, vec3(1.4f));
+    // A faint halo: the figure stays readable through it.
+    meshObject(streak, "Halo", Mesh::sphere(), glow({1, 0.9f, 0.45f, 0.16f}), {0, 0.6f, 0},
+               vec3(1.15f));
 
     SceneObject& audio = e.createObject("Audio");
     AudioSource& music = sound(e, audio, "Music", "sounds/music");
@@ -140,6 +171,8 @@ void buildScene(Engine& e) {
     menu.player = r.figure;
     menu.BGSound = &music;
     menu.allSounds = effects;
+    // The buttons' click is an effect too: the effects mute silences it.
+    menu.allSounds.push_back(&useButtonClick(e));
 
     // The two reward timers and the challenges run whether their screens are open or not. The
     // timers come first, so that a challenge they raise shows in the same physics step.
@@ -161,7 +194,18 @@ void buildScene(Engine& e) {
     e.createObject("Leaderboard").add<Leaderboard>();
     auto& share = e.createObject("IntentShareScript").add<IntentShareScript>();
 
-    buildMenus(e, {&gm, &menu, &bb, &challenges, &daily, &fiveDay, &share});
+    // The chosen skin on the runner's head (the shop adds its marks).
+    auto& skins = managers.add<SkinDisplay>();
+    skins.head = r.head;
+    skins.skins = r.skins;
+
+    const Screens screens =
+        buildMenus(e, {&gm, &menu, &bb, &challenges, &daily, &fiveDay, &share, &skins});
+    // No run plays under the challenges panel.
+    auto& guard = managers.add<RunGuard>();
+    guard.runPanels = {screens.gameplay, screens.gameOver};
+    guard.overlays = {gm.challengePanel};
+    buildPlayFeedback(e, screens, bb);
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 // The runner game's scenery: long segments of sea, banks and decorations along the track,
 // recycled ahead of the runner by EnvirGenerator; each segment dresses itself at random.
+//
+// EnvirGenerator moves a segment ahead once the runner is 200 units past the segment's origin,
+// while the next segment's origin lies 250 past it. So a segment's geometry runs from 80 units
+// behind its origin to 170 ahead of it: the segments still meet end to end, and when one is
+// moved away the next one already reaches 30 units behind the runner.
 
 // ---- Includes -------------------------------------------------------------------------------
 #include "content/runner/runner_content.h"
@@ -13,6 +18,7 @@ namespace sk::runner_content {
 namespace {
 
 constexpr float kSegment = 250.f;
+constexpr float kBehind = 80.f;  // how far a segment's geometry reaches behind its origin
 
 // A decoration spot: a group of shapes at one place of the segment, switched off.
 SceneObject& decoration(SceneObject& seg, const std::string& name, float x, float z, int kind) {
@@ -48,15 +54,16 @@ SceneObject& decoration(SceneObject& seg, const std::string& name, float x, floa
 
 SceneObject& segmentTemplate(Engine& e, int variant, vec4 water, vec4 bank) {
     auto seg = std::make_unique<SceneObject>("Segment" + std::to_string(variant));
-    meshObject(*seg, "Sea", Mesh::box(), flat(water), {0, -2.5f, kSegment / 2}, {120, 1, kSegment});
+    const float middle = kSegment / 2 - kBehind;
+    meshObject(*seg, "Sea", Mesh::box(), flat(water), {0, -2.5f, middle}, {120, 1, kSegment});
     for (float side : {-1.f, 1.f})
-        meshObject(*seg, "Bank", Mesh::box(), flat(bank), {side * 16.f, -1.8f, kSegment / 2},
+        meshObject(*seg, "Bank", Mesh::box(), flat(bank), {side * 16.f, -1.8f, middle},
                    {14, 0.8f, kSegment});
     auto& dress = seg->add<EnvironmentSettings>();
     std::vector<Ref<SceneObject>>* spots[4] = {&dress.point1, &dress.point2, &dress.point3,
                                                &dress.point4};
     for (int s = 0; s < 4; ++s) {
-        const float z = 30.f + float(s) * 60.f;
+        const float z = 30.f - kBehind + float(s) * 60.f;
         for (int alt = 0; alt < 3; ++alt) {
             const float side = (s + alt) % 2 == 0 ? -1.f : 1.f;
             spots[s]->emplace_back(
@@ -66,7 +73,7 @@ SceneObject& segmentTemplate(Engine& e, int variant, vec4 water, vec4 bank) {
     }
     for (int b = 0; b < 4; ++b) {
         SceneObject& bridge = seg->addChild("Bridge" + std::to_string(b));
-        bridge.setLocalPosition({0, -1.6f, 45.f + float(b) * 55.f});
+        bridge.setLocalPosition({0, -1.6f, 45.f - kBehind + float(b) * 55.f});
         meshObject(bridge, "Deck", Mesh::box(), flat({0.6f, 0.42f, 0.28f, 1}), {0, 0, 0}, {30, 0.3f, 2.5f});
         for (float x : {-9.f, 0.f, 9.f})
             meshObject(bridge, "Pier", Mesh::cylinder(), flat({0.5f, 0.5f, 0.55f, 1}), {x, -1, 0},
@@ -89,7 +96,7 @@ SceneObject& buildScenery(Engine& e) {
     g.platformPrefab.emplace_back(&segmentTemplate(e, 0, {0.12f, 0.45f, 0.78f, 1}, {0.45f, 0.75f, 0.35f, 1}));
     g.platformPrefab.emplace_back(&segmentTemplate(e, 1, {0.1f, 0.4f, 0.72f, 1}, {0.92f, 0.8f, 0.5f, 1}));
     g.platformPrefab.emplace_back(&segmentTemplate(e, 2, {0.14f, 0.5f, 0.7f, 1}, {0.5f, 0.68f, 0.4f, 1}));
-    g.spawnZ = -20.f;
+    g.spawnZ = kBehind - 30.f;  // the first segment reaches 30 units behind the start pad
     return gen;
 }
 

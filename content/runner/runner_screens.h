@@ -1,5 +1,13 @@
 // The runner game's screens: the palette, the panels the menu switches, and the builders of
 // each screen (one file each: runner_ui.cpp, runner_shop.cpp, runner_challenges.cpp).
+//
+// Every screen is laid out for the 1080×1920 reference and checked at an upright phone, a tall
+// one and a landscape window: nothing that takes a tap lies in the banner's band at the bottom
+// (kSafeBottom), cards switch to a wide layout on a wide screen (ScreenShape), and text over the
+// 3D scene carries an outline. Small components show what the store holds: the skin worn
+// (SkinDisplay), worn props and prices out of reach (ShopMarks), claimed challenges
+// (ClaimedMarks), coins reaching the counters (CoinCounterFx); RunGuard keeps the challenges
+// panel closed over a run.
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
@@ -15,6 +23,7 @@ class DailyReward;
 class FiveDayChallenge;
 class GameManager;
 class MenuScript;
+class SkinDisplay;
 
 namespace runner_content {
 
@@ -23,11 +32,13 @@ inline constexpr vec4 kWhiteSoft{1, 1, 1, 0.85f};
 inline constexpr vec4 kInk{0.12f, 0.12f, 0.18f, 1};
 inline constexpr vec4 kGrey{0.45f, 0.45f, 0.5f, 1};
 inline constexpr vec4 kCard{0.98f, 0.97f, 0.95f, 1};
-inline constexpr vec4 kAccent{0.98f, 0.4f, 0.3f, 1};
-inline constexpr vec4 kBlue{0.25f, 0.55f, 0.95f, 1};
-inline constexpr vec4 kPink{0.93f, 0.35f, 0.6f, 1};
+// Buttons carry white text or icons at 4.5:1 or more (gold carries ink).
+inline constexpr vec4 kAccent{0.8f, 0.22f, 0.17f, 1};
+inline constexpr vec4 kBlue{0.13f, 0.4f, 0.85f, 1};
+inline constexpr vec4 kPink{0.75f, 0.2f, 0.45f, 1};
 inline constexpr vec4 kGold{0.98f, 0.75f, 0.15f, 1};
-inline constexpr vec4 kGreen{0.25f, 0.75f, 0.4f, 1};
+inline constexpr vec4 kGreen{0.1f, 0.5f, 0.25f, 1};
+inline constexpr vec4 kNavy{0.1f, 0.12f, 0.32f, 1};
 
 // What the screens are wired to.
 struct MenuWiring {
@@ -38,7 +49,12 @@ struct MenuWiring {
     DailyReward* daily;
     FiveDayChallenge* fiveDay;
     Component* extras;  // the share and store-page operations ("rateUs", "Share"), if any
+    SkinDisplay* skins;  // shows the chosen skin; the shop adds its marks
 };
+
+// Nothing that takes a tap sits lower than this (reference pixels from the bottom): the ad
+// banner's band.
+inline constexpr float kSafeBottom = 130.f;
 
 // The panels and groups the menu and the other screens use.
 struct Screens {

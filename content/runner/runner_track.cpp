@@ -5,9 +5,9 @@
 //   Slab                  the visible slab; its top is ground level when the root is at y 0.6
 //   Top (holder)          0 Rim, 1 Ground (tag "ground": the landing marker), 2 Stripe, 3 Dot,
 //                         4 Shine, 5 Glow — a landing switches off the marker and 0, 4, 5
-//   Bonus (holder)        0 Centre (tag "bonus": a small marker at the middle), 1 Gem, 2 GemBase,
-//                         3 Sparkle — a bonus or non-bonus contact switches off 1, 2, 3 —
-//                         4..7 Ring (tag "nonBonus": four markers around the middle)
+//   Bonus (holder)        0 GemBase (the gem's stand), 1 RingSides and 2 RingEnds (tag
+//                         "nonBonus": the ring around the zone), 3 Centre (tag "bonus": the zone,
+//                         carrying the gem) — a bonus or non-bonus contact switches off 1, 2, 3
 //   FallCollider × 2      beside the platform, at landing height, reaching past the track's
 //                         edges: a landing that misses the platform meets one of them
 // Markers are triggers spanning landing height: from 0.35 above the root down to 0.9 below it,
@@ -30,6 +30,17 @@ namespace {
 constexpr float kMarkerY = -0.275f;  // centre of the landing-height band, from the root
 constexpr float kMarkerH = 1.25f;    // its height
 constexpr float kPlatformSize = 2.6f;  // x and z scale of a fresh platform
+constexpr float kTopHalf = 0.5f;       // half the slab's side, in the platform's own units
+
+// The centre zone of the bonus streak, in the platform's own units (times 2.6, 2 or 1.5 in the
+// world as the platforms shrink with the score). A rise ends 0.15 to 0.3 units short of the
+// landing z, so the runner's 0.3-unit feet come down between 0.45 behind the platform's centre
+// and its centre: the zone spans that at the smallest platform size, and 0.12 units of steering
+// error either side of the middle there (0.32 on a fresh platform).
+constexpr float kZoneHalfX = 0.18f;
+constexpr float kZoneZ0 = -0.33f;
+constexpr float kZoneZ1 = 0.06f;
+constexpr float kZoneZ = (kZoneZ0 + kZoneZ1) / 2;
 
 BoxCollider& trigger(SceneObject& o, vec3 centre, vec3 size) {
     auto& c = o.add<BoxCollider>();
@@ -58,23 +69,39 @@ SceneObject& platformTemplate(Engine& e, const std::string& name, vec4 colour, b
     meshObject(top, "Rim", Mesh::box(), flat(light), {0, 0.15f, 0}, {1.02f, 0.03f, 1.02f});
     marker(top, "Ground", "ground", {0, kMarkerY, 0}, {1, kMarkerH, 1});
     meshObject(top, "Stripe", Mesh::box(), flat(dark), {0, 0.16f, 0}, {0.9f, 0.02f, 0.12f});
-    meshObject(top, "Dot", Mesh::cylinder(), flat(dark), {0, 0.16f, 0}, {0.5f, 0.025f, 0.5f});
+    // The dark spot marks the centre zone of the bonus streak.
+    meshObject(top, "Dot", Mesh::cylinder(), flat(dark), {0, 0.16f, kZoneZ},
+               {2 * kZoneHalfX, 0.025f, kZoneZ1 - kZoneZ0});
     meshObject(top, "Shine", Mesh::box(), glow(light), {0, -0.1f, -0.505f}, {1.0f, 0.06f, 0.01f});
     meshObject(top, "Glow", Mesh::box(), glow(light), {0, -0.1f, 0.505f}, {1.0f, 0.06f, 0.01f});
 
+    // The bonus holder tiles the top into a centre zone (the bonus marker) and the ring around
+    // it (non-bonus markers). Either contact switches off children 1..3, which are the ring and
+    // the centre marker, so the first contact of a landing decides it and the other is skipped;
+    // the ring's colliders are made first, so a landing that touches both breaks the streak.
+    // The ring is switched off by a bonus contact too, so that the platform flattening under the
+    // runner cannot bring the ring under its feet a step later.
     SceneObject& bonus = root->addChild("Bonus");
-    marker(bonus, "Centre", "bonus", {0, kMarkerY, 0}, {0.28f, kMarkerH, 0.28f});
-    meshObject(bonus, "Gem", Mesh::sphere(), glow({1, 0.9f, 0.35f, 1}), {0, 0.24f, 0},
+    meshObject(bonus, "GemBase", Mesh::cylinder(), flat({1, 0.95f, 0.7f, 1}), {0, 0.175f, kZoneZ},
+               {0.2f, 0.01f, 0.2f});
+    SceneObject& sides = bonus.addChild("RingSides");
+    sides.tag = std::string(tags::nonBonus);
+    const float sideW = kTopHalf - kZoneHalfX;
+    for (float side : {-1.f, 1.f})
+        trigger(sides, {side * (kZoneHalfX + sideW / 2), kMarkerY, 0},
+                {sideW, kMarkerH, 2 * kTopHalf});
+    SceneObject& ends = bonus.addChild("RingEnds");
+    ends.tag = std::string(tags::nonBonus);
+    trigger(ends, {0, kMarkerY, (kZoneZ0 - kTopHalf) / 2},
+            {2 * kZoneHalfX, kMarkerH, kZoneZ0 + kTopHalf});
+    trigger(ends, {0, kMarkerY, (kZoneZ1 + kTopHalf) / 2},
+            {2 * kZoneHalfX, kMarkerH, kTopHalf - kZoneZ1});
+    SceneObject& centre = marker(bonus, "Centre", "bonus", {0, kMarkerY, kZoneZ},
+                                 {2 * kZoneHalfX, kMarkerH, kZoneZ1 - kZoneZ0});
+    meshObject(centre, "Gem", Mesh::sphere(), glow({1, 0.9f, 0.35f, 1}), {0, 0.24f, kZoneZ},
                {0.12f, 0.12f, 0.12f});
-    meshObject(bonus, "GemBase", Mesh::cylinder(), glow({1, 0.95f, 0.6f, 1}), {0, 0.165f, 0},
-               {0.26f, 0.01f, 0.26f});
-    meshObject(bonus, "Sparkle", Mesh::cone(), glow({1, 1, 1, 1}), {0, 0.34f, 0},
+    meshObject(centre, "Sparkle", Mesh::cone(), glow({1, 1, 1, 1}), {0, 0.34f, kZoneZ},
                {0.05f, 0.12f, 0.05f});
-    // The ring around the middle: four markers that end the bonus streak.
-    marker(bonus, "RingN", "nonBonus", {0, kMarkerY, 0.32f}, {1, kMarkerH, 0.36f});
-    marker(bonus, "RingS", "nonBonus", {0, kMarkerY, -0.32f}, {1, kMarkerH, 0.36f});
-    marker(bonus, "RingE", "nonBonus", {0.32f, kMarkerY, 0}, {0.36f, kMarkerH, 0.28f});
-    marker(bonus, "RingW", "nonBonus", {-0.32f, kMarkerY, 0}, {0.36f, kMarkerH, 0.28f});
 
     // Fall markers beside the platform, a little clear of its edge.
     for (float side : {-1.f, 1.f}) {
@@ -124,7 +151,10 @@ TrackParts buildTrackTemplates(Engine& e) {
         meshObject(*burst, "Spark", Mesh::sphere(), glow({1, 0.85f, 0.3f, 1}),
                    {0.25f * std::cos(a), 0, 0.25f * std::sin(a)}, vec3(0.12f));
     }
-    burst->add<EffectBurst>();
+    // Quick, so that the camera coming up behind does not fly through it.
+    auto& sparks = burst->add<EffectBurst>();
+    sparks.lifetime = 0.3f;
+    sparks.growth = 1.8f;
     t.coinEffect = burst.get();
     e.resources.addTemplate("FX/coin", std::move(burst));
 
@@ -133,8 +163,10 @@ TrackParts buildTrackTemplates(Engine& e) {
         meshObject(*star, "Ray", Mesh::cone(), glow({1, 1, 0.6f, 1}), {0, 0.2f, 0},
                    {0.08f, 0.5f, 0.08f}, {0, float(i) * 72.f, 60});
     auto& fx = star->add<EffectBurst>();
-    fx.lifetime = 0.5f;
-    fx.growth = 3.f;
+    // Small and quick: with a streak going it plays at every landing.
+    star->setLocalScale(vec3(0.6f));
+    fx.lifetime = 0.35f;
+    fx.growth = 2.f;
     fx.riseSpeed = 0.5f;
     t.bonusHitEffect = star.get();
     e.resources.addTemplate("FX/bonus", std::move(star));

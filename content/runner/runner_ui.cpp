@@ -2,9 +2,13 @@
 // canvas, each button bound to the operation of the component it drives.
 
 // ---- Includes -------------------------------------------------------------------------------
+#include <algorithm>
 #include <string>
 
 #include "common/keys.h"
+#include "content/runner/CoinCounterFx.h"
+#include "content/runner/RunGuard.h"
+#include "content/runner/ScreenShape.h"
 #include "content/runner/runner_content.h"
 #include "content/runner/runner_screens.h"
 #include "content/scene_link.h"
@@ -24,94 +28,136 @@ namespace {
 using ui::anchored;
 using ui::centred;
 
+// White text with a dark outline reads over the pale sky and the sea alike.
+constexpr vec4 kOutline{0.04f, 0.05f, 0.12f, 0.92f};
+ui::TextStyle onScene(float size, bool bold = true, vec4 colour = kWhite) {
+    return {.fontSize = size, .color = colour, .bold = bold, .outlineColor = kOutline,
+            .outlineWidth = std::max(3.f, size / 14.f)};
+}
+
+// The day/night button's caption: the look a press gives, for GameManager::isDayTime's value.
+const char* dayNightCaption(int isDayTime) {
+    return isDayTime == 0 ? "Day" : "Night";
+}
+
+// A round button: a white rim (so the disc stands out from the sea), the coloured disc, its
+// icon and a short caption under it (a child, so it hides with the button).
+Button& roundButton(SceneObject& parent, const char* name, Sprite icon, Component* target,
+                    const char* op, const char* caption, vec2 at, vec4 disc, vec4 iconColour) {
+    SceneObject& obj = ui::group(parent, name, anchored({0.5f, 0}, at, {150, 150}));
+    Image& rim = obj.add<Image>();
+    rim.sprite = Sprite::Circle;
+    rim.color = kWhite;
+    Button& b = obj.add<Button>();
+    if (target && op[0]) b.onClick.bind(Ref<Component>(target), op);
+    ui::image(obj, "Disc", ui::fill(7), Sprite::Circle, disc).raycastTarget = false;
+    Image& ic = ui::image(obj, "Icon", ui::fill(34), icon, iconColour);
+    ic.preserveAspect = true;
+    ic.raycastTarget = false;
+    ui::label(obj, "Caption", caption, anchored({0.5f, 0}, {0, -52}, {250, 46}), onScene(34));
+    return b;
+}
+
 void startPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
     GameManager& gm = *w.game;
     SceneObject& start = ui::group(canvas, "StartPanel");
     s.start = &start;
-    ui::label(start, "Title", "SKARVEL", anchored({0.5f, 1}, {0, -250}, {1000, 220}),
-              {.fontSize = 170, .color = kWhite, .bold = true});
-    ui::label(start, "Tagline", "bounce. steer. don't fall.", anchored({0.5f, 1}, {0, -430}, {1000, 80}),
-              {.fontSize = 52, .color = kWhiteSoft});
-    gm.bestTilesCount = &ui::label(start, "Best", "Best = 0", anchored({0.5f, 1}, {0, -540}, {800, 90}),
-                                   {.fontSize = 64, .color = kWhite, .bold = true});
+    // Top: title, tagline, best score; PLAY under them, above the runner, so the figure stands
+    // free between PLAY and the buttons at the bottom.
+    ui::label(start, "Title", "SKARVEL", anchored({0.5f, 1}, {0, -280}, {1000, 170}),
+              onScene(140));
+    ui::label(start, "Tagline", "bounce. steer. don't fall.", anchored({0.5f, 1}, {0, -450}, {1000, 64}),
+              onScene(48, false));
+    gm.bestTilesCount = &ui::label(start, "Best", "Best = 0", anchored({0.5f, 1}, {0, -516}, {800, 76}),
+                                   onScene(58));
     gm.HomeScreenCoins = &coinCounter(start, "Coins");
 
     Button& play = ui::button(start, kStartButton, "PLAY", Ref<Component>(w.game), "OnClickStartButton",
-                              centred({0, -260}, {600, 190}),
+                              anchored({0.5f, 1}, {0, -612}, {560, 160}),
                               {.color = kAccent, .text = {.fontSize = 90, .color = kWhite, .bold = true}});
     gm.startButton = &play.object();
-    SceneObject& drag = ui::group(start, "DragHint", centred({0, 80}, {800, 120}));
-    ui::image(drag, "Finger", centred({-300, 0}, {100, 100}), Sprite::Finger, kWhite).raycastTarget = false;
-    ui::label(drag, "Text", "drag sideways to steer", centred({60, 0}, {640, 100}),
-              {.fontSize = 50, .color = kWhite});
+    SceneObject& drag = ui::group(start, "DragHint", anchored({0.5f, 1}, {0, -790}, {800, 76}));
+    Image& finger = ui::image(drag, "Finger", centred({-300, 0}, {80, 80}), Sprite::Finger, kWhite);
+    finger.raycastTarget = false;
+    ui::label(drag, "Text", "drag sideways to steer", centred({50, 0}, {640, 80}), onScene(44, false));
     gm.startButton2 = &drag;
 
-    // The row of round buttons at the bottom of the start screen.
-    struct Round {
-        const char* name;
-        Sprite icon;
-        Component* target;
-        const char* op;
-        vec4 colour;
-    };
-    const Round row1[] = {
-        {"SettingsButton", Sprite::Gear, w.menu, "OnclickSettingsButton", kBlue},
-        {"ShopButton", Sprite::Cart, w.menu, "OnClickShopButton", kPink},
-        {"ChallengesButton", Sprite::Trophy, w.game, "challengeToggleButton", kGold},
-        {"DayNightButton", Sprite::Star, w.game, "DayNightToggleButton", kInk},
-    };
-    for (int i = 0; i < 4; ++i) {
-        Button& b = ui::iconButton(start, row1[i].name, row1[i].icon, Ref<Component>(row1[i].target),
-                                   row1[i].op, anchored({0.5f, 0}, {float(i - 1.5f) * 220.f, 420}, {180, 180}),
-                                   {.sprite = Sprite::Circle, .color = row1[i].colour});
-        if (i == 0) gm.settingButton = &b.object();
-        if (i == 1) gm.shopButton = &b.object();
-    }
-    s.bottomRow = &start;
-
-    // The second row: the leaderboard screen, the share sheet (through the ad manager kept across
-    // loads, found when pressed) and the store page (the extras' "rateUs").
+    // The buttons in two columns of four, left and right of the track, each with its own icon
+    // and caption: the middle stays free for the runner wherever the camera puts it, and the
+    // lowest pair clears the banner's band.
     Component* board = nullptr;
     if (Engine* e = canvas.engine())
         if (SceneObject* o = e->findByName("Leaderboard")) board = o->get<Leaderboard>();
-    ui::iconButton(start, "LeaderboardButton", Sprite::Trophy, Ref<Component>(board),
-                   "ShowLeaderboardUI", anchored({0.5f, 0}, {-330, 200}, {180, 180}),
-                   {.sprite = Sprite::Circle, .color = kAccent});
-    Button& shareButton = ui::iconButton(start, "ShareButton", Sprite::Share, Ref<Component>(), "",
-                                         anchored({0.5f, 0}, {-110, 200}, {180, 180}),
-                                         {.sprite = Sprite::Circle, .color = kBlue});
+    auto& toArchery = start.add<SceneLink>();
+    toArchery.sceneName = "main";
+    SceneObject& rows = ui::group(start, "Buttons");
+    const float left = -420, right = 420;
+    // On a wide screen the columns move out over the banks, twice as far from the track.
+    auto& shape = start.add<ScreenShape>();
+    auto spread = [&shape](Button& b) -> Button& {
+        UIRect& r = *b.object().get<UIRect>();
+        const vec2 at = r.position;
+        shape.add(r, anchored({0.5f, 0}, at, r.size), anchored({0.5f, 0}, {at.x * 2.f, at.y}, r.size));
+        return b;
+    };
+    const float ys[4] = {880, 650, 420, 190};  // bottoms of the discs, top to bottom
+    Button& settings = spread(roundButton(rows, "SettingsButton", Sprite::Gear, w.menu, "OnclickSettingsButton",
+                                   "Settings", {left, ys[0]}, kBlue, kWhite));
+    Button& shop = spread(roundButton(rows, "ShopButton", Sprite::Cart, w.menu, "OnClickShopButton", "Shop",
+                               {left, ys[1]}, kPink, kWhite));
+    spread(roundButton(rows, "ChallengesButton", Sprite::Trophy, w.game, "challengeToggleButton", "Challenges",
+                {left, ys[2]}, kGold, kInk));
+    // The game manager reads the look from the store at its first run, after this is built:
+    // the caption starts from the store too.
+    Engine* engine = canvas.engine();
+    const int isDayTime = engine ? engine->store().getInt(keys::dayNight, keys::dayNightDefault)
+                                 : GameManager::isDayTime;
+    Button& dayNight =
+        spread(roundButton(rows, "DayNightButton", Sprite::Moon, w.game, "DayNightToggleButton",
+                           dayNightCaption(isDayTime), {left, ys[3]}, kNavy, kGold));
+    Label* caption = dayNight.object().find("Caption")->get<Label>();
+    dayNight.onClick.call([caption] { caption->text = dayNightCaption(GameManager::isDayTime); });
+    gm.settingButton = &settings.object();
+    gm.shopButton = &shop.object();
+    spread(roundButton(rows, "LeaderboardButton", Sprite::Podium, board, "ShowLeaderboardUI", "Ranking",
+                {right, ys[0]}, kAccent, kWhite));
+    // The share sheet, through the ad manager kept across loads (found when pressed).
+    Button& shareButton = spread(roundButton(rows, "ShareButton", Sprite::Share, nullptr, "", "Share",
+                                      {right, ys[1]}, kBlue, kWhite));
     shareButton.onClick.call([] {
         if (AdManager::_instance) AdManager::_instance->ShareMy();
     });
-    ui::iconButton(start, "RateButton", Sprite::Star, Ref<Component>(w.extras), "rateUs",
-                   anchored({0.5f, 0}, {110, 200}, {180, 180}),
-                   {.sprite = Sprite::Circle, .color = kPink});
+    spread(roundButton(rows, "RateButton", Sprite::Star, w.extras, "rateUs", "Rate us", {right, ys[2]}, kPink, kGold));
+    spread(roundButton(rows, "ArcheryButton", Sprite::Target, &toArchery, "Open", "Archery", {right, ys[3]}, kGreen,
+                kWhite));
+    s.bottomRow = &rows;
 
-    // The way to the archery duel.
-    auto& toArchery = start.add<SceneLink>();
-    toArchery.sceneName = "main";
-    ui::iconButton(start, "ArcheryButton", Sprite::Target, Ref<Component>(&toArchery), "Open",
-                   anchored({0.5f, 0}, {330, 200}, {180, 180}), {.sprite = Sprite::Circle, .color = kGreen});
-
-    // Countdown and hints.
-    Label& timer = ui::label(start, "Timer", "", centred({0, 330}, {400, 300}),
-                             {.fontSize = 260, .color = kWhite, .bold = true});
+    // Countdown and hints: the digit takes PLAY's place (PLAY and the buttons go at the press),
+    // the hint sits in the band just above the banner's, under the runner, so neither meets a
+    // label or the figure.
+    Label& timer = ui::label(start, "Timer", "", anchored({0.5f, 1}, {0, -600}, {400, 280}), onScene(240));
     timer.enabled = false;
     gm.Timer = &timer;
-    SceneObject& hints = ui::panel(start, "Hints", centred({0, 120}, {900, 220}), {0, 0, 0, 0.35f},
-                                   Sprite::Rounded);
+    SceneObject& hints = ui::panel(start, "Hints", anchored({0.5f, 0}, {0, kSafeBottom}, {900, 160}),
+                                   {0.04f, 0.05f, 0.12f, 0.72f}, Sprite::Rounded);
+    hints.get<Image>()->raycastTarget = false;
     ui::label(hints, "Text", "Keep the runner over the\nnext platform!", ui::fill(10),
-              {.fontSize = 56, .color = kWhite});
+              {.fontSize = 50, .color = kWhite});
     hints.setActive(false);
     gm.hints = &hints;
+    SceneObject* playObject = &play.object();
+    SceneObject* rowsObject = &rows;
+    play.onClick.call([playObject, rowsObject] {
+        playObject->setActive(false);
+        rowsObject->setActive(false);
+    });
 }
 
 void gameplayPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
     // No background: the whole screen stays free for dragging.
     SceneObject& play = ui::group(canvas, "GameplayPanel");
     s.gameplay = &play;
-    w.runner->tiles = &ui::label(play, "Score", "0", anchored({0.5f, 1}, {0, -160}, {700, 220}),
-                                 {.fontSize = 180, .color = kWhite, .bold = true});
+    w.runner->tiles = &ui::label(play, "Score", "0", anchored({0.5f, 1}, {0, -160}, {700, 220}), onScene(180));
     w.game->GameplayCoins = &coinCounter(play, "Coins");
 }
 
@@ -119,6 +165,7 @@ void gameOverPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
     SceneObject& over = ui::panel(canvas, "GameOverPanel", ui::fill(), {0.05f, 0.05f, 0.12f, 0.55f});
     s.gameOver = &over;
     SceneObject& card = ui::panel(over, "Card", centred({0, 120}, {860, 900}), kCard, Sprite::Rounded);
+    card.get<Image>()->cornerRadius = 48;
     ui::label(card, "Title", "GAME OVER", anchored({0.5f, 1}, {0, -70}, {800, 140}),
               {.fontSize = 110, .color = kInk, .bold = true});
     ui::label(card, "ScoreCaption", "SCORE", anchored({0.5f, 1}, {0, -230}, {600, 70}),
@@ -138,16 +185,17 @@ void settingsPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
     SceneObject& set = ui::panel(canvas, "SettingsPanel", ui::fill(), {0.05f, 0.05f, 0.12f, 0.6f});
     s.settings = &set;
     SceneObject& card = ui::panel(set, "Card", centred({0, 0}, {860, 900}), kCard, Sprite::Rounded);
+    card.get<Image>()->cornerRadius = 48;
     ui::label(card, "Title", "SETTINGS", anchored({0.5f, 1}, {0, -80}, {800, 130}),
               {.fontSize = 100, .color = kInk, .bold = true});
     Button& music = ui::iconButton(card, "MusicButton", menu.bgImages[0], Ref<Component>(w.menu),
                                    "onClickBGSound", centred({-180, 60}, {240, 240}),
-                                   {.sprite = Sprite::Circle, .color = kBlue});
+                                   {.sprite = Sprite::Circle, .color = kBlue, .text = {.color = kWhite}});
     menu.bgButton = music.object().find("Icon")->get<Image>();
     ui::label(card, "MusicCaption", "Music", centred({-180, -120}, {300, 70}), {.fontSize = 52, .color = kInk});
     Button& effects = ui::iconButton(card, "EffectsButton", menu.effectsImages[0], Ref<Component>(w.menu),
                                      "onClickAllSound", centred({180, 60}, {240, 240}),
-                                     {.sprite = Sprite::Circle, .color = kPink});
+                                     {.sprite = Sprite::Circle, .color = kPink, .text = {.color = kWhite}});
     menu.effectsButton = effects.object().find("Icon")->get<Image>();
     ui::label(card, "EffectsCaption", "Effects", centred({180, -120}, {300, 70}), {.fontSize = 52, .color = kInk});
     ui::button(card, "SettingsBack", "BACK", Ref<Component>(w.menu), "OnclickSettingsBackButton",
@@ -160,12 +208,31 @@ void settingsPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
 // ---- Public functions -----------------------------------------------------------------------
 
 Label& coinCounter(SceneObject& parent, const std::string& name) {
-    SceneObject& pill = ui::panel(parent, name, anchored({1, 1}, {-40, -60}, {330, 110}),
-                                  {0, 0, 0, 0.3f}, Sprite::Rounded);
+    SceneObject& pill = ui::panel(parent, name, anchored({1, 1}, {-40, -110}, {330, 110}),
+                                  {0.04f, 0.05f, 0.12f, 0.6f}, Sprite::Rounded);
     pill.get<Image>()->raycastTarget = false;
-    ui::image(pill, "Icon", anchored({0, 0.5f}, {20, 0}, {80, 80}), Sprite::Coin, kGold).raycastTarget = false;
-    return ui::label(pill, "Amount", "0", anchored({1, 0.5f}, {-25, 0}, {210, 90}),
-                     {.fontSize = 60, .color = kWhite, .align = HAlign::Right, .bold = true});
+    Image& icon = ui::image(pill, "Icon", anchored({0, 0.5f}, {20, 0}, {80, 80}), Sprite::Coin, kGold);
+    icon.raycastTarget = false;
+    // The game manager writes the balance into "Amount" (not drawn); the effect shows it on
+    // "Shown", counting up as paid-out coins fly in.
+    Label& amount = ui::label(pill, "Amount", "0", anchored({1, 0.5f}, {-25, 0}, {210, 90}),
+                              {.fontSize = 60, .color = kWhite, .align = HAlign::Right, .bold = true});
+    amount.enabled = false;
+    Label& shown = ui::label(pill, "Shown", "0", anchored({1, 0.5f}, {-25, 0}, {210, 90}),
+                             {.fontSize = 60, .color = kWhite, .align = HAlign::Right, .bold = true,
+                              .outlineColor = kOutline, .outlineWidth = 3});
+    auto& fx = pill.add<CoinCounterFx>();
+    fx.amount = &amount;
+    fx.shown = &shown;
+    fx.icon = icon.object().get<UIRect>();
+    for (int i = 0; i < 6; ++i) {
+        Image& coin = ui::image(icon.object(), "Flyer" + std::to_string(i), centred({0, 0}, {80, 80}),
+                                Sprite::Coin, kGold);
+        coin.raycastTarget = false;
+        coin.object().setActive(false);
+        fx.flyers.emplace_back(coin.object().get<UIRect>());
+    }
+    return amount;
 }
 
 Screens buildMenus(Engine& e, const MenuWiring& w) {

@@ -7,5 +7,14 @@ target_sources(sk_content PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/runner_ui.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runner_shop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runner_challenges.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/runner_feedback.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runner_scene.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CoinCounterFx.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ScreenShape.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShopMarks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SkinDisplay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LandingShadow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NewBestBadge.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StreakDisplay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TextPop.cpp
 )

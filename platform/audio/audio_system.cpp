@@ -28,6 +28,11 @@ namespace {
 
 float clampVolume(float v) { return v < 0 ? 0.f : (v > 1 ? 1.f : v); }
 
+// What the backend plays a source's volume at: scaled by the clip's place in the mix.
+float mixed(float volume, const AudioClip& clip) {
+    return clampVolume(volume) * clampVolume(clip.mixLevel);
+}
+
 }  // namespace
 
 // ---- Public functions -----------------------------------------------------------------------
@@ -77,7 +82,7 @@ void AudioSystem::frame(Engine& engine) {
         }
         if (s->volume != v.volume) {
             v.volume = s->volume;
-            backend_->setVolume(v.handle, clampVolume(v.volume));
+            backend_->setVolume(v.handle, mixed(v.volume, *v.clip));
         }
         const double length = v.clip->duration();
         const double played = now - v.startTime;
@@ -99,7 +104,7 @@ void AudioSystem::play(AudioSource& source) {
     }
     if (!source.isActiveAndEnabled()) return;
     std::string error;
-    const float volume = clampVolume(source.volume);
+    const float volume = mixed(source.volume, *source.clip);
     const int handle = backend_->start(source.clip, volume, source.loop, error);
     if (handle < 0) {
         engine_.log.error(source.object().name + ": cannot play \"" + source.clip->name +

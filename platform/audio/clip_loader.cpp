@@ -2,6 +2,7 @@
 
 // ---- Includes -------------------------------------------------------------------------------
 #include "platform/audio.h"
+#include "platform/audio/mix.h"
 #include "platform/audio/wav.h"
 
 namespace sk {
@@ -40,6 +41,7 @@ AudioClipRef AudioSystem::load(std::string_view path) {
     clip->sampleRate = pcm.sampleRate;
     clip->channels = pcm.channels;
     clip->samples = std::move(pcm.samples);
+    clip->mixLevel = mix::level(path);
     clips_.emplace(std::string(path), clip);
     return clip;
 }

@@ -9,7 +9,8 @@
 // falling wail), music (a four-bar tune with bass and drums that loops without a seam), bow (a
 // string twang and a whoosh), arrow_hit (a wooden thunk), heart (a rising sparkle), win (a
 // fanfare), lose (a falling "wah wah wah"), jump (a rising sweep), happy (a cheerful upward
-// call), angry (a growl), hurt (a short falling cry), dead (a fall and a groan), click (a tick).
+// call), angry (a growl), hurt (a short falling cry), dead (a fall and a groan), click (a tick),
+// duel_music (the archery duel's eight-bar loop: a lute, a flute tune and a frame drum).
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
@@ -29,6 +30,7 @@ bool loops(std::string_view name);
 
 // Recipes, by family (called through render()).
 std::vector<int16_t> renderEffect(std::string_view name);
-std::vector<int16_t> renderMusic();
+std::vector<int16_t> renderMusic();      // the runner's loop
+std::vector<int16_t> renderDuelMusic();  // the archery duel's loop
 
 }  // namespace sk::synth

@@ -127,6 +127,28 @@ inline std::function<double(double)> glide(double f0, double f1, double seconds)
     return [=](double t) { return f0 * std::pow(f1 / f0, std::min(t / seconds, 1.0)); };
 }
 
+// ---- Strings ----
+
+// A plucked string by the Karplus-Strong method: a burst of noise in a delay line of one period
+// that is averaged on every pass, so the tone rings and dulls.
+inline void pluckedString(Buffer& b, double start, double hz, double seconds, float gain,
+                          uint32_t seed) {
+    const size_t period = size_t(kSampleRate / hz);
+    std::vector<float> line(period);
+    Noise noise(seed);
+    for (float& v : line) v = noise.next();
+    const long i0 = toIndex(start);
+    const long n = toIndex(seconds);
+    size_t k = 0;
+    for (long i = 0; i < n; ++i) {
+        const size_t next = (k + 1) % period;
+        const float out = line[k];
+        line[k] = 0.996f * 0.5f * (line[k] + line[next]);
+        k = next;
+        b.add(i0 + i, gain * out * gate(double(i) / kSampleRate, seconds, 0.0005, 0.05));
+    }
+}
+
 // ---- Filters --------------------------------------------------------------------------------
 
 // One-pole low-pass state: y += a (x - y), with a set from a cutoff in hertz.

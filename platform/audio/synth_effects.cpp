@@ -33,25 +33,6 @@ void thud(Buffer& b, double start, double f0, double f1, double tau, uint32_t se
               [=](double t) { return 2.5f * pluck(t, 0.001, tau * 0.35); });
 }
 
-// A plucked string by the Karplus-Strong method: a burst of noise in a delay line of one period
-// that is averaged on every pass, so the tone rings and dulls.
-void pluckedString(Buffer& b, double start, double hz, double seconds, float gain, uint32_t seed) {
-    const size_t period = size_t(kSampleRate / hz);
-    std::vector<float> line(period);
-    Noise noise(seed);
-    for (float& v : line) v = noise.next();
-    const long i0 = toIndex(start);
-    const long n = toIndex(seconds);
-    size_t k = 0;
-    for (long i = 0; i < n; ++i) {
-        const size_t next = (k + 1) % period;
-        const float out = line[k];
-        line[k] = 0.996f * 0.5f * (line[k] + line[next]);
-        k = next;
-        b.add(i0 + i, gain * out * gate(double(i) / kSampleRate, seconds, 0.0005, 0.05));
-    }
-}
-
 std::vector<int16_t> coin() {
     Buffer b(0.38);
     note(b, 0.0, 0.085, Wave::Square, 7, midiHz(83),  // B5

@@ -1,6 +1,9 @@
 // The camera's matrices and screen rays.
 
 // ---- Includes -------------------------------------------------------------------------------
+#include <algorithm>
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/camera.h"
@@ -17,9 +20,19 @@ mat4 Camera::view() const {
     return glm::lookAtLH(eye, eye + o.forward(), o.up());
 }
 
+float Camera::verticalFieldOfView(vec2 screen) const {
+    const float aspect = screen.y > 0 && screen.x > 0 ? screen.x / screen.y : 1.f;
+    if (!(minHorizontalFieldOfView > 0)) return fieldOfView;
+    // tan(h / 2) = aspect × tan(v / 2): the vertical angle that shows the horizontal one.
+    const float h = glm::radians(std::min(minHorizontalFieldOfView, 179.f));
+    const float v = 2.f * std::atan(std::tan(h * 0.5f) / aspect);
+    return std::max(fieldOfView, std::min(glm::degrees(v), 179.f));
+}
+
 mat4 Camera::projection(vec2 screen) const {
-    const float aspect = screen.y > 0 ? screen.x / screen.y : 1.f;
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearPlane, farPlane);
+    const float aspect = screen.y > 0 && screen.x > 0 ? screen.x / screen.y : 1.f;
+    return glm::perspectiveLH_NO(glm::radians(verticalFieldOfView(screen)), aspect, nearPlane,
+                                 farPlane);
 }
 
 Ray Camera::screenPointToRay(vec2 p, vec2 screen) const {

@@ -2,11 +2,13 @@
 
 // ---- Includes -------------------------------------------------------------------------------
 #include <algorithm>
+#include <cerrno>
+#include <cfloat>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "platform/core/script.h"
+#include "platform/core/text_file.h"
 
 namespace sk {
 
@@ -16,11 +18,19 @@ namespace {
 
 constexpr vec2 kReferenceScreen{1080.f, 1920.f};
 
+// A whole word as a finite number; false too when it is beyond the range of a double, either
+// way (1e400, or 1e-400, which strtod would round to 0).
 bool parseNumber(const std::string& word, double& out) {
     if (word.empty()) return false;
     char* end = nullptr;
+    errno = 0;
     out = std::strtod(word.c_str(), &end);
-    return end == word.c_str() + word.size() && std::isfinite(out);
+    return end == word.c_str() + word.size() && errno != ERANGE && std::isfinite(out);
+}
+
+// A pixel coordinate: a number that a float holds.
+bool parseCoordinate(const std::string& word, double& out) {
+    return parseNumber(word, out) && std::fabs(out) <= double(FLT_MAX);
 }
 
 }  // namespace
@@ -37,11 +47,13 @@ bool InputScript::parse(const std::string& text, std::string& error) {
     int lineNo = 0;
     while (std::getline(in, raw)) {
         ++lineNo;
-        const size_t first = raw.find_first_not_of(" \t\r");
-        if (first == std::string::npos || raw[first] == '#') continue;
+        // The line's words, split at any blank (space, tab, form feed, vertical tab, carriage
+        // return). A line is blank or a comment by those same words, so that no line can be
+        // taken for an action without a word to read.
         std::istringstream words(raw);
         std::vector<std::string> w;
         for (std::string s; words >> s;) w.push_back(s);
+        if (w.empty() || w[0][0] == '#') continue;
         auto fail = [&](const std::string& why) {
             error = "line " + std::to_string(lineNo) + ": " + why;
             return false;
@@ -58,7 +70,7 @@ bool InputScript::parse(const std::string& text, std::string& error) {
             a.name = w[2];
         } else if (verb == "press" || verb == "drag" || verb == "release") {
             double x = 0, y = 0;
-            if (w.size() != 4 || !parseNumber(w[2], x) || !parseNumber(w[3], y))
+            if (w.size() != 4 || !parseCoordinate(w[2], x) || !parseCoordinate(w[3], y))
                 return fail(verb + " takes two pixel coordinates: <seconds> " + verb + " X Y");
             a.kind = verb == "press"  ? ScriptAction::Kind::Press
                      : verb == "drag" ? ScriptAction::Kind::Drag
@@ -78,14 +90,13 @@ bool InputScript::parse(const std::string& text, std::string& error) {
 }
 
 bool InputScript::load(const std::string& path, std::string& error) {
-    std::ifstream f(path);
-    if (!f) {
-        error = "cannot read script file " + path;
+    std::string text;
+    const TextFileRead read = readTextFile(path, kTextFileLimit, text);
+    if (!read.ok) {
+        error = read.error ? "cannot read script file " + path : path + " " + read.why;
         return false;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    if (!parse(ss.str(), error)) {
+    if (!parse(text, error)) {
         error = path + " " + error;
         return false;
     }

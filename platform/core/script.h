@@ -5,8 +5,10 @@
 //     <seconds> drag X Y          pointer moved to X Y
 //     <seconds> release X Y       pointer up at X Y
 //     <seconds> key Escape|Delete a key press
-// Blank lines and lines starting with # are skipped. Times are on the unscaled frame clock (the
-// clock of --seconds): an action at t is applied before the first frame that starts at or after t.
+// Blank lines (whatever the blanks: spaces, tabs, form feeds...) and lines whose first word starts
+// with # are skipped. Coordinates must fit a float. A script file is a regular file of at most
+// 1 MB. Times are on the unscaled frame clock (the clock of --seconds): an action at t is applied
+// before the first frame that starts at or after t.
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------

@@ -11,6 +11,14 @@
 
 namespace sk {
 
+// ---- Internal helpers -----------------------------------------------------------------------
+
+namespace {
+
+constexpr uint64_t kErrorCheckEvery = 300;  // frames: one check every 5 s at 60 fps
+
+}  // namespace
+
 // ---- Public functions -----------------------------------------------------------------------
 
 GlRenderer::GlRenderer(Engine& engine) {
@@ -68,7 +76,8 @@ void GlRenderer::draw(Engine& engine) {
         if (camera) meshes_.submit(renderSettings(engine));
         if (items) ui_.submit(screen);
     }
-    gl::checkError("drawing a frame", engine.log);
+    // glGetError waits for the GPU (in a browser, for its GPU process): not in every frame.
+    if (drawn_++ % kErrorCheckEvery == 0) gl::checkError("drawing a frame", engine.log);
     const Clock::time_point t4 = Clock::now();
 
     stats_.meshes = meshes_.counts();

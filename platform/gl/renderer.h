@@ -60,6 +60,8 @@ class GlRenderer final : public System {
     UIPass ui_;
     RenderStats stats_;
     bool ready_ = false;
+    uint64_t drawn_ =
+        0;  // frames drawn (GL errors are looked for in one frame of kErrorCheckEvery)
     bool released_ = false;
 };
 

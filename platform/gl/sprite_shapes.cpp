@@ -289,6 +289,13 @@ float spriteDistance(Sprite s, vec2 p) {
         case Sprite::Person:
             return std::min(circle(p, {0.f, 0.5f}, 0.3f),
                             box(p, {0.f, -0.48f}, {0.56f, 0.42f}, 0.32f));
+        case Sprite::Moon:  // a crescent opening to the upper right
+            return std::max(circle(p, {0.f, 0.f}, 0.8f), -circle(p, {0.38f, 0.3f}, 0.62f));
+        case Sprite::Podium:  // three steps, the winner's in the middle
+            return std::min({box(p, {0.f, -0.2f}, {0.28f, 0.62f}, 0.04f),
+                             box(p, {-0.6f, -0.4f}, {0.28f, 0.42f}, 0.04f),
+                             box(p, {0.6f, -0.52f}, {0.28f, 0.3f}, 0.04f),
+                             circle(p, {0.f, 0.68f}, 0.16f)});
         case Sprite::Count:
             break;
     }

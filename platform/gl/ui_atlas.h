@@ -59,8 +59,12 @@ class UIAtlas {
     };
     struct KeyHash {
         size_t operator()(const Key& k) const {
-            return std::hash<const void*>()(k.font) ^
-                   (size_t(k.codepoint) * 0x9E3779B97F4A7C15ull) ^ (size_t(k.pixelSize) << 40);
+            // In 64 bits whatever size_t is (a shift by 40 is undefined in a 32-bit size_t),
+            // then folded to size_t.
+            const uint64_t h = uint64_t(std::hash<const void*>()(k.font)) ^
+                               (uint64_t(k.codepoint) * 0x9E3779B97F4A7C15ull) ^
+                               (uint64_t(k.pixelSize) << 40);
+            return size_t(h ^ (h >> 32));
         }
     };
 

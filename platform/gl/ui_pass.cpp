@@ -171,7 +171,9 @@ void UIPass::addQuad(const QuadSpec& q, const ScreenRect& clip) {
 void UIPass::addImage(const UIDrawItem& it) {
     QuadSpec q{it.rect, {}, it.color, vec4(0.f), vec4(0.f), 0.f, 1.f, 0.f, 1.f, Solid};
     if (it.sprite == Sprite::Rounded) {
-        const float radius = 0.25f * std::min(it.rect.w, it.rect.h);
+        const float shorter = std::min(it.rect.w, it.rect.h);
+        const float radius =
+            it.cornerPx >= 0 ? std::min(it.cornerPx, 0.5f * shorter) : 0.25f * shorter;
         q.shape = vec4(it.rect.w * 0.5f, it.rect.h * 0.5f, radius, 0.f);
         q.program = Rounded;
     } else if (it.sprite != Sprite::None) {
@@ -205,15 +207,38 @@ void UIPass::addImage(const UIDrawItem& it) {
 void UIPass::addText(const UIDrawItem& it, bool& atlasFull) {
     if (!it.font || it.pixelSize <= 0) return;
     ++counts_.labels;
-    QuadSpec q{{}, {}, it.color, vec4(0.f), vec4(0.f), 0.f, 1.f, 0.f, 1.f, Coverage};
-    for (const UIGlyph& g : it.glyphs) {
-        if (g.quad.empty()) continue;
-        if (!atlas_.glyph(*it.font, g.codepoint, it.pixelSize, q.uv)) {
-            atlasFull = true;
-            return;
+    // What is drawn under the glyphs: the shadow, then the outline as the glyphs moved to eight
+    // points of a circle (a whole pixel apart at least, so thin outlines stay solid).
+    vec2 offsets[10];
+    vec4 colours[10];
+    int copies = 0;
+    if (it.shadowColor.a > 0.f && (it.shadowPx.x != 0.f || it.shadowPx.y != 0.f)) {
+        offsets[copies] = it.shadowPx;
+        colours[copies++] = it.shadowColor;
+    }
+    if (it.outlineColor.a > 0.f && it.outlinePx > 0.f) {
+        const float r = std::max(1.f, std::round(it.outlinePx));
+        const float d = std::round(r * 0.7071f);
+        const vec2 ring[8] = {{r, 0}, {-r, 0}, {0, r}, {0, -r}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
+        for (const vec2& o : ring) {
+            offsets[copies] = o;
+            colours[copies++] = it.outlineColor;
         }
-        q.rect = g.quad;
-        addQuad(q, it.clip);
+    }
+    offsets[copies] = vec2(0.f);
+    colours[copies++] = it.color;
+    QuadSpec q{{}, {}, it.color, vec4(0.f), vec4(0.f), 0.f, 1.f, 0.f, 1.f, Coverage};
+    for (int c = 0; c < copies; ++c) {
+        q.colour = colours[c];
+        for (const UIGlyph& g : it.glyphs) {
+            if (g.quad.empty()) continue;
+            if (!atlas_.glyph(*it.font, g.codepoint, it.pixelSize, q.uv)) {
+                atlasFull = true;
+                return;
+            }
+            q.rect = {g.quad.x + offsets[c].x, g.quad.y + offsets[c].y, g.quad.w, g.quad.h};
+            addQuad(q, it.clip);
+        }
     }
 }
 

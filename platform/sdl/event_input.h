@@ -34,10 +34,10 @@ class EventInput {
     // Window points → drawable pixels.
     vec2 fromWindow(float x, float y) const;
     bool pointerDown() const { return source_ != Source::None; }
-
-  private:
     // Ends a held pointer where it was (the release will never come).
     void releaseHeld(Engine& engine);
+
+  private:
     enum class Source { None, Mouse, Finger };
     vec2 window_{1.f}, drawable_{1.f};
     Source source_ = Source::None;

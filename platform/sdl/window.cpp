@@ -21,8 +21,10 @@ struct Window::Impl {
     void (*glFinish)() = nullptr;  // waits until the context's drawing is done
     int refreshRate = 60;    // the display's, in hertz (60 when it does not say)
     bool suspended = false;
-    bool pausedMixer = false;  // this window paused the mixer's channels
+    bool hostSuspended = false;  // the host said the app is in the background
+    bool pausedMixer = false;    // this window paused the mixer's channels
     void updateSizes(Engine* engine);
+    void pauseMixer(bool on);
     void setSuspended(bool on);
     void handle(const SDL_Event& e, Engine& engine, Window& self);
 };
@@ -37,13 +39,11 @@ void Window::Impl::updateSizes(Engine* engine) {
     if (engine && dw > 0 && dh > 0) engine->setScreenSize(vec2(float(dw), float(dh)));
 }
 
-void Window::Impl::setSuspended(bool on) {
-    if (on == suspended) return;
-    suspended = on;
+void Window::Impl::pauseMixer(bool on) {
     int frequency = 0, channels = 0;
     Uint16 format = 0;
     const bool mixerOpen = Mix_QuerySpec(&frequency, &format, &channels) != 0;
-    if (on && mixerOpen) {
+    if (on && !pausedMixer && mixerOpen) {
         Mix_Pause(-1);
         Mix_PauseMusic();
         pausedMixer = true;
@@ -54,6 +54,12 @@ void Window::Impl::setSuspended(bool on) {
         }
         pausedMixer = false;
     }
+}
+
+void Window::Impl::setSuspended(bool on) {
+    if (on == suspended) return;
+    suspended = on;
+    pauseMixer(suspended || hostSuspended);
     // The schedule starts again after a suspension rather than rushing to catch up.
     nextPresent = 0;
 }
@@ -142,7 +148,9 @@ bool Window::open(const WindowOptions& o, Log& log, Engine* engine) {
 
 void Window::close() {
     if (!impl_->window) return;
+    impl_->hostSuspended = false;
     impl_->setSuspended(false);
+    impl_->pauseMixer(false);
     SDL_GL_MakeCurrent(impl_->window, nullptr);
     SDL_GL_DeleteContext(impl_->context);
     SDL_DestroyWindow(impl_->window);
@@ -177,6 +185,13 @@ double Window::waitWhileSuspended(Engine& engine) {
     // window that paused them leaves them as it found them.
     impl_->setSuspended(false);
     return double(SDL_GetPerformanceCounter() - from) / double(freq);
+}
+
+void Window::setHostSuspended(bool on, Engine& engine) {
+    if (on) impl_->input.releaseHeld(engine);  // the release will never come
+    impl_->hostSuspended = on;
+    impl_->pauseMixer(on || impl_->suspended);
+    impl_->nextPresent = 0;
 }
 
 void Window::present() {

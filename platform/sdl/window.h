@@ -67,6 +67,11 @@ class Window {
     // Sleeps until the window is no longer suspended or the app is asked to quit, handling
     // events meanwhile; returns the wall seconds it slept (0 when not suspended).
     double waitWhileSuspended(Engine& engine);
+    // The host says the app went to the background or came back (a browser page's visibility,
+    // which SDL's events do not report while no frame runs): pauses or resumes the mixer's
+    // channels and ends a held press as a minimise does, without marking the window suspended
+    // (the host runs no frame meanwhile, so nothing waits in waitWhileSuspended).
+    void setHostSuspended(bool on, Engine& engine);
     // Shows the frame drawn since the last call at once (the swap; it waits for vsync when on).
     void present();
     // Shows the frame drawn since the last call at its turn on the grid of `targetFps` frames

@@ -4,6 +4,7 @@
 #include "platform/sim/score_book.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <sstream>
 
 #include "platform/app.h"
+#include "platform/core/text_file.h"
 
 namespace sk {
 
@@ -19,6 +21,11 @@ namespace sk {
 namespace {
 
 constexpr const char* kHeader = "# skarvel simulated leaderboards 1";
+
+// A line holds a leaderboard identifier, a player's name and a score, and the book keeps one
+// line per player and leaderboard: a thousand players on ten leaderboards fit in well under a
+// megabyte. A larger file is not a score book.
+constexpr size_t kFileLimit = 1 << 20;
 
 // Tabs and line breaks would break the file's lines.
 std::string clean(std::string s) {
@@ -36,11 +43,21 @@ void ScoreBook::open(const std::string& path, Log& log) {
     boards_.clear();
     dirty_ = false;
     if (path.empty()) return;
-    std::ifstream in(path);
-    if (!in) return;  // no scores yet
+    std::string text;
+    const TextFileRead read = readTextFile(path, kFileLimit, text);
+    if (read.error == ENOENT) return;  // no scores yet
+    if (!read.ok) {
+        // Never written either: replacing a file that cannot be read (and the scores it holds),
+        // a device or a large file of something else with the scores would destroy it.
+        path_.clear();
+        log.error("game services: the scores file " + path + " " + read.why +
+                  "; the scores are kept in memory only (set scores_file to a text file)");
+        return;
+    }
+    std::istringstream in(text);
     std::string line;
     int n = 0;
-    std::map<std::string, std::vector<Entry>> read;
+    std::map<std::string, std::vector<Entry>> entries;
     while (std::getline(in, line)) {
         ++n;
         if (line.empty() || line[0] == '#') continue;
@@ -54,13 +71,13 @@ void ScoreBook::open(const std::string& path, Log& log) {
                       "the next score)");
             return;
         }
-        read[line.substr(0, a)].push_back({line.substr(a + 1, b - a - 1), score});
+        entries[line.substr(0, a)].push_back({line.substr(a + 1, b - a - 1), score});
     }
-    for (auto& [board, entries] : read) {
-        std::sort(entries.begin(), entries.end(),
+    for (auto& [board, list] : entries) {
+        std::sort(list.begin(), list.end(),
                   [](const Entry& x, const Entry& y) { return x.score > y.score; });
     }
-    boards_ = std::move(read);
+    boards_ = std::move(entries);
 }
 
 bool ScoreBook::record(const std::string& board, const std::string& player, int64_t score) {

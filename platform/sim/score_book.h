@@ -4,7 +4,9 @@
 // File: one "leaderboard<TAB>player<TAB>score" line per entry after a header line. It is read
 // when opened (a file that does not parse gives one error line and an empty book; the file is
 // left alone until the next write) and written whole, to a temporary file renamed over the old
-// one, by flush(). Main thread only.
+// one, by flush(). A missing file is an empty book. A path that is not a regular file (a
+// device, a pipe), a file over 1 MB or one that cannot be read is neither read nor ever
+// written: one error line, and the book stays in memory. Main thread only.
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------

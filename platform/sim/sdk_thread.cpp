@@ -3,7 +3,6 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include "platform/sim/sdk_thread.h"
 
-#include <algorithm>
 #include <exception>
 
 #include "platform/app.h"
@@ -49,14 +48,6 @@ SdkThread::~SdkThread() {
     }
     cv_.notify_all();
     thread_.join();
-}
-
-void SdkThread::schedule(double due, std::function<void()> job) {
-    Job j{due, seq_++, std::move(job)};
-    auto at = std::upper_bound(jobs_.begin(), jobs_.end(), j, [](const Job& a, const Job& b) {
-        return a.due < b.due || (a.due == b.due && a.seq < b.seq);
-    });
-    jobs_.insert(at, std::move(j));
 }
 
 void SdkThread::runDue(double now, Log& log) {

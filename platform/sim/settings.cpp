@@ -8,10 +8,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <vector>
+
+#include "platform/core/text_file.h"
+#include "platform/text_numbers.h"
 
 namespace sk {
 
@@ -34,12 +35,6 @@ std::string_view trim(std::string_view s) {
     if (first == std::string_view::npos) return {};
     const auto last = s.find_last_not_of(" \t\r");
     return s.substr(first, last - first + 1);
-}
-
-bool parseDouble(std::string_view v, double& out) {
-    const char* end = v.data() + v.size();
-    auto [p, ec] = std::from_chars(v.data(), end, out);
-    return ec == std::errc() && p == end;
 }
 
 // Value setters, each returning "" or the expected form.
@@ -151,6 +146,12 @@ const std::vector<KeyDef>& keyTable() {
              return "";
          }},
         {"simulated_ads", "close_after", seconds(&S::simAds, &SimAdBehaviour::closeAfter, 60)},
+        {"simulated_ads", "interstitial_first_after",
+         seconds(&S::simAds, &SimAdBehaviour::interstitialFirstAfter, 3600)},
+        {"simulated_ads", "interstitial_min_interval",
+         seconds(&S::simAds, &SimAdBehaviour::interstitialMinInterval, 3600)},
+        {"simulated_ads", "interstitial_show_delay",
+         seconds(&S::simAds, &SimAdBehaviour::interstitialShowDelay, 10)},
         {"simulated_ads", "seed", seed(&S::simAds, &SimAdBehaviour::seed)},
         {"simulated_game_services", "signed_in",
          flag(&S::simGames, &SimGameServicesBehaviour::signedInAtStart)},
@@ -272,17 +273,20 @@ ServiceSettings parseServiceSettings(std::string_view textIn, std::string_view s
 }
 
 ServiceSettings readServiceSettings(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        const int err = errno;
-        error = "settings: cannot read " + path + " (" + std::strerror(err ? err : ENOENT) +
+    std::string text;
+    const TextFileRead read = readTextFile(path, kTextFileLimit, text);
+    if (read.error) {
+        error = "settings: cannot read " + path + " (" + std::strerror(read.error) +
                 "); using the built-in defaults (restore settings/skarvel.ini, or point "
                 "SKARVEL_SETTINGS at a settings file)";
         return {};
     }
-    std::ostringstream all;
-    all << in.rdbuf();
-    return parseServiceSettings(all.str(), path, error);
+    if (!read.ok) {
+        error = "settings: " + path + " " + read.why +
+                "; using the built-in defaults (point SKARVEL_SETTINGS at a settings file)";
+        return {};
+    }
+    return parseServiceSettings(text, path, error);
 }
 
 }  // namespace sk

@@ -12,7 +12,8 @@
 // The sections and keys are those of the shipped settings/skarvel.ini. A missing file, an
 // unknown section or key, or a value of the wrong form gives ONE error line naming the file,
 // the line and the fix, and then every setting takes its built-in default (a file is used whole
-// or not at all, so that a typo cannot silently mix two configurations).
+// or not at all, so that a typo cannot silently mix two configurations). So does a file that is
+// not a regular file (a device, a pipe) or is larger than 1 MB: it is not read at all.
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
@@ -42,10 +43,16 @@ struct SimAdBehaviour {
     double interstitialFailureRate = 0.1;
     double rewardFailureRate = 0.2;
     double videoSeconds = 5.0;   // the rewarded video's countdown before it pays
-    Reward reward{10, "coins"};  // what a watched video reports
+    Reward reward{50, "coins"};  // what a watched video reports (what the game pays for it)
     AdAutoClose autoClose = AdAutoClose::Headless;
     double closeAfter = 0.5;  // an ad that closes itself does so this long after it
                               // appeared (a video: after it paid)
+    // Interstitial pacing, as ad networks cap frequency: none in the first seconds of a session
+    // (from the SDK's initialisation), a least gap between two, and a short pause between the
+    // game's show call and the ad covering the screen (the player sees what just happened).
+    double interstitialFirstAfter = 60;
+    double interstitialMinInterval = 45;
+    double interstitialShowDelay = 1.5;
     uint64_t seed = 1;        // of the load outcomes
 };
 

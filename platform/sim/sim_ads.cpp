@@ -159,6 +159,21 @@ bool SimAdNetwork::closesItself() const {
     return false;
 }
 
+bool SimAdNetwork::interstitialCapped(double now) const {
+    const SimAdBehaviour& b = services_.settings().simAds;
+    if (sessionStart_ < 0 || now - sessionStart_ < b.interstitialFirstAfter) return true;
+    return lastInterstitialAt_ >= 0 && now - lastInterstitialAt_ < b.interstitialMinInterval;
+}
+
+void SimAdNetwork::interstitialAppears(double now) {
+    screen_ = Screen::Interstitial;
+    lastInterstitialAt_ = now;
+    interstitialAppearsAt_ = -1;
+    overlay_.showInterstitial(showing_->unitId);
+    closeAt_ = closesItself() ? now + services_.settings().simAds.closeAfter : -1;
+    raiseFromSdk(showing_, [](Loadable& a) { a.raise(Event::Opening, {}); });
+}
+
 void SimAdNetwork::raiseFromSdk(const std::shared_ptr<Loadable>& ad,
                                 std::function<void(Loadable&)> raise) {
     std::weak_ptr<Loadable> weak = ad;
@@ -171,7 +186,7 @@ void SimAdNetwork::raiseFromSdk(const std::shared_ptr<Loadable>& ad,
 }
 
 void SimAdNetwork::close() {
-    if (screen_ == Screen::None) return;
+    if (screen_ == Screen::None || screen_ == Screen::InterstitialDue) return;
     overlay_.hideFullScreen();
     screen_ = Screen::None;
     closeAt_ = -1;
@@ -204,6 +219,7 @@ SimAdNetwork::~SimAdNetwork() {
 
 void SimAdNetwork::initialize(const std::string& appId) {
     ++initializeCalls_;
+    if (sessionStart_ < 0) sessionStart_ = services_.now();
     appId_ = appId;
 }
 
@@ -273,13 +289,18 @@ void SimAdNetwork::bannerChanged(const std::shared_ptr<Loadable>& banner) {
 
 void SimAdNetwork::showInterstitial(const std::shared_ptr<Loadable>& ad) {
     if (!ad->loaded.load() || screen_ != Screen::None) return;
+    const double now = services_.now();
+    if (interstitialCapped(now)) {
+        ++interstitialsHeldBack_;
+        return;
+    }
     ad->loaded.store(false);
     ++shows_[size_t(AdFormat::Interstitial)];
     showing_ = ad;
-    screen_ = Screen::Interstitial;
-    overlay_.showInterstitial(ad->unitId);
-    closeAt_ = closesItself() ? services_.now() + services_.settings().simAds.closeAfter : -1;
-    raiseFromSdk(ad, [](Loadable& a) { a.raise(Event::Opening, {}); });
+    screen_ = Screen::InterstitialDue;
+    closeAt_ = -1;
+    interstitialAppearsAt_ = now + services_.settings().simAds.interstitialShowDelay;
+    if (now >= interstitialAppearsAt_) interstitialAppears(now);
 }
 
 void SimAdNetwork::showVideo() {
@@ -297,6 +318,8 @@ void SimAdNetwork::showVideo() {
 }
 
 void SimAdNetwork::update(double now) {
+    if (screen_ == Screen::InterstitialDue && now >= interstitialAppearsAt_)
+        interstitialAppears(now);
     if (screen_ == Screen::Video) {
         const double seconds = services_.settings().simAds.videoSeconds;
         if (now >= videoEnds_) {

@@ -9,6 +9,12 @@
 // with the configured (or scripted) reward. Only one full-screen ad is on screen at a time:
 // showing another meanwhile does nothing and leaves it loaded.
 //
+// Interstitials are paced as ad networks cap their frequency (SimAdBehaviour): a show within the
+// first interstitialFirstAfter seconds after initialize, or within interstitialMinInterval
+// seconds of the last interstitial's appearance, is held back: nothing shows, nothing is raised,
+// and the ad stays loaded. An accepted show covers the screen interstitialShowDelay seconds
+// later (screen() is InterstitialDue meanwhile), and opening is raised then.
+//
 // Order of a rewarded video's events: opening and started when shown; rewarded when the
 // countdown ends; closed when closed (a video closed before its end pays nothing). Leaving
 // application when "Learn more" is pressed.
@@ -51,7 +57,7 @@ class SimAdNetwork final : public AdNetwork {
     void setReward(Reward reward) { reward_ = std::move(reward); }
 
     // ---- What happened ----
-    enum class Screen { None, Interstitial, Video, VideoPaid };
+    enum class Screen { None, InterstitialDue, Interstitial, Video, VideoPaid };
     Screen screen() const { return screen_; }
     bool bannerOnScreen() const { return overlay_.bannerVisible(); }
     int initializeCalls() const { return initializeCalls_; }
@@ -59,6 +65,8 @@ class SimAdNetwork final : public AdNetwork {
     int loadRequests(AdFormat f) const { return loadRequests_[size_t(f)]; }
     int loadsFailed(AdFormat f) const { return loadsFailed_[size_t(f)]; }
     int shows(AdFormat f) const { return shows_[size_t(f)]; }
+    int interstitialsHeldBack() const { return interstitialsHeldBack_; }
+    bool fullScreenVisible() const { return overlay_.fullScreenVisible(); }
     int bannersCreated() const { return bannersCreated_; }
     int interstitialsCreated() const { return interstitialsCreated_; }
 
@@ -79,6 +87,8 @@ class SimAdNetwork final : public AdNetwork {
     void close();
     void learnMore();
     bool closesItself() const;
+    bool interstitialCapped(double now) const;
+    void interstitialAppears(double now);
 
     SimServices& services_;
     std::shared_ptr<SimAdNetwork*> self_;   // cleared when the network goes, checked by the ads
@@ -92,6 +102,10 @@ class SimAdNetwork final : public AdNetwork {
     AdOverlay overlay_;
     Screen screen_ = Screen::None;
     double videoEnds_ = 0, closeAt_ = -1;
+    double sessionStart_ = -1;        // when initialize was first called
+    double lastInterstitialAt_ = -1;  // when the last interstitial covered the screen
+    double interstitialAppearsAt_ = -1;
+    int interstitialsHeldBack_ = 0;
     std::string appId_;
     int initializeCalls_ = 0;
     std::array<int, 3> loadRequests_{}, loadsFailed_{}, shows_{};

@@ -15,13 +15,43 @@ namespace sk {
 
 namespace {
 
-// Where the scores go: see SimGameServicesBehaviour::scoresFile.
-std::string scoresPath(const std::string& setting, const SaveStore& store) {
+// True when `scores` names the save store's file or one of the files SQLite and the store keep
+// beside it, by any name: the same path spelled otherwise, a symbolic link or a hard link.
+bool isTheSaveFile(const std::filesystem::path& scores, const std::string& save) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path scoresReal = fs::weakly_canonical(scores, ec);
+    if (ec) return false;
+    const fs::path saveReal = fs::weakly_canonical(save, ec);
+    if (ec) return false;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal", ".lock"}) {
+        for (const fs::path& file :
+             {fs::path(save + suffix), fs::path(saveReal.string() + suffix)}) {
+            if (fs::weakly_canonical(file, ec) == scoresReal && !ec) return true;
+            if (fs::equivalent(file, scores, ec) && !ec) return true;
+        }
+    }
+    return false;
+}
+
+// Where the scores go: see SimGameServicesBehaviour::scoresFile. A path that is the save
+// store's own file (named so, or a save file itself named "leaderboards.txt") is refused with one
+// line, since the scores would overwrite the player's progress: the scores stay in memory.
+std::string scoresPath(const std::string& setting, const SaveStore& store, Log& log) {
+    std::string path = setting;
     if (setting == "memory") return "";
-    if (setting != "auto") return setting;
-    if (!store.persistent() || store.path().empty()) return "";
-    const std::filesystem::path dir = std::filesystem::path(store.path()).parent_path();
-    return (dir / "leaderboards.txt").string();
+    if (setting == "auto") {
+        if (!store.persistent() || store.path().empty()) return "";
+        const std::filesystem::path dir = std::filesystem::path(store.path()).parent_path();
+        path = (dir / "leaderboards.txt").string();
+    }
+    if (!store.path().empty() && isTheSaveFile(path, store.path())) {
+        log.error("game services: the scores file " + path + " is the save file " + store.path() +
+                  " (or one of its own files); the scores are kept in memory only (set "
+                  "scores_file to another file)");
+        return "";
+    }
+    return path;
 }
 
 }  // namespace
@@ -56,7 +86,8 @@ SimGameServices::SimGameServices(SimServices& services)
       signedIn_(services.settings().simGames.signedInAtStart),
       rng_(services.settings().simGames.seed),
       overlay_(services.engine()) {
-    book_.open(scoresPath(services.settings().simGames.scoresFile, services.engine().store()),
+    book_.open(scoresPath(services.settings().simGames.scoresFile, services.engine().store(),
+                          services.engine().log),
                services.engine().log);
 }
 

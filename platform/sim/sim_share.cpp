@@ -3,8 +3,7 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include "platform/sim/sim_share.h"
 
-#include <SDL.h>  // the desktop clipboard
-
+#include "platform/core/outside.h"  // the clipboard, or a browser's share sheet
 #include "platform/sim/services.h"
 #include "platform/sim/toast.h"
 
@@ -16,11 +15,12 @@ void SimShareSheet::share(const ShareContent& content) {
     ++count_;
     shared_.push_back(content);
     if (shared_.size() > kKept) shared_.pop_front();
-    // The clipboard belongs to the window system: only a run with a window can reach it.
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_SetClipboardText(content.text.c_str()) == 0)
-        clipboard_ = content.text;
-    services_.toast().show(
-        "Shared \"" + content.title + "\" (copied to the clipboard):\n" + content.text, 3.5);
+    const ShareRoute route = shareOutside(content.title, content.text);
+    if (route == ShareRoute::Clipboard) clipboard_ = content.text;
+    const char* where =
+        route == ShareRoute::WebShare ? "sent to the share sheet" : "copied to the clipboard";
+    services_.toast().show("Shared \"" + content.title + "\" (" + where + "):\n" + content.text,
+                           3.5);
 }
 
 }  // namespace sk

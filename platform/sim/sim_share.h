@@ -1,6 +1,7 @@
-// The simulated share sheet: the ShareSheet of platform/share.h on the desktop. Sharing copies
-// the text to the desktop clipboard (when a window is open), shows it in a toast, and records
-// the request. Main thread only.
+// The simulated share sheet: the ShareSheet of platform/share.h on the desktop and in a browser.
+// Sharing hands the text to the platform's share target (platform/core/outside.h: the desktop
+// clipboard when a window is open; a browser's share sheet or clipboard), shows it in a toast
+// that says where it went, and records the request. Main thread only.
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
@@ -22,7 +23,7 @@ class SimShareSheet final : public ShareSheet {
     // The latest requests, oldest first, and how many there were in all.
     const std::deque<ShareContent>& shared() const { return shared_; }
     uint64_t shareCount() const { return count_; }
-    // The text last put on the clipboard (empty when no window was open to take it).
+    // The text last put on the clipboard (empty when nothing took it there).
     const std::string& clipboard() const { return clipboard_; }
 
   private:

@@ -1,6 +1,6 @@
-// A short message over everything, near the bottom of the screen, for the simulated services
-// ("Signed in as Player", "Copied to the clipboard: ..."): the desktop's stand-in for the
-// system's own notices. It takes no pointer and hides itself after its time.
+// A short message over everything, in a thin strip at the top of the screen, for the simulated
+// services ("Signed in as Player", "Copied to the clipboard: ..."): the desktop's stand-in for
+// the system's own notices. It takes no pointer and hides itself after its time.
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
@@ -28,6 +28,7 @@ class Toast {
     Engine& engine_;
     Ref<SceneObject> root_;
     Ref<Label> label_;
+    Ref<UIRect> pill_;
     std::string text_;
     double until_ = -1;
 };

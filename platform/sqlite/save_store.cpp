@@ -3,11 +3,14 @@
 
 // ---- Includes -------------------------------------------------------------------------------
 #include <fcntl.h>  // open
+#include <pwd.h>    // the owner's name in a read-only file's hint
 #include <sqlite3.h>
-#include <sys/file.h>  // flock
-#include <unistd.h>    // close
+#include <sys/stat.h>
+#include <sys/statvfs.h>  // a read-only file system
+#include <unistd.h>       // close
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -18,9 +21,12 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
 
 #include "platform/app.h"
+#include "platform/sqlite/file_lock.h"
+#include "platform/sqlite/store_journal.h"  // this platform's journal mode
 #include "platform/store.h"
 
 namespace sk {
@@ -45,16 +51,19 @@ struct KeyHash {
 };
 
 using ValueMap = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
+using KeySet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
 
-// How opening the database went. Invalid means the file is certainly not a store: it is empty,
-// does not start like an SQLite database, SQLite finds it malformed, or it holds another
-// program's tables. Unusable means it could not be opened for any other reason (permissions,
-// I/O errors, a lock held by another program), and nothing may be done to it.
-enum class OpenKind { Ok, Invalid, Unusable };
+// How opening the database went. Invalid means the file is certainly not a store: it does not
+// start like an SQLite database, SQLite finds it malformed, or it holds another program's
+// tables. Unwritable means it is a store that cannot be written now (it is read-only, or the
+// disk is full): what it holds can still be shown. Unusable means it could not be opened for
+// any other reason (I/O errors, a lock held by another program), and nothing may be done to it.
+enum class OpenKind { Ok, Invalid, Unwritable, Unusable };
 
 struct OpenResult {
     OpenKind kind = OpenKind::Ok;
-    std::string reason;
+    std::string reason;  // completes "save store <path> ..."
+    std::string fix;     // what the player can do; empty: check the file and its folder
 };
 
 // Runs passive checkpoints on its own connection so that no write ever copies the WAL back
@@ -66,6 +75,16 @@ struct OpenResult {
 // meanwhile leave it behind, so the thread checkpoints again, a few rounds, until it has caught
 // up. Under a sustained stream of writes (hundreds a second) it cannot, and the WAL grows until
 // the stream pauses; it never blocks the writer to force it.
+//
+// Every sync happens here too. With synchronous NORMAL the write that starts the WAL again
+// writes its header and fsyncs it, inside the write: at the pace of a game's coins (the
+// checkpoints catch up, so nearly every checkpoint is followed by such a write) that was a
+// 1-5 ms write every second or so. The writer's connection therefore runs with synchronous
+// OFF, which only drops that header sync (in WAL mode a commit is never synced, and the writer
+// never checkpoints): the checkpoint that follows syncs the WAL, header included, before it
+// copies anything, and a new WAL is started only after a checkpoint that synced the database.
+// A process killed at any moment loses nothing; an operating-system crash or power loss in
+// the second before the next checkpoint may lose the writes since the previous one.
 //
 // The thread never logs (the log belongs to the main thread); a failed checkpoint is simply
 // tried again later, and the store's shutdown does a final one on the main thread.
@@ -109,21 +128,32 @@ struct SaveStore::Impl {
     bool takeLock();
     bool moveAside(const std::string& reason);
     bool startDatabase();
+    bool readWhatTheFileHolds();
     bool useMemoryOnly(const std::string& reason, const std::string& fix);
     void closeDatabase();
     void write(std::string_view key, const Value& value);
-    void reportWrite(int rc, const char* error);
+    void erase();
+    int writeRow(std::string_view key, const Value& value);
+    bool writeUnsaved();
+    void reportFailure(int rc);
+    bool failing() const { return eraseUnsaved || !unsaved.empty(); }
 
     Log& log;
-    std::string path;
+    std::string path;  // as given, for the messages
+    std::string file;  // the file itself (symbolic links resolved), for everything done to it
     std::string problem;
     ValueMap values;
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* clear = nullptr;
-    int lockFd = -1;
+    FileLock lock;
+    bool readOnly = false;  // the file cannot be opened for writing
     std::unique_ptr<Checkpointer> checkpointer;
-    bool writeFailing = false;
+    // What the file lacks after writes it refused (a full disk): the keys whose value in memory
+    // is newer than the file's, and an erase of every key that did not reach it. They are
+    // written together with the next write, and when the store closes.
+    KeySet unsaved;
+    bool eraseUnsaved = false;
 };
 
 // ---- Internal helpers -----------------------------------------------------------------------
@@ -137,13 +167,17 @@ constexpr int kBusyTimeoutMs = 2000;
 
 Checkpointer::Checkpointer(sqlite3* writer, sqlite3* own)
     : writer_(writer), db_(own), thread_([this] { run(); }) {
-    // Replaces SQLite's own automatic checkpoint, which would run inside a write.
+    // Replaces SQLite's own automatic checkpoint, which would run inside a write, and takes
+    // the WAL header's sync out of the write that starts a new WAL (see above).
     sqlite3_wal_autocheckpoint(writer_, 0);
+    sqlite3_exec(writer_, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     sqlite3_wal_hook(writer_, &Checkpointer::onCommit, this);
 }
 
 Checkpointer::~Checkpointer() {
     sqlite3_wal_hook(writer_, nullptr, nullptr);
+    // The writer's own checkpoint at close syncs as a checkpoint of this thread would.
+    sqlite3_exec(writer_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
@@ -196,10 +230,49 @@ bool isInvalidStoreError(int rc) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+// True when `rc` (on `db`, which may be null) means the disk or the player's quota is full.
+bool isDiskFull(sqlite3* db, int rc) {
+    const int err = db ? sqlite3_system_errno(db) : 0;
+    return (rc & 0xff) == SQLITE_FULL || err == ENOSPC || err == EDQUOT;
+}
+
+OpenResult diskFull() {
+    return {OpenKind::Unwritable, "cannot be written: the disk is full", "free some storage space"};
+}
+
 // Classifies a failed SQLite call on `db`.
 OpenResult failure(sqlite3* db, int rc, const char* what) {
+    if (isDiskFull(db, rc)) return diskFull();
     std::string reason = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     return {isInvalidStoreError(rc) ? OpenKind::Invalid : OpenKind::Unusable, std::move(reason)};
+}
+
+// "rw-r--r--" for the permission bits of `mode`.
+std::string permissions(mode_t mode) {
+    std::string text = "rwxrwxrwx";
+    for (int bit = 0; bit < 9; ++bit)
+        if (!(mode & (0400 >> bit))) text[size_t(bit)] = '-';
+    return text;
+}
+
+// Why `file` cannot be written, with the fix: its file system is mounted read-only, or its
+// permissions (named, with the owner) leave out this user.
+OpenResult readOnlyFile(const std::string& file, const std::string& shown) {
+    struct statvfs fsInfo = {};
+    if (::statvfs(file.c_str(), &fsInfo) == 0 && (fsInfo.f_flag & ST_RDONLY))
+        return {OpenKind::Unwritable, "is read-only: its file system is mounted read-only",
+                "choose a save file on a writable disk"};
+    struct stat info = {};
+    if (::stat(file.c_str(), &info) != 0)
+        return {OpenKind::Unwritable, "is read-only", "give the file write permission"};
+    std::string owner = std::to_string(info.st_uid);
+    struct passwd entry = {}, *found = nullptr;
+    char buffer[1024];
+    if (getpwuid_r(info.st_uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        owner = found->pw_name;
+    return {OpenKind::Unwritable,
+            "is read-only (permissions " + permissions(info.st_mode) + ", owner " + owner + ")",
+            "give its owner write permission: chmod u+w " + shown};
 }
 
 int exec(sqlite3* db, const char* sql) {
@@ -264,7 +337,9 @@ OpenResult checkHeader(const std::string& path) {
     if (!fs::exists(path, ec)) return {};
     const uintmax_t size = fs::file_size(path, ec);
     if (ec) return {OpenKind::Unusable, "reading it failed: " + ec.message()};
-    if (size == 0) return {OpenKind::Invalid, "the file is empty"};
+    // A game killed between creating its file and writing the first page leaves it empty:
+    // that is an empty store, which SQLite opens as a fresh database.
+    if (size == 0) return {};
     static constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with its terminating zero
     char header[sizeof kMagic] = {};
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -282,7 +357,8 @@ OpenResult checkHeader(const std::string& path) {
 }
 
 // Opens (or creates) the database at `path`, checks it is a store and sets it up for writing.
-OpenResult openDatabase(const std::string& path, sqlite3** out) {
+// `shown` is the path the messages name.
+OpenResult openDatabase(const std::string& path, const std::string& shown, sqlite3** out) {
     *out = nullptr;
     OpenResult r = checkHeader(path);
     if (r.kind != OpenKind::Ok) return r;
@@ -296,6 +372,12 @@ OpenResult openDatabase(const std::string& path, sqlite3** out) {
         sqlite3_close(db);
         return r;
     }
+    // SQLite opens a file it may not write read-only, without an error; in WAL mode every read
+    // then works and only the writes fail, so this is asked before anything else.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        sqlite3_close(db);
+        return readOnlyFile(path, shown);
+    }
     // Until the file is known to be a store, closing must not checkpoint its WAL into it (nor
     // delete that WAL): an invalid file is moved aside as it was found.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -307,7 +389,7 @@ OpenResult openDatabase(const std::string& path, sqlite3** out) {
         // WAL + NORMAL: a commit is written to the WAL before the call returns (it survives the
         // process being killed) but not synced; syncing happens at checkpoints. Where WAL is not
         // available SQLite keeps its rollback journal, which is durable too, only slower.
-        rc = exec(db, "PRAGMA journal_mode=WAL");
+        rc = exec(db, (std::string("PRAGMA journal_mode=") + storeJournal().mode).c_str());
         if (rc == SQLITE_OK) rc = exec(db, "PRAGMA synchronous=NORMAL");
         if (rc == SQLITE_OK)
             rc = exec(db, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value)");
@@ -343,6 +425,45 @@ int loadValues(sqlite3* db, ValueMap& values) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// `path` as the path of an SQLite URI: every byte but the unreserved ones and "/" in %XX form.
+std::string uriPath(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : path) {
+        const auto b = static_cast<unsigned char>(c);
+        if (std::isalnum(b) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        }
+    }
+    return out;
+}
+
+// Reads every row of the store at `path` without writing anything to it or beside it: through a
+// read-only connection, or, where even that would need to write (a WAL index that a full disk
+// cannot hold), as an immutable file, which leaves out what only its WAL holds. False, with
+// `values` empty, when neither reads it.
+bool readOnlyValues(const std::string& path, ValueMap& values) {
+    for (const bool immutable : {false, true}) {
+        const std::string name = immutable ? "file:" + uriPath(path) + "?immutable=1" : path;
+        const int flags =
+            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | (immutable ? SQLITE_OPEN_URI : 0);
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(db, kBusyTimeoutMs);
+            rc = loadValues(db, values);
+        }
+        sqlite3_close(db);
+        if (rc == SQLITE_OK) return true;
+        values.clear();
+    }
+    return false;
+}
+
 // The local time as "YYYYMMDD-HHMMSS", for the names of moved-aside files.
 std::string timestamp() {
     const std::time_t now = std::time(nullptr);
@@ -365,13 +486,22 @@ void SaveStore::Impl::open() {
         return;
     }
     if (!prepareFolder() || !takeLock()) return;
-    OpenResult r = openDatabase(path, &db);
-    if (r.kind == OpenKind::Invalid) {
-        if (!moveAside(r.reason)) return;
-        r = openDatabase(path, &db);
+    OpenResult r = openDatabase(file, path, &db);
+    if (r.kind == OpenKind::Invalid && !readOnly) {
+        if (!moveAside(r.reason) || !takeLock()) return;
+        r = openDatabase(file, path, &db);
+    }
+    if (readOnly || r.kind == OpenKind::Unwritable) {
+        sqlite3_close(db);  // open only if SQLite found a way to write what this user cannot
+        db = nullptr;
+        if (r.kind != OpenKind::Unwritable) r = readOnlyFile(file, path);
+        if (!readWhatTheFileHolds()) r.reason += "; what it holds cannot be read either";
+        useMemoryOnly(r.reason, r.fix);
+        return;
     }
     if (r.kind != OpenKind::Ok) {
-        useMemoryOnly("cannot be used: " + r.reason, "check the file and its folder");
+        useMemoryOnly("cannot be used: " + r.reason,
+                      r.fix.empty() ? "check the file and its folder" : r.fix);
         return;
     }
     if (!startDatabase()) return;
@@ -381,15 +511,15 @@ void SaveStore::Impl::open() {
 // Creates the folders above the file (like mkdir -p) and checks the path names a file.
 bool SaveStore::Impl::prepareFolder() {
     std::error_code ec;
-    const fs::path file(path);
-    if (file.has_parent_path()) {
-        fs::create_directories(file.parent_path(), ec);
+    const fs::path named(path);
+    if (named.has_parent_path()) {
+        fs::create_directories(named.parent_path(), ec);
         if (ec)
             return useMemoryOnly(
-                "cannot create its folder " + file.parent_path().string() + ": " + ec.message(),
+                "cannot create its folder " + named.parent_path().string() + ": " + ec.message(),
                 "choose a location that can be written");
     }
-    const fs::file_status status = fs::status(file, ec);
+    const fs::file_status status = fs::status(named, ec);
     if (fs::is_directory(status))
         return useMemoryOnly("is a folder, not a file", "remove or rename that folder");
     if (fs::exists(status) && !fs::is_regular_file(status))
@@ -397,27 +527,27 @@ bool SaveStore::Impl::prepareFolder() {
     return true;
 }
 
-// Takes an exclusive lock on "<file>.lock" for the store's lifetime, so that a second game
-// never opens the same file. The lock is taken before the file is checked, so a file another
-// game is writing is never judged, let alone moved. The lock file is kept when the store closes:
-// removing it would let two later openers lock two different files.
+// Locks the file itself for the store's lifetime (creating it, empty, when missing), so that a
+// second game never opens it, whatever name it is reached by. The lock is taken before the file
+// is checked, so a file another game is writing is never judged, let alone moved. A file that
+// cannot be opened for writing is not locked: the store will only read it.
 bool SaveStore::Impl::takeLock() {
-    const std::string lockPath = path + ".lock";
-    // O_CLOEXEC: a program started by the game (a browser) must not inherit the lock.
-    lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (lockFd < 0) {
-        const int err = errno;
-        return useMemoryOnly("cannot write its lock file " + lockPath + ": " + std::strerror(err),
+    const FileLock::Outcome outcome = lock.lock(path);
+    if (outcome == FileLock::Outcome::InUse)
+        return useMemoryOnly("is already in use by another running game",
+                             "close the other game and start this one again");
+    if (outcome == FileLock::Outcome::Failed) {
+        const int err = lock.error();
+        if (err == ENOSPC || err == EDQUOT) return useMemoryOnly(diskFull().reason, diskFull().fix);
+        return useMemoryOnly(std::string("cannot be opened: ") + std::strerror(err),
                              "choose a location that can be written");
     }
-    if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
-        const int err = errno;
-        if (err == EWOULDBLOCK)
-            return useMemoryOnly("is already in use by another running game",
-                                 "close the other game and start this one again");
-        return useMemoryOnly(std::string("cannot be locked: ") + std::strerror(err),
-                             "choose a location on a local disk");
-    }
+    readOnly = outcome == FileLock::Outcome::ReadOnly;
+    // SQLite would follow a symbolic link itself; the store resolves it once, so that a file
+    // moved aside is the file itself and its "-wal" the one SQLite pairs with it.
+    std::error_code ec;
+    const fs::path real = fs::canonical(path, ec);
+    file = ec ? path : real.string();
     return true;
 }
 
@@ -427,17 +557,17 @@ bool SaveStore::Impl::takeLock() {
 bool SaveStore::Impl::moveAside(const std::string& reason) {
     std::error_code ec;
     const std::string stamp = timestamp();
-    std::string aside = path + ".corrupt-" + stamp;
+    std::string aside = file + ".corrupt-" + stamp;
     for (int n = 2; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n)
-        aside = path + ".corrupt-" + stamp + "-" + std::to_string(n);
-    if (std::rename(path.c_str(), aside.c_str()) != 0) {
+        aside = file + ".corrupt-" + stamp + "-" + std::to_string(n);
+    if (std::rename(file.c_str(), aside.c_str()) != 0) {
         const int err = errno;
         return useMemoryOnly("is not a valid store (" + reason +
                                  ") and cannot be moved aside: " + std::strerror(err),
                              "move or delete the file");
     }
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        const std::string from = path + suffix;
+        const std::string from = file + suffix;
         if (fs::exists(from, ec) && std::rename(from.c_str(), (aside + suffix).c_str()) != 0) {
             const int err = errno;
             return useMemoryOnly("is not a valid store (" + reason + "); it was moved to " + aside +
@@ -471,16 +601,26 @@ bool SaveStore::Impl::startDatabase() {
     // know the file is in WAL mode, and its checkpoints would do nothing. Without a thread-safe
     // SQLite, or a second connection, the writer checkpoints itself as SQLite normally does.
     sqlite3* second = nullptr;
-    if (sqlite3_threadsafe() != 0 &&
-        sqlite3_open_v2(path.c_str(), &second, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) == SQLITE_OK &&
-        exec(second, "SELECT count(*) FROM sqlite_schema") == SQLITE_OK) {
+    if (!storeJournal().backgroundCheckpoints) {
+        // This platform's journal needs no checkpoints (platform/sqlite/store_journal.h).
+    } else if (sqlite3_threadsafe() != 0 &&
+               sqlite3_open_v2(file.c_str(), &second, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                               nullptr) == SQLITE_OK &&
+               exec(second, "PRAGMA synchronous=NORMAL") == SQLITE_OK &&
+               exec(second, "SELECT count(*) FROM sqlite_schema") == SQLITE_OK) {
         checkpointer = std::make_unique<Checkpointer>(db, second);
     } else {
         sqlite3_close(second);
         log.info("save store " + path + ": checkpoints run inside writes (no background thread)");
     }
     return true;
+}
+
+// Loads what the file holds into memory without writing to it, for a store that cannot be
+// written: the player sees the progress saved before, and this session's stays in memory.
+// False, with nothing loaded, when it cannot be read either.
+bool SaveStore::Impl::readWhatTheFileHolds() {
+    return readOnlyValues(file, values);
 }
 
 // Drops the file (closing it, releasing the lock) and keeps the store in memory. Returns false
@@ -492,9 +632,15 @@ bool SaveStore::Impl::useMemoryOnly(const std::string& reason, const std::string
     return false;
 }
 
-// Stops the checkpointer, checkpoints everything into the database file, closes it and
-// releases the lock.
+// Writes what the file still lacks, stops the checkpointer, checkpoints everything into the
+// database file, closes it and releases the lock.
 void SaveStore::Impl::closeDatabase() {
+    if (db && failing() && !writeUnsaved())
+        log.error("save store " + path + ": " + std::to_string(unsaved.size() + eraseUnsaved) +
+                  " changes of this session could not be written before closing and are lost "
+                  "(free some storage space)");
+    unsaved.clear();
+    eraseUnsaved = false;
     checkpointer.reset();
     sqlite3_finalize(upsert);
     sqlite3_finalize(clear);
@@ -504,17 +650,15 @@ void SaveStore::Impl::closeDatabase() {
             sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         if (rc != SQLITE_OK)
             log.error("save store " + path + ": final checkpoint failed (" + sqlite3_errmsg(db) +
-                      "); the data stays in " + path + "-wal and is read back at next start");
+                      "); the data stays in " + file + "-wal and is read back at next start");
         sqlite3_close(db);
         db = nullptr;
     }
-    if (lockFd >= 0) ::close(lockFd);
-    lockFd = -1;
+    lock.unlock();
 }
 
-// Writes one row. Memory is already updated, so the game goes on even when the disk fails.
-void SaveStore::Impl::write(std::string_view key, const Value& value) {
-    if (!db) return;
+// Writes one row; returns SQLite's code (SQLITE_DONE on success).
+int SaveStore::Impl::writeRow(std::string_view key, const Value& value) {
     // An empty view may have a null data pointer, which SQLite would bind as NULL, not "".
     sqlite3_bind_text(upsert, 1, key.data() ? key.data() : "", int(key.size()), SQLITE_STATIC);
     if (const auto* i = std::get_if<int32_t>(&value)) {
@@ -524,24 +668,79 @@ void SaveStore::Impl::write(std::string_view key, const Value& value) {
         sqlite3_bind_text(upsert, 2, s.data(), int(s.size()), SQLITE_STATIC);
     }
     const int rc = sqlite3_step(upsert);
-    reportWrite(rc, sqlite3_errmsg(db));
     sqlite3_reset(upsert);
     sqlite3_clear_bindings(upsert);
+    return rc;
 }
 
-// Logs the first failed write and the first success after failures, not every one (a full disk
-// would otherwise fill the log at every physics step).
-void SaveStore::Impl::reportWrite(int rc, const char* error) {
-    if (rc == SQLITE_DONE) {
-        if (writeFailing) log.info("save store " + path + ": writes reach the file again");
-        writeFailing = false;
+// Writes the value of `key`, already in memory, to the file. Memory is updated first, so the
+// game goes on even when the disk fails; a key the file refused is kept for the next write.
+void SaveStore::Impl::write(std::string_view key, const Value& value) {
+    if (!db) return;
+    if (failing()) {
+        if (unsaved.find(key) == unsaved.end()) unsaved.emplace(key);
+        writeUnsaved();
         return;
     }
-    if (!writeFailing)
-        log.error("save store " + path + ": a write failed (" + error +
-                  "); progress is kept in memory only until writes succeed again (free some "
-                  "storage space)");
-    writeFailing = true;
+    const int rc = writeRow(key, value);
+    if (rc == SQLITE_DONE) return;
+    unsaved.emplace(key);
+    reportFailure(rc);
+}
+
+// Erases every row of the file (memory is already empty).
+void SaveStore::Impl::erase() {
+    if (!db) return;
+    const bool wasFailing = failing();
+    unsaved.clear();  // an erase that reaches the file leaves nothing of them to write
+    if (wasFailing) {
+        eraseUnsaved = true;
+        writeUnsaved();
+        return;
+    }
+    const int rc = sqlite3_step(clear);
+    sqlite3_reset(clear);
+    if (rc == SQLITE_DONE) return;
+    eraseUnsaved = true;
+    reportFailure(rc);
+}
+
+// Writes everything the file lacks in one transaction: the erase first, if one failed, then the
+// current value of every key whose write failed. All of it reaches the file or none of it.
+bool SaveStore::Impl::writeUnsaved() {
+    int rc = exec(db, "BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK && eraseUnsaved) {
+        rc = sqlite3_step(clear);
+        sqlite3_reset(clear);
+        rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+    for (auto key = unsaved.begin(); rc == SQLITE_OK && key != unsaved.end(); ++key) {
+        const auto value = values.find(*key);
+        if (value == values.end()) continue;
+        rc = writeRow(*key, value->second);
+        rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+    if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
+    if (rc != SQLITE_OK) {
+        if (!sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+        return false;
+    }
+    log.info("save store " + path + ": writes reach the file again (" +
+             std::to_string(unsaved.size() + eraseUnsaved) +
+             " changes that had failed are written now)");
+    unsaved.clear();
+    eraseUnsaved = false;
+    return true;
+}
+
+// Logs the first write that fails after writes succeeded, not every one (a full disk would
+// otherwise fill the log at every physics step).
+void SaveStore::Impl::reportFailure(int rc) {
+    const std::string fix = isDiskFull(db, rc) ? "free some storage space"
+                                               : "check that the file and its folder can be written";
+    log.error("save store " + path + ": a write failed (" + sqlite3_errmsg(db) +
+              "); progress is kept in memory and written when writes succeed again (" + fix +
+              ")");
 }
 
 // ---- Public functions -----------------------------------------------------------------------
@@ -595,10 +794,7 @@ void SaveStore::setString(std::string_view key, std::string_view value) {
 
 void SaveStore::deleteAll() {
     impl_->values.clear();
-    if (!impl_->db) return;
-    const int rc = sqlite3_step(impl_->clear);
-    impl_->reportWrite(rc, sqlite3_errmsg(impl_->db));
-    sqlite3_reset(impl_->clear);
+    impl_->erase();
 }
 
 bool SaveStore::hasKey(std::string_view key) const {

@@ -100,6 +100,8 @@ Label& label(SceneObject& parent, std::string name, std::string text, const Rect
     l.align = style.align;
     l.valign = style.valign;
     l.bold = style.bold;
+    l.outlineColor = style.outlineColor;
+    l.outlineWidth = style.outlineWidth;
     return l;
 }
 

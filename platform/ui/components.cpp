@@ -20,7 +20,7 @@ constexpr const char* kSpriteNames[] = {
     "play",     "pause",    "restart",    "home",    "gear",      "music",  "musicOff",
     "speaker",  "speakerOff", "trophy",   "gift",    "video",     "cart",   "share",
     "finger",   "target",   "hat",        "glasses", "moustache", "gun",    "sword",
-    "hammer",   "guitar",   "person",
+    "hammer",   "guitar",   "person",     "moon",    "podium",
 };
 // clang-format on
 static_assert(std::size(kSpriteNames) == size_t(Sprite::Count), "a name for every sprite");

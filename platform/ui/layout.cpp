@@ -234,6 +234,7 @@ void UISystem::layoutTree(SceneObject& obj, const ScreenRect& parent, vec2 scale
             item.fillFromEnd = im.fillFromEnd;
             item.fillClockwise = im.fillClockwise;
             item.fillAmount = im.fillAmount();
+            item.cornerPx = im.cornerRadius >= 0 ? im.cornerRadius * childScale.y : -1.f;
             item.source = &im;
             draw_.push_back(item);
             if (im.raycastTarget) hits_.push_back({visible, &obj, im.keepsPointer});
@@ -251,6 +252,10 @@ void UISystem::layoutTree(SceneObject& obj, const ScreenRect& parent, vec2 scale
             item.font = label.font_;
             item.pixelSize = label.pixelSize_;
             item.glyphs = label.glyphs_;
+            item.outlineColor = label.outlineColor;
+            item.outlinePx = label.outlineWidth * childScale.y;
+            item.shadowColor = label.shadowColor;
+            item.shadowPx = label.shadowOffset * childScale;
             item.source = &label;
             draw_.push_back(item);
         }

@@ -193,15 +193,22 @@ void UISystem::fireUp(bool in) {
     if (!in || !target) return;
     // The click: the up callbacks may have changed the object; collect again.
     collectReceivers(*target);
+    bool button = false;
     for (Component* c : receivers_) {
         if (auto* b = asKind<Button>(c, UIComponent::Kind::Button)) {
-            if (b->interactable && b->isActiveAndEnabled()) b->onClick.fire(*target);
+            const bool live = b->interactable && b->isActiveAndEnabled();
+            if (live) b->onClick.fire(*target);
+            button = button || live;
         } else if (auto* ev = asKind<UIEvents>(c, UIComponent::Kind::Events)) {
             ev->onClick.fire(*target);
         }
-        if (auto* r = dynamic_cast<UIPointerReceiver*>(c))
+        if (auto* r = dynamic_cast<UIPointerReceiver*>(c)) {
             engine_.guarded(target.get(), "pointerClick", [r] { r->pointerClick(); });
+            button = true;
+        }
     }
+    if (button && buttonClicked && target)
+        engine_.guarded(target.get(), "buttonClicked", [&] { buttonClicked(*target); });
 }
 
 void UISystem::dragSlider(vec2 screen, bool atPress) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/counters.h"
 #include "common/keys.h"
 #include "runner/progress/GameManager.h"
 #include "runner/services/AdManager.h"
@@ -264,7 +265,7 @@ void BallBehavior::onCoin(SceneObject& coin) {
     // The runner's copy of the balance is brought up to date first: the shop, the skins and the
     // bonuses change the stored balance after the copy was taken at the first run, and writing
     // the stale copy back would undo those changes.
-    coinCount = store.getInt(keys::coinsAmount, 0) + 1;
+    coinCount = saturatingAdd(store.getInt(keys::coinsAmount, 0), 1);
     store.setInt(keys::coinsAmount, coinCount);
     if (coineffect) e.spawn(*coineffect, where, coineffect->rotation());
     gameCoinsCollected += 1;

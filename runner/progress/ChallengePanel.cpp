@@ -3,7 +3,10 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include "runner/progress/ChallengePanel.h"
 
+#include <string>
+
 #include "common/keys.h"
+#include "runner/progress/GameManager.h"
 #include "runner/services/AdManager.h"
 
 namespace sk {
@@ -29,6 +32,13 @@ constexpr LockableRow kLockable[] = {
 };
 constexpr std::string_view kStarters[4] = {keys::WatchVideo, keys::PlayFirstgame, keys::RateUs,
                                            keys::ShareFriends};
+// The challenges whose claim buttons pay 100 coins.
+constexpr std::string_view kPaidByClaim[] = {
+    keys::PlayFirstgame,   keys::RateUs,         keys::ShareFriends,     keys::UnlockNewBall,
+    keys::ScoreTwoHundred, keys::UnlockTwoBalls, keys::ScoreFiveHundred, keys::Play25Games,
+    keys::ScoreSevenFifty, keys::Collect50Coins, keys::Play50Games,      keys::ScoreThousand,
+    keys::Collect200Coins, keys::UnlockAllBalls,
+};
 
 void setActive(std::vector<Ref<SceneObject>>& list, size_t i, bool on) {
     if (i < list.size() && list[i]) list[i]->setActive(on);
@@ -55,6 +65,8 @@ void ChallengePanel::declareOperations() {
     addOperation("Collect200Coins", [this] { Collect200Coins(); });
     addOperation("UnlockAllBalls", [this] { UnlockAllBalls(); });
     addOperation("PlayGameFor5Days", [this] { PlayGameFor5Days(); });
+    for (std::string_view flag : kPaidByClaim)
+        addOperation("Pay_" + std::string(flag), [this, flag] { PayOnce(flag); });
 }
 
 void ChallengePanel::firstRun() {
@@ -84,6 +96,16 @@ void ChallengePanel::physicsStep() {
             setActive(challengeButtonCoins, r.button, false);
         }
     }
+}
+
+bool ChallengePanel::PayOnce(std::string_view flag) {
+    SaveStore& store = engine().store();
+    const std::string paid = keys::challengePaid(flag);
+    if (store.getInt(paid, 0) == 1 || !GameManager::_instance) return false;
+    // The record first: whatever ends the app after this line, the reward cannot be paid twice.
+    store.setInt(paid, 1);
+    GameManager::_instance->GIVE100COINS();
+    return true;
 }
 
 void ChallengePanel::claim(std::string_view flag) { engine().store().setInt(flag, keys::flagClaimed); }

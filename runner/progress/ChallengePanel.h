@@ -1,6 +1,11 @@
 // ChallengePanel: the sixteen challenges, each locked (2), claimable (1) or claimed (0) in the
 // store. While the best score is 0 its first run writes the first values again; every physics
 // step shows each row's lock marker and claim button from its flag; a claim writes 0.
+//
+// Paying: the operations "Pay_" + challenge (e.g. "Pay_PlayFirstgame"), bound to the claim
+// buttons beside the claims, add the 100 coins of GameManager.GIVE100COINS once per challenge
+// ever, recorded in the store under keys::challengePaid(challenge); the flags alone cannot tell,
+// since the first run makes claimed starters claimable again.
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
@@ -42,6 +47,10 @@ public:
     void Collect200Coins();
     void UnlockAllBalls();
     void PlayGameFor5Days();
+
+    // Pays the claim reward of the challenge with flag key `flag` (GameManager.GIVE100COINS)
+    // unless it was paid before; true when it paid now.
+    bool PayOnce(std::string_view flag);
 
 private:
     void claim(std::string_view flag);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/counters.h"
 #include "common/keys.h"
 #include "platform/render.h"
 #include "runner/play/BallBehavior.h"
@@ -47,7 +48,7 @@ void GameManager::firstRun() {
     if (ballScript)
         for (int i = 0; i < 5; ++i) ballScript->GeneratePlatforms();
     if (bonusEffect) bonusEffect->setActive(false);
-    store.setInt(keys::gamePlayed, store.getInt(keys::gamePlayed, 0) + 1);
+    store.setInt(keys::gamePlayed, saturatingAdd(store.getInt(keys::gamePlayed, 0), 1));
     showNewProp(store.getInt(keys::lastSelectedCharacter, 0));
 }
 
@@ -123,13 +124,13 @@ void GameManager::challengeToggleButton() {
 
 void GameManager::GIVE100COINS() {
     SaveStore& store = engine().store();
-    store.setInt(keys::coinsAmount, store.getInt(keys::coinsAmount, 0) + 100);
+    store.setInt(keys::coinsAmount, saturatingAdd(store.getInt(keys::coinsAmount, 0), 100));
 }
 
 void GameManager::updateCoins() {
     SaveStore& store = engine().store();
     Coins = store.getInt(keys::coinsAmount, 0);
-    store.setInt(keys::coinsAmount, Coins + 50);
+    store.setInt(keys::coinsAmount, saturatingAdd(Coins, 50));
     Coins = store.getInt(keys::coinsAmount, 0);
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/counters.h"
 #include "common/keys.h"
 #include "runner/play/BallBehavior.h"
 #include "runner/play/CameraFollow.h"
@@ -188,14 +189,14 @@ void MenuScript::UnlockAllStatus() {
 
 void MenuScript::OnClickUnlockAll() {
     SaveStore& store = engine().store();
-    store.setInt(keys::coinsAmount, store.getInt(keys::coinsAmount, 0) + 2000);
+    store.setInt(keys::coinsAmount, saturatingAdd(store.getInt(keys::coinsAmount, 0), 2000));
 }
 
 void MenuScript::OnReceiveUnlockAllReward() { engine().store().setInt(keys::UnlockAllRewardTaken, 1); }
 
 void MenuScript::OnClick_100Coins() {
     SaveStore& store = engine().store();
-    store.setInt(keys::coinsAmount, store.getInt(keys::coinsAmount, 0) + 100);
+    store.setInt(keys::coinsAmount, saturatingAdd(store.getInt(keys::coinsAmount, 0), 100));
 }
 
 // ---- Skins ----------------------------------------------------------------------------------

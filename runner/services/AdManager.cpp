@@ -3,11 +3,11 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include "runner/services/AdManager.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "common/keys.h"
 #include "platform/share.h"
+#include "platform/text_numbers.h"
 #include "runner/progress/GameManager.h"
 
 namespace sk {
@@ -36,9 +36,7 @@ std::string AdManager::amountText(double amount) {
     if (std::isinf(amount)) return amount > 0 ? "Infinity" : "-Infinity";
     if (amount == std::trunc(amount) && std::fabs(amount) < 1e15)
         return std::to_string(int64_t(amount));
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, amount);
-    std::string s(buf, ec == std::errc() ? end : buf);
+    std::string s = shortestText(amount);
     for (char& c : s)
         if (c == 'e') c = 'E';
     return s;

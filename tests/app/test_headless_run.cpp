@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/core/harness.h"
+#include "platform/store.h"
 
 namespace sk {
 namespace {
@@ -79,6 +80,25 @@ TEST(HeadlessRun, BadInputExitsWithTwoAndOneLine) {
     EXPECT_EQ(runSkarvel("--help").code, 0);
 }
 
+// Three app starts on one save, each claiming "Play your first game", "Rate us" and "Share with
+// friends" (claimable again at every start while the best score is 0): they pay 100 each, once.
+TEST(HeadlessRun, StarterChallengesPayOnceOverThreeAppStarts) {
+    const std::string save = tempPath("hr_starters.db");
+    const std::string script = tempPath("hr_starters.txt");
+    std::remove(save.c_str());
+    std::ofstream(script) << "0.5 tap ChallengesButton\n1.0 tap Claim_PlayFirstgame\n"
+                             "1.3 tap Claim_RateUs\n1.6 tap Claim_ShareFriends\n";
+    for (int start = 1; start <= 3; ++start) {
+        const RunResult r = runSkarvel("--headless --seconds 2.5 --script " + script + " --save " + save);
+        ASSERT_EQ(r.code, 0) << r.err;
+        Log log;
+        log.setEcho(false);
+        SaveStore store(save, log);
+        EXPECT_EQ(store.getInt("PlayFirstgame"), 0) << start;
+        EXPECT_EQ(store.getInt("coinsAmount"), 300) << start;
+    }
+}
+
 TEST(HeadlessRun, LogFileHasEveryEntry) {
     const std::string log = tempPath("hr_log.txt");
     std::remove(log.c_str());
@@ -99,13 +119,34 @@ TEST(Script, ParsesActionsAndRejectsMalformedLines) {
     EXPECT_EQ(s.actions()[0].kind, ScriptAction::Kind::Press);  // ordered by time
     EXPECT_EQ(s.actions()[3].name, "StartButton");
     EXPECT_EQ(s.actions()[5].key, Key::Delete);
-    const char* bad[] = {"x tap A", "1", "1 tap", "1 press 3", "1 press a b", "1 key Enter",
-                         "1 jump", "-1 tap A"};
+    const char* bad[] = {"x tap A",        "1",          "1 tap",          "1 press 3",
+                         "1 press a b",    "1 key Enter", "1 jump",        "-1 tap A",
+                         "1e-400 tap A",   "1e400 tap A", "1 press 1e39 5", "1 drag 5 -3.5e38",
+                         "1 release 1e-400 5"};
     for (const char* line : bad) {
         InputScript t;
         EXPECT_FALSE(t.parse(std::string("0 tap ok\n") + line + "\n", err)) << line;
         EXPECT_EQ(err.rfind("line 2:", 0), 0u) << err;
     }
+}
+
+// A line of blanks is a comment whatever the blanks are (a form feed or a vertical tab once
+// passed for an action without a word to read), and so is a comment after any blank.
+TEST(Script, EveryBlankLineIsACommentWhateverTheBlank) {
+    const char* blankLines[] = {"\f", "\v", " \f\t", "\r", "\f# a comment", "\v \t# x", ""};
+    for (const char* line : blankLines) {
+        InputScript s;
+        std::string err;
+        EXPECT_TRUE(s.parse(std::string(line) + "\n1 tap A\n" + line, err)) << err;
+        ASSERT_EQ(s.actions().size(), 1u);
+        EXPECT_EQ(s.actions()[0].line, 2);
+    }
+    // Words may be parted by any blank, too.
+    InputScript s;
+    std::string err;
+    ASSERT_TRUE(s.parse("1\fpress\v540\t960\r\n", err)) << err;
+    ASSERT_EQ(s.actions().size(), 1u);
+    EXPECT_EQ(s.actions()[0].pos, vec2(540, 960));
 }
 
 // A fixture scene whose state depends on the seed and on the pointer.

@@ -41,6 +41,7 @@ TEST(Options, BadValuesNameTheFlag) {
         {{"--fps", "0"}, "--fps"},          {{"--fps", "abc"}, "--fps"},
         {{"--fps", "60x"}, "--fps"},        {{"--fps"}, "--fps"},
         {{"--seconds", "-1"}, "--seconds"}, {{"--seconds", "nan"}, "--seconds"},
+        {{"--seconds", "1e-400"}, "--seconds"}, {{"--seconds", "1e8"}, "--seconds"},
         {{"--seed", "-3"}, "--seed"},       {{"--seed", "12a"}, "--seed"},
         {{"--save"}, "--save"},             {{"--script", "--headless"}, "--script"},
         {{"--frobnicate"}, "--frobnicate"}, {{"--scene", ""}, "--scene"},

@@ -4,6 +4,8 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>  // mkfifo
+
 #include <filesystem>
 
 #include "faults_support.h"
@@ -35,6 +37,9 @@ void expectRefused(const std::vector<Case>& cases, const std::string& save) {
 
 TEST(BadInput, EveryFlagWithABadValue) {
     const std::string dir = freshDir("flags");
+    // A script of comments just over the limit, and a pipe that no one writes.
+    writeFile(dir + "/huge.txt", std::string((1 << 20) + 1, '#'));
+    ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
     const std::vector<Case> cases = {
         {"--fps 0 --headless", "--fps"},
         {"--fps 1001 --headless", "--fps"},
@@ -44,6 +49,7 @@ TEST(BadInput, EveryFlagWithABadValue) {
         {"--seconds nan --headless", "--seconds"},
         {"--seconds inf --headless", "--seconds"},
         {"--seconds 1e999 --headless", "--seconds"},
+        {"--seconds 1e-400 --headless", "--seconds"},
         {"--seconds", "--seconds"},
         {"--seed -1 --headless", "--seed"},
         {"--seed 18446744073709551616 --headless", "--seed"},
@@ -56,6 +62,9 @@ TEST(BadInput, EveryFlagWithABadValue) {
         {"--script '' --headless", "--script"},
         {"--script " + dir + "/missing.txt --headless", "--script"},
         {"--script " + dir + " --headless", "--script"},
+        {"--script /dev/zero --headless", "not a regular file"},
+        {"--script " + dir + "/huge.txt --headless", "larger than 1 MB"},
+        {"--script " + dir + "/fifo --headless", "not a regular file"},
         {"--log '' --headless", "--log"},
         {"--log /nonexistent-dir/log.txt --headless", "log"},
         {"--log " + dir + " --headless", "log"},
@@ -73,7 +82,7 @@ TEST(BadInput, EveryKindOfBadScriptLine) {
     const std::vector<std::string> bad = {
         "x tap A",       "-1 tap A",      "nan tap A", "1",           "1 tap", "1 press 3",
         "1 press a b",   "1 drag 1",      "1 release", "1 key Enter", "1 key", "1 jump 3 4",
-        "1 press 1 2 3", "inf press 1 2",
+        "1 press 1 2 3", "inf press 1 2", "1 press 1e39 5", "1e-400 tap A",
     };
     std::vector<Case> cases;
     int i = 0;
@@ -83,6 +92,16 @@ TEST(BadInput, EveryKindOfBadScriptLine) {
         cases.push_back({"--headless --seconds 1 --script " + path, "line 4"});
     }
     expectRefused(cases, dir + "/never.db");
+}
+
+// A script line of blanks that include a form feed or a vertical tab is a comment: the game plays.
+TEST(BadInput, AScriptLineOfAnyBlanksIsAComment) {
+    const std::string dir = freshDir("blanks");
+    writeFile(dir + "/s.txt", "\f\n\v\n \f\v\t\r\n0.5 tap OnClickStartButton\n\f\n");
+    const RunResult r =
+        runSkarvel("--headless --seconds 1 --script " + dir + "/s.txt --save " + dir + "/s.db");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(linesWith(r.err, "script"), 0) << r.err;
 }
 
 // A bad --screenshot target is found at the end of a window run: the run played, then exits 2.

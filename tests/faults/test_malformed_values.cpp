@@ -12,8 +12,11 @@
 #include "platform/core/harness.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#include "runner/play/BallBehavior.h"
+#include "runner/play/RunnerAutoplay.h"
 #include "runner/progress/DailyReward.h"
 #include "runner/progress/GameManager.h"
+#include "runner/progress/MenuScript.h"
 
 #ifdef SK_HAVE_ARCHERY
 #include "archery/flow/gameManage.h"
@@ -104,6 +107,52 @@ TEST(MalformedValues, AnUnreadableOrFutureClaimTimeMakesTheBonusAvailable) {
         const int coins = g.e.store().getInt(keys::coinsAmount);
         daily->invoke("GetReward");
         EXPECT_EQ(g.e.store().getInt(keys::coinsAmount), coins + (c.available ? 50 : 0));
+    }
+}
+
+// Counters at the top of the 32-bit range stay there instead of wrapping around to a negative
+// balance: every operation that adds coins, a coin picked up in a run, and the games played.
+TEST(MalformedValues, CountersAtTheTopOfTheRangeStayThere) {
+    constexpr int32_t kTop = INT32_MAX;
+    struct Case {
+        const char* operation;
+        bool onMenu;  // an operation of MenuScript, else of GameManager
+    };
+    const Case cases[] = {
+        {"GIVE100COINS", false},
+        {"updateCoins", false},  // the daily bonus, the five-day reward, a watched video
+        {"OnClickUnlockAll", true},
+        {"OnClick_100Coins", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        Game g([](SaveStore& s) { s.setInt(keys::coinsAmount, kTop - 1); });
+        g.e.loadSceneNow("0");
+        g.h.runSeconds(0.5);
+        SceneObject* managers = g.e.findByName("GameManager");
+        ASSERT_NE(managers, nullptr);
+        Component* target = c.onMenu ? static_cast<Component*>(managers->get<MenuScript>())
+                                     : static_cast<Component*>(managers->get<GameManager>());
+        ASSERT_NE(target, nullptr);
+        target->invoke(c.operation);
+        EXPECT_EQ(g.e.store().getInt(keys::coinsAmount), kTop);
+    }
+    {
+        SCOPED_TRACE("games played");
+        Game g([](SaveStore& s) { s.setInt(keys::gamePlayed, kTop); });
+        g.e.loadSceneNow("0");
+        g.h.runSeconds(0.5);
+        EXPECT_EQ(g.e.store().getInt(keys::gamePlayed), kTop);
+    }
+    {
+        SCOPED_TRACE("coins picked up in a run");
+        Game g([](SaveStore& s) { s.setInt(keys::coinsAmount, kTop - 1); });
+        addRunnerAutoplay(g.e, 0, 5);
+        g.e.loadSceneNow("0");
+        const auto collected = [] { return BallBehavior::BB ? BallBehavior::BB->gameCoinsCollected : 0; };
+        g.h.runUntil([&] { return collected() >= 2; }, 120);
+        ASSERT_GE(collected(), 2) << "the run picked up too few coins";
+        EXPECT_EQ(g.e.store().getInt(keys::coinsAmount), kTop);
     }
 }
 

@@ -4,7 +4,7 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include <gtest/gtest.h>
 
-#include "app/runner_autoplay.h"
+#include "runner/play/RunnerAutoplay.h"
 #include "content/scenes.h"
 #include "faults_support.h"
 #include "platform/audio.h"

@@ -18,15 +18,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "app/runner_autoplay.h"
+#include "runner/play/RunnerAutoplay.h"
 #include "common/keys.h"
 #include "content/scenes.h"
 #include "platform/core/harness.h"
@@ -253,7 +256,7 @@ TEST(SigKill, NoReturnedWriteIsLostAtAnyMoment) {
     const bool archery = archeryRegistered();
     if (!archery)
         std::printf("the scene \"gameMission\" is not registered: every trial plays the runner\n");
-    constexpr int kTrials = 200;
+    constexpr int kTrials = 300;
     constexpr int kParallel = 8;
     std::mt19937 random(20261223);
     struct Plan {
@@ -309,6 +312,89 @@ TEST(SigKill, NoReturnedWriteIsLostAtAnyMoment) {
     // The kills must land while the games play, not before they start.
     EXPECT_GT(withProgress, kTrials * 3 / 4);
     std::printf("%d trials, %d frames played before the kills\n", kTrials, framesSeen);
+}
+
+// Starts a child that opens a store on `path` and writes to it until killed; when `started` is
+// given the child writes one byte to it after its first write.
+pid_t startFirstRun(const std::string& path, int started = -1) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        Log log;
+        log.setEcho(false);
+        SaveStore store(path, log);
+        store.setInt("coinsAmount", 1);
+        if (started >= 0 && ::write(started, "x", 1) != 1) _exit(3);
+        for (int i = 2;; ++i) store.setInt("coinsAmount", i);
+    }
+    return pid;
+}
+
+// How long a first start takes on this machine, from the fork to the first write returning.
+std::chrono::microseconds firstRunTime(const std::string& dir) {
+    std::vector<std::chrono::microseconds> times;
+    for (int run = 0; run < 5; ++run) {
+        const std::string path = dir + "/calibrate" + std::to_string(run) + ".db";
+        int fds[2];
+        if (::pipe(fds) != 0) return std::chrono::milliseconds(5);
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t pid = startFirstRun(path, fds[1]);
+        char c = 0;
+        const bool ok = ::read(fds[0], &c, 1) == 1;
+        const auto took = std::chrono::steady_clock::now() - start;
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        if (ok) times.push_back(std::chrono::duration_cast<std::chrono::microseconds>(took));
+        for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
+    }
+    if (times.empty()) return std::chrono::milliseconds(5);
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// A kill during the very first start, while the save file is being created, leaves a file that
+// the next start opens as it is: no error line, no moved-aside copy, and what was written is
+// there.
+TEST(SigKill, AKillWhileTheSaveFileIsCreatedLeavesAStoreTheNextStartOpens) {
+    constexpr int kTrials = 200;
+    std::mt19937 random(20261225);
+    const std::string dir = ::testing::TempDir() + "/sigkill_first_" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    // Kills spread from the fork to twice the time a first write takes: before the file
+    // exists, while it is empty, while SQLite sets it up, and after the first writes.
+    const auto span = 2 * firstRunTime(dir);
+    int emptyFiles = 0, withValue = 0;
+    for (int t = 0; t < kTrials; ++t) {
+        const std::string path = dir + "/save" + std::to_string(t) + ".db";
+        const auto killAfter = std::chrono::microseconds(random() % uint32_t(span.count() + 1));
+        const pid_t pid = startFirstRun(path);
+        ASSERT_GE(pid, 0);
+        std::this_thread::sleep_for(killAfter);
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec) && std::filesystem::file_size(path, ec) == 0)
+            ++emptyFiles;
+
+        Log log;
+        log.setEcho(false);
+        SaveStore reopened(path, log);
+        EXPECT_TRUE(reopened.persistent()) << "trial " << t << ": " << reopened.problem();
+        for (const LogEntry& e : log.entries())
+            EXPECT_NE(e.level, LogLevel::Error) << "trial " << t << ": " << e.text;
+        withValue += reopened.hasKey("coinsAmount");
+        for (const auto& f : std::filesystem::directory_iterator(dir))
+            EXPECT_EQ(f.path().filename().string().find(".corrupt-"), std::string::npos)
+                << "trial " << t << ": " << f.path();
+    }
+    std::filesystem::remove_all(dir);
+    std::printf("%d kills within %lld us of the first start: %d left an empty file, %d a "
+                "written value\n",
+                kTrials, static_cast<long long>(span.count()), emptyFiles, withValue);
+    // The kills must cover both ends: files still empty and stores already written.
+    EXPECT_GT(emptyFiles, 0);
+    EXPECT_GT(withValue, 0);
 }
 
 }  // namespace

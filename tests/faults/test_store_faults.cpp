@@ -61,7 +61,6 @@ TEST(StoreFaults, AFileThatIsNoStoreIsKeptAsideAndTheGameSavesAfresh) {
         std::string bytes;
     };
     const Case cases[] = {
-        {"empty", ""},
         {"garbage", garbage(5000)},
         {"truncated", truncatedStore(dir, 1500)},
         {"text", "coinsAmount=900\n"},

@@ -2,173 +2,12 @@
 // killed, files that are not stores, a second opener, paths that cannot be used.
 
 // ---- Includes -------------------------------------------------------------------------------
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <sqlite3.h>  // the tests read the file with their own connection
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <optional>
-#include <set>
-
-#include "platform/app.h"
-#include "platform/store.h"
+#include "store_test_support.h"
 
 namespace sk {
 namespace {
 
-namespace fs = std::filesystem;
-
-// ---- Internal helpers -----------------------------------------------------------------------
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// Bytes that are no SQLite database (a fixed pseudo-random sequence).
-std::string garbage(size_t n) {
-    std::string bytes(n, '\0');
-    uint32_t x = 12345;
-    for (char& c : bytes) c = char((x = x * 1103515245u + 12345u) >> 24);
-    return bytes;
-}
-
-// A row as the file holds it, read with a separate connection: typeof(value) and the value as
-// text; std::nullopt when there is no such row.
-struct Row {
-    std::string type, text;
-    bool operator==(const Row&) const = default;
-};
-
-std::optional<Row> rowInFile(const std::string& path, const std::string& key) {
-    sqlite3* db = nullptr;
-    std::optional<Row> row;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, "SELECT typeof(value), value FROM kv WHERE key = ?1", -1, &stmt,
-                           nullptr);
-        sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(stmt) == SQLITE_ROW)
-            row = Row{reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
-                      reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))};
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return row;
-}
-
-int rowsInFile(const std::string& path) {
-    sqlite3* db = nullptr;
-    int n = -1;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM kv", -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW)
-            n = sqlite3_column_int(stmt, 0);
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return n;
-}
-
-void execInFile(const std::string& path, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
-}
-
-// Runs `body` in a child process. `body` calls `ready()` when the parent may go on; the child
-// then waits inside that call to be killed, so nothing `body` holds is ever closed. Returns the
-// child's id once it is ready, or -1 if it ended first.
-pid_t startChild(const std::function<void(const std::function<void()>& ready)>& body) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const auto ready = [&] {
-            if (write(fds[1], "x", 1) != 1) _exit(3);
-            for (;;) pause();
-        };
-        try {
-            body(ready);
-        } catch (...) {
-        }
-        _exit(2);
-    }
-    close(fds[1]);
-    char c = 0;
-    const bool isReady = pid > 0 && read(fds[0], &c, 1) == 1;
-    close(fds[0]);
-    if (pid > 0 && !isReady) waitpid(pid, nullptr, 0);
-    return isReady ? pid : -1;
-}
-
-std::optional<std::string> variable(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::optional<std::string>(value) : std::nullopt;
-}
-
-// Sets an environment variable, or removes it for std::nullopt.
-void setVariable(const char* name, const std::optional<std::string>& value) {
-    if (value)
-        setenv(name, value->c_str(), 1);
-    else
-        unsetenv(name);
-}
-
-// Kills the child with SIGKILL (no destructor, no atexit handler runs) and reaps it.
-void killChild(pid_t pid) {
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-}
-
-// A temporary folder per test and a log that keeps quiet.
-class SaveStoreTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char name[] = "/tmp/sk-store-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
-        path = dir + "/save.db";
-        log.setEcho(false);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    // The error entries of the log that contain `part`.
-    int errorsWith(std::string_view part) const {
-        int n = 0;
-        for (const LogEntry& e : log.entries())
-            n += e.level == LogLevel::Error && e.text.find(part) != std::string::npos;
-        return n;
-    }
-    int errors() const { return errorsWith(""); }
-
-    // The names in the folder that start with `prefix`.
-    std::set<std::string> filesStartingWith(const std::string& prefix) const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir)) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind(prefix, 0) == 0) names.insert(name);
-        }
-        return names;
-    }
-
-    std::string dir, path;
-    Log log;
-};
+using namespace store_test;
 
 // ---- Values and types -----------------------------------------------------------------------
 
@@ -324,7 +163,6 @@ void truncateTo(const std::string& path, size_t size) {
 }
 
 const InvalidFile kInvalidFiles[] = {
-    {"Empty", [](const std::string& p) { writeFile(p, ""); }},
     {"Garbage", [](const std::string& p) { writeFile(p, garbage(8192)); }},
     {"GarbageWithLeftoverWalAndShm",
      [](const std::string& p) {

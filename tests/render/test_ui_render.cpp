@@ -59,6 +59,53 @@ TEST_F(UIRender, LabelTextIsDrawnInsideItsRectOnTwoLines) {
     EXPECT_EQ(countDiffering(kBlack, 0, 0, kWidth, kHeight, true), 0);
 }
 
+// White text on a white panel is invisible; its outline (and its shadow) make it readable, drawn
+// around and under the glyphs, never over them.
+TEST_F(UIRender, LabelOutlineAndShadowAreDrawnAroundTheText) {
+    Canvas& c = ui::canvas(engine(), "UI");
+    ui::panel(c.object(), "Pale", ui::fill(), {1, 1, 1, 1});
+    Label& label = ui::label(c.object(), "Text", "IOI", ui::centred({0, 0}, {800, 300}),
+                             {.fontSize = 200, .color = {1, 1, 1, 1}, .bold = true});
+    const Rgb white{255, 255, 255};
+    auto dark = [&] {
+        int n = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) n += at(x, y).brightness() < 200;
+        return n;
+    };
+    frame();
+    EXPECT_EQ(dark(), 0) << "white on white: nothing to see";
+
+    label.outlineColor = {0, 0, 0, 1};
+    label.outlineWidth = 8;  // 4 screen pixels at 540x960
+    frame();
+    const int outlined = dark();
+    EXPECT_GT(outlined, 500) << "an outline around the glyphs";
+    // The glyphs stay white on top: the middle of the "I" stroke is the text's colour.
+    const ScreenRect r = label.object().get<UIRect>()->screenRect();
+    int whiteInside = 0;
+    for (int x = int(r.x); x < int(r.x + r.w); ++x)
+        whiteInside += near(at(x, int(r.centre().y)), white, 10);
+    EXPECT_GT(whiteInside, 40) << "the text itself is drawn over its outline";
+    // Nothing strays more than the outline's width (plus the edge's smoothing) beyond the glyphs.
+    ScreenRect box{1e9f, 1e9f, 0, 0};
+    float x1 = 0, y1 = 0;
+    for (const UIGlyph& g : label.glyphs()) {
+        if (g.quad.empty()) continue;
+        box.x = std::min(box.x, g.quad.x), box.y = std::min(box.y, g.quad.y);
+        x1 = std::max(x1, g.quad.x + g.quad.w), y1 = std::max(y1, g.quad.y + g.quad.h);
+    }
+    EXPECT_EQ(
+        countDiffering(white, int(box.x) - 6, int(box.y) - 6, int(x1) + 6, int(y1) + 6, false), 0);
+
+    label.outlineColor.a = 0;
+    label.shadowColor = {0, 0, 0, 1};
+    label.shadowOffset = {10, 10};
+    frame();
+    EXPECT_GT(dark(), 300) << "a shadow";
+    EXPECT_LT(dark(), outlined) << "a shadow shows on one side only";
+}
+
 TEST_F(UIRender, TextStillShowsWhenTheGlyphAtlasFillsUp) {
     // Big glyphs at sizes that change each frame fill the atlas every frame or two; the
     // renderer starts it afresh, and the whole frame's text is drawn, the label after the big

@@ -1,7 +1,10 @@
 // The runner game's menus and progression in the real scene 0: panels, sound switches, the
 // prop shop and wardrobe, skins, challenges, the daily bonus and the five-day challenge.
 
+#include <cmath>
+
 #include "common/keys.h"
+#include "platform/audio.h"
 #include "runner/progress/ChallengePanel.h"
 #include "runner/progress/DailyReward.h"
 #include "runner/progress/FiveDayChallenge.h"
@@ -84,6 +87,24 @@ TEST(MenuSound, MusicAndEffectsSwitchIndependently) {
     s.reload();
     EXPECT_TRUE(s.menu().bgEffects);  // flags back on; the sources have the scene's volumes
     EXPECT_TRUE(s.menu().bgAudio);
+}
+
+TEST(MenuSound, EveryButtonClicksAndTheEffectsMuteSilencesTheClick) {
+    MenuScene s;
+    // The volume the mixer plays the click at, or -1 when no click sounds.
+    auto click = [&] {
+        for (const VoiceInfo& v : AudioSystem::of(s.engine()).voices())
+            if (v.clip && v.clip->name == "sounds/click") return v.mixerVolume;
+        return -1.f;
+    };
+    s.tap("SettingsButton");
+    EXPECT_GT(click(), 0.f) << "a button press makes no click";
+    s.tap("EffectsButton");  // off: its own click is already silent
+    EXPECT_FLOAT_EQ(click(), 0.f);
+    s.reload();  // the flags are on again, and so is the click, though its source is kept
+    s.h.step();
+    s.tap("SettingsButton");
+    EXPECT_GT(click(), 0.f);
 }
 
 TEST(Shop, BuyingAtThePriceAndOneShort) {
@@ -228,6 +249,76 @@ TEST(Challenges, ClaimPaysOnceAndTheFirstRunRewritesWhileTheBestIsZero) {
     s.store().setInt(keys::PlayFirstgame, 0);
     s.reload();
     EXPECT_EQ(s.store().getInt(keys::PlayFirstgame), 0);
+}
+
+// Claims the three starters that pay through their claim buttons, on the challenges screen.
+void claimStarters(MenuScene& s) {
+    s.tap("ChallengesButton");
+    for (const char* claim : {"Claim_PlayFirstgame", "Claim_RateUs", "Claim_ShareFriends"})
+        s.tap(claim);
+    s.tap("ChallengesClose");
+}
+
+// Starts a run and steers the runner away from the first platform, so that it falls there.
+void dieOnTheFirstPlatform(MenuScene& s) {
+    s.start();
+    float firstX = 0;
+    SceneObject& track = *s.runner().environment;
+    for (size_t i = 0; i < track.childCount(); ++i)
+        if (std::fabs(track.child(i)->position().z - 6) < 0.5f)
+            firstX = track.child(i)->position().x;
+    s.h.press({540, 1300});
+    s.h.drag({firstX > 0 ? 0.f : 1080.f, 1300});
+    ASSERT_TRUE(s.h.runUntil([&] { return s.runner().isDead; }, 5));
+    EXPECT_EQ(s.runner().tilesCount, 0);
+    s.h.release({540, 1300});
+    s.h.runSeconds(1.5);
+}
+
+// While the best score stays 0 the starters become claimable again at every start, but each
+// pays its 100 coins once: three rounds of claiming them, falling and restarting pay 300.
+TEST(Challenges, StartersPayOnceOverClaimFallRestartCycles) {
+    MenuScene s;
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(s.store().getInt(keys::PlayFirstgame), 1);
+        claimStarters(s);
+        EXPECT_EQ(s.store().getInt(keys::PlayFirstgame), 0);
+        EXPECT_EQ(s.store().getInt(keys::coinsAmount), 300);
+        dieOnTheFirstPlatform(s);
+        s.tap("RestartButton");
+        s.h.step(3);
+    }
+    EXPECT_EQ(s.store().getInt(keys::totalTiles), 0);
+    for (auto flag : {keys::PlayFirstgame, keys::RateUs, keys::ShareFriends})
+        EXPECT_EQ(s.store().getInt(keys::challengePaid(flag)), 1) << flag;
+    EXPECT_FALSE(s.store().hasKey(keys::challengePaid(keys::WatchVideo)));
+}
+
+// Every challenge that pays through its claim button pays once, whatever its flag says later;
+// the ones paid elsewhere (the video, the five-day reward) are not touched by the record.
+TEST(Challenges, EveryClaimPaysOnceWhateverTheFlagSays) {
+    MenuScene s;
+    s.store().setInt(keys::totalTiles, 5);  // no first-run rewrite from here on
+    ChallengePanel& panel = *ChallengePanel::_instance;
+    const char* claims[] = {"PlayFirstgame",    "RateUs",          "ShareFriends",
+                            "UnlockNewBall",    "ScoreTwoHundred", "UnlockTwoBalls",
+                            "ScoreFiveHundred", "Play25Games",     "ScoreSevenFifty",
+                            "Collect50Coins",   "Play50Games",     "ScoreThousand",
+                            "Collect200Coins",  "UnlockAllBalls"};
+    s.tap("ChallengesButton");
+    for (const char* c : claims) {
+        SCOPED_TRACE(c);
+        for (int time = 0; time < 2; ++time) {
+            s.store().setInt(c, 1);  // claimable again, as a rewrite or a stale save would make it
+            s.h.step(2);
+            const int coins = s.store().getInt(keys::coinsAmount);
+            s.tap(std::string("Claim_") + c);
+            EXPECT_EQ(s.store().getInt(c), 0);
+            EXPECT_EQ(s.store().getInt(keys::coinsAmount), coins + (time == 0 ? 100 : 0));
+        }
+    }
+    EXPECT_FALSE(panel.PayOnce(keys::PlayFirstgame));
 }
 
 TEST(RewardTimers, CountdownLabelText) {

@@ -23,7 +23,8 @@
 namespace sk::test {
 
 // The built-in defaults made quick and certain: every load succeeds after 0.5 s, a video runs
-// 2 s, full-screen ads wait for their close button, scores stay in memory.
+// 2 s, full-screen ads wait for their close button, interstitials are not paced (they show at
+// once, whenever asked for), scores stay in memory.
 inline ServiceSettings quickSettings() {
     ServiceSettings s;
     s.simAds.loadLatency = 0.5;
@@ -32,6 +33,9 @@ inline ServiceSettings quickSettings() {
     s.simAds.rewardFailureRate = 0;
     s.simAds.videoSeconds = 2;
     s.simAds.autoClose = AdAutoClose::Never;
+    s.simAds.interstitialFirstAfter = 0;
+    s.simAds.interstitialMinInterval = 0;
+    s.simAds.interstitialShowDelay = 0;
     s.simGames.signInLatency = 0.2;
     s.simGames.scoreLatency = 0.1;
     s.simGames.scoresFile = "memory";
@@ -45,10 +49,14 @@ inline constexpr int kEmptyScene = 91;    // nothing
 class ServicesScene {
   public:
     // `android`: a bridge for the recording bridge to pass every call on to (none: stand-ins).
+    // `savePath`: the save store's file (none: a store in memory).
     explicit ServicesScene(ServiceSettings settings = quickSettings(), int scene = 0,
-                           std::shared_ptr<AndroidBridge> android = nullptr)
+                           std::shared_ptr<AndroidBridge> android = nullptr,
+                           const std::string& savePath = "")
         : h({.fps = 60, .seed = 3}) {
         h.engine.log.setEcho(false);
+        if (!savePath.empty())
+            h.engine.setStore(std::make_unique<SaveStore>(savePath, h.engine.log));
         registerContent(h.engine);
         h.engine.scenes.add(kAdsOnlyScene, "ads-only",
                             [](Engine& e) { e.createObject("AdManager").add<AdManager>(); });

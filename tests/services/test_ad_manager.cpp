@@ -226,5 +226,50 @@ TEST(SimulatedAds, AFullScreenAdClosesItselfOnlyWhenNoOneIsThere) {
     }
 }
 
+// The frequency cap and the pause before an interstitial covers the screen, on the steppable
+// clock: each row asks for an interstitial at a time after the SDK's initialisation and says
+// whether the network accepts it.
+TEST(SimulatedAds, InterstitialsKeepToTheFrequencyCapAndAppearAfterAPause) {
+    ServiceSettings settings = test::quickSettings();
+    settings.simAds.interstitialFirstAfter = 60;
+    settings.simAds.interstitialMinInterval = 45;
+    settings.simAds.interstitialShowDelay = 1.5;
+    settings.simAds.autoClose = AdAutoClose::Always;
+    settings.simAds.closeAfter = 0.5;
+    ServicesScene s(settings, test::kAdsOnlyScene);
+    s.h.step();  // the ad manager's first run initialises the SDK at t = 1/60 s
+    AdManager& ads = *AdManager::_instance;
+    struct Ask {
+        double at;
+        bool shows;
+    };
+    // The one asked for at 61 s covers the screen at 62.5 s: 45 s later is the next chance.
+    const Ask asks[] = {{10, false}, {59.9, false},  {61, true},
+                        {80, false}, {107.2, false}, {108, true}};
+    int shows = 0, heldBack = 0;
+    for (const Ask& a : asks) {
+        SCOPED_TRACE(a.at);
+        ASSERT_TRUE(s.runUntil([&] { return s.h.clock() >= a.at; }, 200));
+        ASSERT_TRUE(ads.interstitial->isLoaded());
+        ads.showInstertitial();
+        s.h.step();
+        if (!a.shows) {
+            EXPECT_EQ(s.ads().interstitialsHeldBack(), ++heldBack);
+            EXPECT_EQ(s.ads().screen(), Screen::None);
+            EXPECT_EQ(s.ads().shows(AdFormat::Interstitial), shows);
+            continue;
+        }
+        EXPECT_EQ(s.ads().shows(AdFormat::Interstitial), ++shows);
+        EXPECT_EQ(s.ads().screen(), Screen::InterstitialDue);
+        s.h.runSeconds(1.4);  // the pause: nothing covers the screen yet
+        EXPECT_FALSE(s.ads().fullScreenVisible());
+        s.h.runSeconds(0.15);
+        EXPECT_EQ(s.ads().screen(), Screen::Interstitial);
+        EXPECT_TRUE(s.ads().fullScreenVisible());
+        s.h.runSeconds(0.6);
+        EXPECT_EQ(s.ads().screen(), Screen::None);
+    }
+}
+
 }  // namespace
 }  // namespace sk

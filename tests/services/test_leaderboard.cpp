@@ -1,8 +1,12 @@
 // Leaderboard on the simulated game-services client: sign-in, submissions and their answers,
 // the volume of the runner's submissions while dead, the leaderboard screen and stored scores.
 
+#include <sys/stat.h>  // mkfifo
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "runner/play/BallBehavior.h"
 #include "runner/services/Leaderboard.h"
@@ -141,6 +145,94 @@ TEST(LeaderboardScreen, ScoresOutliveTheRunInTheirFile) {
         again.games().scores().best(gameServicesSettings(again.engine()).leaderboardId, "Player"),
         30);
     std::remove(path.c_str());
+}
+
+// A scores file that is the save file, by any name, or one of the files beside it that belong
+// to the store, is refused with one line: the scores stay in memory and the progress stays.
+TEST(LeaderboardScreen, AScoresFileThatIsTheSaveFileIsRefused) {
+    namespace fs = std::filesystem;
+    const std::string dir = testing::TempDir() + "skarvel_scores_save_" + std::to_string(getpid());
+    fs::remove_all(dir);
+    fs::create_directories(dir + "/sub");
+    const std::string save = dir + "/save.db";
+    {
+        Log log;
+        log.setEcho(false);
+        SaveStore store(save, log);
+        store.setInt("coinsAmount", 1250);
+    }
+    fs::create_symlink(save, dir + "/link.db");
+    fs::create_hard_link(save, dir + "/hard.db");
+    for (const std::string& scores :
+         {save, save + "-wal", save + "-shm", save + ".lock", dir + "/link.db", dir + "/hard.db",
+          dir + "/sub/../save.db"}) {
+        SCOPED_TRACE(scores);
+        ServiceSettings settings = test::quickSettings();
+        settings.simGames.scoresFile = scores;
+        {
+            ServicesScene s(settings, 0, nullptr, save);
+            ASSERT_TRUE(s.store().persistent()) << s.store().problem();
+            EXPECT_EQ(s.log(0, {"is the save file"}).size(), 1u);
+            EXPECT_EQ(s.games().scores().path(), "");
+            s.h.runSeconds(1);
+            Leaderboard::AddScoreToLeaderboard(30);
+            s.h.runSeconds(0.3);
+        }
+        Log log;
+        log.setEcho(false);
+        SaveStore reopened(save, log);
+        EXPECT_TRUE(reopened.persistent()) << reopened.problem();
+        EXPECT_EQ(reopened.getInt("coinsAmount"), 1250);
+        EXPECT_FALSE(log.contains("corrupt"));
+    }
+    // The scores kept beside the save file by default are refused too when the save file
+    // itself is called so.
+    ServiceSettings settings = test::quickSettings();
+    settings.simGames.scoresFile = "auto";
+    ServicesScene s(settings, 0, nullptr, dir + "/leaderboards.txt");
+    EXPECT_EQ(s.log(0, {"is the save file"}).size(), 1u);
+    EXPECT_EQ(s.games().scores().path(), "");
+    fs::remove_all(dir);
+}
+
+// A scores file that is a device, a pipe, too large to be a score book or cannot be read is
+// neither read nor written (reading /dev/zero never ends; replacing it would destroy it, or the
+// scores it holds): one line, and the scores stay in memory.
+TEST(LeaderboardScreen, AScoresFileThatIsNoScoreBookIsLeftAlone) {
+    namespace fs = std::filesystem;
+    const std::string dir = testing::TempDir() + "skarvel_scores_odd_" + std::to_string(getpid());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+    const std::string huge(2 << 20, 'x');
+    std::ofstream(dir + "/huge.txt") << huge;
+    // A link to itself: opening it fails, as an unreadable file's opening does (the tests may
+    // run as root, who reads any file).
+    fs::create_symlink("loop", dir + "/loop");
+    const std::pair<std::string, const char*> cases[] = {
+        {"/dev/zero", "is not a regular file"},
+        {dir + "/fifo", "is not a regular file"},
+        {dir + "/huge.txt", "is larger than 1 MB"},
+        {dir + "/loop", "cannot be read"},
+    };
+    for (const auto& [scores, why] : cases) {
+        SCOPED_TRACE(scores);
+        ServiceSettings settings = test::quickSettings();
+        settings.simGames.scoresFile = scores;
+        {
+            ServicesScene s(settings);
+            EXPECT_EQ(s.log(0, {"the scores file " + scores + " " + why}).size(), 1u);
+            EXPECT_EQ(s.games().scores().path(), "");
+            s.h.runSeconds(1);
+            Leaderboard::AddScoreToLeaderboard(30);
+            s.h.runSeconds(0.3);
+        }
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/zero"));
+    EXPECT_TRUE(fs::is_fifo(dir + "/fifo"));
+    EXPECT_EQ(fs::file_size(dir + "/huge.txt"), huge.size());
+    EXPECT_TRUE(fs::is_symlink(dir + "/loop"));
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 // simulated rewarded video; the start screen's leaderboard, share and rate buttons; a fall that
 // shows the interstitial.
 
-#include "app/runner_autoplay.h"
+#include <algorithm>
+
 #include "common/keys.h"
 #include "runner/play/BallBehavior.h"
+#include "runner/play/RunnerAutoplay.h"
 #include "runner/progress/GameManager.h"
+#include "runner/progress/MenuScript.h"
 #include "tests/services/services_fixture.h"
 
 namespace sk {
@@ -47,7 +50,7 @@ TEST(ServicesEndToEnd, WatchVideoChallengeIsClaimedThroughARewardedVideo) {
             "error: VURAZ Show reward ad called", "error: VURAZ Show reward ad start",
             "error: VURAZ Request Reward ad", "error: VURAZ The video ad is about to be opened",
             "error: VURAZ Video ad started", "error: VURAZ The video ad successfuly loaded",
-            "error: VURAZ User got 10 number of coins", "error: VURAZ Video ad closed",
+            "error: VURAZ User got 50 number of coins", "error: VURAZ Video ad closed",
             "error: VURAZ Request Reward ad", "error: VURAZ The video ad successfuly loaded"}));
 }
 
@@ -93,6 +96,56 @@ TEST(ServicesEndToEnd, AFallShowsTheInterstitialAndTheRunGoesOn) {
     ASSERT_TRUE(s.runUntil([&] { return bot.runs == 2; }, 5));
     EXPECT_EQ(s.ads().screen(), Screen::None);
     EXPECT_EQ(s.ads().interstitialsCreated(), 2);
+}
+
+// Three minutes of runs that each fall at the first platform, with the shipped pacing: every fall
+// still asks for an interstitial, but none shows in the first minute, two never come closer
+// than 45 s, and each covers the screen only after the game-over screen has been seen alone.
+TEST(ServicesEndToEnd, FallsAskForAnInterstitialEveryTimeAndTheNetworkPacesThem) {
+    ServiceSettings settings = test::quickSettings();
+    const SimAdBehaviour shipped;
+    settings.simAds.interstitialFirstAfter = shipped.interstitialFirstAfter;
+    settings.simAds.interstitialMinInterval = shipped.interstitialMinInterval;
+    settings.simAds.interstitialShowDelay = shipped.interstitialShowDelay;
+    settings.simAds.autoClose = AdAutoClose::Headless;
+    ServicesScene s(settings);
+    addRunnerAutoplay(s.engine(), 1, 4);  // misses every platform
+    std::vector<double> deaths, appearances;
+    bool wasDead = false, adOnScreen = false;
+    s.runUntil(
+        [&] {
+            const double now = s.h.clock();
+            BallBehavior* bb = BallBehavior::BB;
+            const bool isDead = bb && bb->isDead;
+            if (isDead && !wasDead) {
+                deaths.push_back(now);
+                // The fall is seen: the game-over screen shows and no ad covers it.
+                EXPECT_FALSE(s.ads().fullScreenVisible()) << now;
+            }
+            wasDead = isDead;
+            if (s.ads().fullScreenVisible() && !adOnScreen) appearances.push_back(now);
+            adOnScreen = s.ads().fullScreenVisible();
+            if (!deaths.empty() && now - deaths.back() < 1.0 && now - deaths.back() > 0.1) {
+                EXPECT_TRUE(GameManager::_instance->menu->gameoverPanel->activeInHierarchy())
+                    << now;
+                EXPECT_FALSE(adOnScreen) << now;
+            }
+            return false;
+        },
+        180);
+    ASSERT_GE(deaths.size(), 20u);
+    EXPECT_EQ(s.log(0, {"PELMOR INSTERTITIAL SHOW"}).size(), deaths.size());
+    ASSERT_GE(appearances.size(), 2u);
+    EXPECT_EQ(int(appearances.size()), s.ads().shows(AdFormat::Interstitial));
+    EXPECT_GE(appearances.front(), 60.0);
+    for (size_t i = 1; i < appearances.size(); ++i)
+        EXPECT_GE(appearances[i] - appearances[i - 1], 45.0);
+    for (double at : appearances) {
+        // The fall that asked for it came 1.5 s before.
+        const auto fall = std::upper_bound(deaths.begin(), deaths.end(), at) - 1;
+        EXPECT_NEAR(at - *fall, 1.5, 0.05) << at;
+    }
+    EXPECT_EQ(s.ads().interstitialsHeldBack(), int(deaths.size() - appearances.size()));
 }
 
 }  // namespace

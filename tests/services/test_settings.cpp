@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>  // mkfifo
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/core/harness.h"
@@ -29,6 +33,9 @@ bool sameAsDefaults(const ServiceSettings& s) {
            s.simAds.reward.amount == d.simAds.reward.amount &&
            s.simAds.reward.type == d.simAds.reward.type &&
            s.simAds.autoClose == d.simAds.autoClose && s.simAds.closeAfter == d.simAds.closeAfter &&
+           s.simAds.interstitialFirstAfter == d.simAds.interstitialFirstAfter &&
+           s.simAds.interstitialMinInterval == d.simAds.interstitialMinInterval &&
+           s.simAds.interstitialShowDelay == d.simAds.interstitialShowDelay &&
            s.simAds.seed == d.simAds.seed &&
            s.simGames.signedInAtStart == d.simGames.signedInAtStart &&
            s.simGames.signInLatency == d.simGames.signInLatency &&
@@ -96,6 +103,9 @@ TEST(Settings, AMalformedFileGivesOneLineNamingItAndEveryDefault) {
          "from 0 to 10"},
         {"[app]\nproduct_name = Other\n[simulated_ads]\nauto_close = sometimes\n",
          "headless, always or never"},
+        {"[simulated_ads]\ninterstitial_min_interval = -45\n",
+         "test:2: 'interstitial_min_interval' needs a number of seconds from 0 to 3600"},
+        {"[simulated_ads]\ninterstitial_show_delay = 30\n", "from 0 to 10"},
         {"[app]\nproduct_name = \"Other\n",
          "test:2: the quoted value of 'product_name' is not closed"},
         {"product_name = Other\n", "test:1: 'product_name' is outside any [section]"},
@@ -112,6 +122,32 @@ TEST(Settings, AMalformedFileGivesOneLineNamingItAndEveryDefault) {
         EXPECT_EQ(error.find('\n'), std::string::npos);
         EXPECT_TRUE(sameAsDefaults(s));
     }
+}
+
+// A settings file that is a device, a pipe, a folder or larger than 1 MB is not read (reading
+// /dev/zero would never end): one line naming the path and why, and every default.
+TEST(Settings, AFileThatIsNoRegularFileOrTooLargeIsNotRead) {
+    const std::string dir = testing::TempDir() + "skarvel_settings_" + std::to_string(getpid());
+    std::filesystem::create_directories(dir + "/folder");
+    ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+    std::ofstream(dir + "/huge.ini") << "[app]\nproduct_name = Other\n"
+                                     << std::string(1 << 20, '#') << "\n";
+    const std::pair<std::string, const char*> cases[] = {
+        {"/dev/zero", "is not a regular file"},
+        {dir + "/fifo", "is not a regular file"},
+        {dir + "/folder", "is not a regular file (a folder)"},
+        {dir + "/huge.ini", "is larger than 1 MB"},
+    };
+    for (const auto& [path, why] : cases) {
+        SCOPED_TRACE(path);
+        std::string error;
+        const ServiceSettings s = readServiceSettings(path, error);
+        EXPECT_NE(error.find("settings: " + path + " " + why), std::string::npos) << error;
+        EXPECT_NE(error.find("using the built-in defaults"), std::string::npos);
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+        EXPECT_TRUE(sameAsDefaults(s));
+    }
+    std::filesystem::remove_all(dir);
 }
 
 // Starting the services from a file: a missing file is one error line in the engine's log and

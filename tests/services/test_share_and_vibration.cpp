@@ -1,8 +1,8 @@
 // Sharing, rating and vibration: the two share texts, the store page, the Android calls of
 // Share() and of the vibrator as the recording bridge sees them, and a buzz per landing.
 
-#include "app/runner_autoplay.h"
 #include "runner/play/BallBehavior.h"
+#include "runner/play/RunnerAutoplay.h"
 #include "runner/services/IntentShareScript.h"
 #include "runner/services/Vibration.h"
 #include "tests/services/services_fixture.h"

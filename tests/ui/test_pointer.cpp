@@ -1,8 +1,11 @@
 // UI pointer handling: presses at scaled screen pixels, panels and lock marks that take the
 // pointer, clicks on release inside only, non-interactable buttons, slider drags, down / up /
-// enter / exit events, and the UI layer ahead of the 3D scene's pointer layer.
+// enter / exit events, the UI layer ahead of the 3D scene's pointer layer, and the button-click
+// hook.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "tests/ui/ui_fixture.h"
 
@@ -300,6 +303,53 @@ TEST(UIPointer, SpawnedTemplateCopiesBindToTheirOwnComponents) {
     s.tapAt({450, 150});
     s.tapAt({150, 450});
     EXPECT_EQ(log, (std::vector<std::string>{"up 2", "choose 2", "up 3", "choose 3"}));
+}
+
+}  // namespace
+}  // namespace sk
+
+namespace sk {
+namespace {
+
+TEST(UIPointer, TheButtonClickHookFiresOnceForEveryClickOfAButtonAfterItsOwnCallbacks) {
+    const vec2 in{540, 960}, out{540, 1400};
+    const struct {
+        const char* name;
+        int kind;  // 0 a button, 1 a non-interactable button, 2 an element of its own, 3 a panel
+        vec2 release;
+        int hooks;
+    } cases[] = {
+        {"a button clicked", 0, in, 1},
+        {"a button pressed and dragged off", 0, out, 0},
+        {"a button that is not interactable", 1, in, 0},
+        {"an element whose component takes the pointer (a level button)", 2, in, 1},
+        {"a panel", 3, in, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIScene s;
+        std::vector<std::string> order;
+        SceneObject* obj = nullptr;
+        if (c.kind <= 1) {
+            Button& b = ui::button(s.root(), "b", "B", s.ops, "Play", atReference(in, {300, 150}));
+            b.interactable = c.kind == 0;
+            b.onClick.call([&order] { order.push_back("button"); });
+            obj = &b.object();
+        } else {
+            obj = &ui::panel(s.root(), "p", atReference(in, {300, 150}), {1, 1, 1, 1});
+            if (c.kind == 2) obj->add<EventLog>();
+        }
+        s.system().buttonClicked = [&order, obj](SceneObject& clicked) {
+            EXPECT_EQ(&clicked, obj);
+            order.push_back("hook");
+        };
+        s.pressAt(in);
+        s.releaseAt(c.release);
+        EXPECT_EQ(std::count(order.begin(), order.end(), "hook"), c.hooks);
+        if (c.kind == 0 && c.hooks) {
+            EXPECT_EQ(order, (std::vector<std::string>{"button", "hook"}));
+        }
+    }
 }
 
 }  // namespace

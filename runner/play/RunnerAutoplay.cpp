@@ -1,7 +1,7 @@
 // The runner game's autoplay.
 
 // ---- Includes -------------------------------------------------------------------------------
-#include "app/runner_autoplay.h"
+#include "runner/play/RunnerAutoplay.h"
 
 #include <cmath>
 
@@ -47,13 +47,15 @@ RunnerAutoplay& addRunnerAutoplay(Engine& engine, int missEvery, uint64_t seed) 
     return a;
 }
 
-void RunnerAutoplay::tapButton(std::string_view name) {
+bool RunnerAutoplay::tapButton(std::string_view name) {
     Engine& e = engine();
-    if (!e.buttonLocator) return;
+    if (!e.buttonLocator) return false;
     if (auto at = e.buttonLocator(e, name)) {
         e.input.queuePress(*at);
         e.input.queueRelease(*at);
+        return true;
     }
+    return false;
 }
 
 void RunnerAutoplay::frame() {
@@ -83,10 +85,9 @@ void RunnerAutoplay::frame() {
             holding_ = false;
         }
         if (deadSince_ < 0) deadSince_ = e.time.realTime();
-        if (!restartPressed_ && e.time.realTime() - deadSince_ > 1.0) {
-            tapButton("RestartButton");
-            restartPressed_ = true;
-        }
+        // Tried again while the button cannot be reached (an ad covering the screen).
+        if (!restartPressed_ && e.time.realTime() - deadSince_ > 1.0)
+            restartPressed_ = tapButton("RestartButton");
     } else if (drag->hasGameStarted && bb->enabled) {
         steer();
     }
@@ -110,7 +111,8 @@ void RunnerAutoplay::steer() {
     }
 
     // The landing point of the bounce in progress, or of the next one when standing.
-    const bool bouncing = bb.currentstate != ballState::none && bb.object().position().z < bb.groundPos.z - 0.05f;
+    const bool bouncing =
+        bb.currentstate != ballState::none && bb.object().position().z < bb.groundPos.z - 0.05f;
     const float landingZ = bouncing ? bb.groundPos.z : float(bb.ballPosZ + kBounceLength);
     SceneObject* target = platformAt(bb, landingZ - 0.3f);
     if (!target) return;
@@ -119,7 +121,7 @@ void RunnerAutoplay::steer() {
         decidedFor_ = landingKey;
         missThis_ = missEvery > 0 && random_.range(0, missEvery) == 0;
     }
-    float wantX = target->position().x;
+    float wantX = target->position().x + aimOffset;
     if (missThis_) wantX += wantX > 0 ? -2.8f : 2.8f;  // well off the platform's edge
     const float maxStep = fingerSpeed * e.time.unscaledDeltaTime();
     fingerX_ += std::clamp(wantX - fingerX_, -maxStep, maxStep);

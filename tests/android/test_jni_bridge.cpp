@@ -7,7 +7,7 @@
 
 #include <thread>
 
-#include "platform/sim/jni_bridge.h"
+#include "platform/android/jni_bridge.h"
 #include "runner/services/IntentShareScript.h"
 #include "runner/services/Vibration.h"
 #include "tests/services/services_fixture.h"

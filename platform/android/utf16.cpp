@@ -1,7 +1,7 @@
 // UTF-8 and UTF-16 conversions.
 
 // ---- Includes -------------------------------------------------------------------------------
-#include "platform/sim/utf16.h"
+#include "platform/android/utf16.h"
 
 namespace sk {
 

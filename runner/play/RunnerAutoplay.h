@@ -15,11 +15,12 @@
 namespace sk {
 
 class RunnerAutoplay : public ComponentOf<RunnerAutoplay> {
-public:
+  public:
     SK_COMPONENT(RunnerAutoplay)
-    int missEvery = 0;          // miss about one landing in this many (0: never on purpose)
-    float fingerSpeed = 40.f;   // world units per second the finger's target moves at most
-    uint64_t seed = 1;          // of the miss decisions (apart from the game's own numbers)
+    int missEvery = 0;         // miss about one landing in this many (0: never on purpose)
+    float fingerSpeed = 40.f;  // world units per second the finger's target moves at most
+    uint64_t seed = 1;         // of the miss decisions (apart from the game's own numbers)
+    float aimOffset = 0.f;     // world units right of a platform's middle that it steers to
 
     int runs = 0;       // runs started
     int lastTiles = 0;  // the score of the latest run
@@ -27,8 +28,8 @@ public:
     void firstRun() override { random_.setSeed(seed * 7919 + 17); }
     void frame() override;
 
-private:
-    void tapButton(std::string_view name);
+  private:
+    bool tapButton(std::string_view name);  // false when no such button can be reached
     void steer();
     void updateReport();
 
@@ -38,7 +39,7 @@ private:
     bool restartPressed_ = false;
     double deadSince_ = -1;
     Ref<Component> runnerSeen_;  // a handle: a new runner may reuse the old one's address
-    int decidedFor_ = -1;  // the landing z the miss decision was made for
+    int decidedFor_ = -1;        // the landing z the miss decision was made for
     bool missThis_ = false;
     float fingerX_ = 0;
     int reportedRuns_ = -1, reportedTiles_ = -1, reportedBest_ = -1, reportedCoins_ = -1;

@@ -2,9 +2,9 @@
 // reference frames, Java exceptions turned into AndroidError.
 
 // ---- Includes -------------------------------------------------------------------------------
-#include "platform/sim/jni_bridge.h"
+#include "platform/android/jni_bridge.h"
 
-#include "platform/sim/utf16.h"
+#include "platform/android/utf16.h"
 
 #include <limits>
 

@@ -1,0 +1,105 @@
+// LandingShadow: the disc under the runner's landing point.
+
+// ---- Includes -------------------------------------------------------------------------------
+#include "content/runner/LandingShadow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/vocabulary.h"
+#include "content/runner/runner_content.h"
+#include "platform/physics.h"
+#include "runner/play/BallBehavior.h"
+
+namespace sk {
+
+// ---- Internal helpers -----------------------------------------------------------------------
+
+namespace {
+
+// A box collider's extent in the world, on x and z (the platforms are never turned).
+struct FlatBox {
+    vec2 centre, half;
+};
+
+FlatBox flatBox(const BoxCollider& c) {
+    const SceneObject& o = c.object();
+    const vec3 s = o.lossyScale();
+    const vec3 centre = o.position() + vec3(c.center.x * s.x, 0, c.center.z * s.z);
+    return {{centre.x, centre.z}, {std::fabs(c.size.x * s.x) / 2, std::fabs(c.size.z * s.z) / 2}};
+}
+
+bool touches(const FlatBox& b, vec2 feet, float feetHalf) {
+    return std::fabs(feet.x - b.centre.x) < b.half.x + feetHalf &&
+           std::fabs(feet.y - b.centre.y) < b.half.y + feetHalf;
+}
+
+bool inside(const FlatBox& b, vec2 feet, float feetHalf) {
+    return std::fabs(feet.x - b.centre.x) + feetHalf <= b.half.x &&
+           std::fabs(feet.y - b.centre.y) + feetHalf <= b.half.y;
+}
+
+}  // namespace
+
+// ---- Public functions -----------------------------------------------------------------------
+
+LandingSpot LandingShadow::judge(float x, float z, float feetHalf) {
+    const BallBehavior* bb = BallBehavior::BB;
+    if (!bb || !bb->environment) return LandingSpot::Water;
+    const vec2 feet{x, z};
+    for (size_t i = 0; i < bb->environment->childCount(); ++i) {
+        SceneObject& p = *bb->environment->child(i);
+        if (!p.activeInHierarchy() || p.isDestroyPending()) continue;
+        const SceneObject* ground = p.find("Top/Ground");
+        const BoxCollider* groundBox = ground ? ground->get<BoxCollider>() : nullptr;
+        if (!groundBox || !ground->activeInHierarchy() ||
+            !touches(flatBox(*groundBox), feet, feetHalf))
+            continue;
+        // A landing that also meets a fall marker beside the platform ends the run.
+        for (size_t c = 0; c < p.childCount(); ++c) {
+            const SceneObject& fall = *p.child(c);
+            if (fall.name != kFallColliderName) continue;
+            if (const auto* box = fall.get<BoxCollider>();
+                box && touches(flatBox(*box), feet, feetHalf))
+                return LandingSpot::Water;
+        }
+        const SceneObject* centre = p.find("Bonus/Centre");
+        const BoxCollider* zone =
+            centre && centre->activeInHierarchy() ? centre->get<BoxCollider>() : nullptr;
+        return zone && inside(flatBox(*zone), feet, feetHalf) ? LandingSpot::Zone
+                                                              : LandingSpot::Platform;
+    }
+    return LandingSpot::Water;
+}
+
+void LandingShadow::afterFrame() {
+    if (!disc) return;
+    const BallBehavior* bb = BallBehavior::BB;
+    if (!bb || bb->isDead) {
+        disc->enabled = false;
+        return;
+    }
+    disc->enabled = true;
+    const SceneObject& runner = bb->object();
+    const vec3 p = runner.position();
+    const float ground = runner_content::kGroundY;
+    // Rising: the landing comes below the end of the rise; falling or standing: straight below.
+    const bool rising = bb->currentstate == ballState::up && p.y > ground + 0.001f;
+    const float z = rising ? bb->groundPos.z - shortfall : p.z;
+    const auto* feet = runner.get<BoxCollider>();
+    const float feetHalf = feet ? feet->size.x / 2 : 0.15f;
+    // Standing before the run: on the start pad, which scores nothing.
+    spot_ = bb->currentstate == ballState::none && p.z < 1 ? LandingSpot::Platform
+                                                           : judge(p.x, z, feetHalf);
+    const MaterialPtr& m = spot_ == LandingSpot::Zone       ? onZone
+                           : spot_ == LandingSpot::Platform ? onPlatform
+                                                            : overWater;
+    if (m) disc->material = m;
+    const float climb = std::clamp((p.y - ground) / 2.f, 0.f, 1.f);
+    const float d = 2 * radius * (1 - 0.4f * climb);
+    SceneObject& self = object();
+    self.setPosition({p.x, ground + lift, z});
+    self.setLocalScale({d, 0.01f, d});
+}
+
+}  // namespace sk

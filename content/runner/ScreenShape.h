@@ -1,0 +1,40 @@
+// ScreenShape: gives rects one layout on an upright screen and another on a wide one.
+//
+// A phone held upright shows the 1080×1920 reference layout with room to spare at the top or
+// bottom; held sideways (wider than tall) the canvas is about three times as wide as high, and
+// a card laid out for the upright screen would stretch or stand lost in the middle. Each entry
+// keeps both rect definitions; every frame (and when it first runs) the shape of the engine's
+// screen picks one, and the rect is set again only when the shape changed.
+#pragma once
+
+// ---- Includes -------------------------------------------------------------------------------
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/ui.h"
+
+namespace sk {
+
+class ScreenShape : public ComponentOf<ScreenShape> {
+  public:
+    SK_COMPONENT(ScreenShape)
+    struct RectEntry {
+        Ref<UIRect> rect;
+        ui::RectDef upright, wide;
+    };
+    std::vector<RectEntry> rects;
+
+    // Adds a rect with its two layouts (applied at once to the current shape).
+    void add(UIRect& rect, const ui::RectDef& upright, const ui::RectDef& wide);
+    // True when the screen is wider than tall.
+    static bool wide(const Engine& e) { return e.screenSize().x > e.screenSize().y; }
+
+    void firstRun() override { apply(true); }
+    void frame() override { apply(false); }
+
+  private:
+    void apply(bool always);
+    int shape_ = -1;  // 0 upright, 1 wide
+};
+
+}  // namespace sk

@@ -1,0 +1,42 @@
+// StreakDisplay: the bonus streak on the gameplay screen.
+
+// ---- Includes -------------------------------------------------------------------------------
+#include "content/runner/StreakDisplay.h"
+
+#include <string>
+
+#include "content/runner/pop_scale.h"
+#include "runner/play/BallBehavior.h"
+
+namespace sk {
+
+// ---- Public functions -----------------------------------------------------------------------
+
+void StreakDisplay::frame() {
+    const BallBehavior* bb = BallBehavior::BB;
+    const int counter = bb ? bb->bonusCounter : 0;
+    if (counter > lastCounter_) {
+        age_ = 0;
+        if (calloutText)
+            calloutText->text = counter >= 2 ? "PERFECT x" + std::to_string(counter) : "PERFECT";
+    } else if (counter < lastCounter_) {
+        age_ = showFor;  // the streak broke: its call-out goes at once
+    }
+    lastCounter_ = counter;
+    age_ += engine().time.unscaledDeltaTime();
+    if (callout) {
+        const bool on = age_ < showFor;
+        callout->setActive(on);
+        if (on) {
+            const float s = age_ < 0.12f ? 0.6f + 0.55f * (age_ / 0.12f)
+                                         : popScale((age_ - 0.12f) / 0.2f, 1.15f);
+            callout->setLocalScale({s, s, 1});
+        }
+    }
+    for (size_t i = 0; i < pips.size(); ++i)
+        if (pips[i]) pips[i]->color = int(i) < counter ? pipOn : pipOff;
+    if (streakText)
+        streakText->text = counter > int(pips.size()) ? "x" + std::to_string(counter) : "";
+}
+
+}  // namespace sk

@@ -1,0 +1,92 @@
+// The run's feedback: the landing shadow, the score pop, the streak display, the new-best ribbon.
+
+// ---- Includes -------------------------------------------------------------------------------
+#include "content/runner/runner_feedback.h"
+
+#include "content/runner/LandingShadow.h"
+#include "content/runner/NewBestBadge.h"
+#include "content/runner/StreakDisplay.h"
+#include "content/runner/TextPop.h"
+#include "content/runner/runner_content.h"
+#include "runner/play/BallBehavior.h"
+
+namespace sk::runner_content {
+
+// ---- Internal helpers -----------------------------------------------------------------------
+
+namespace {
+
+using ui::anchored;
+
+// An image that lets the pointer through.
+Image& picture(SceneObject& parent, std::string name, const ui::RectDef& def, Sprite sprite,
+               vec4 colour) {
+    Image& i = ui::image(parent, std::move(name), def, sprite, colour);
+    i.raycastTarget = false;
+    return i;
+}
+
+void landingShadow(Engine& e) {
+    SceneObject& o = e.createObject("LandingShadow");
+    auto& disc = o.add<MeshRenderer>();
+    disc.mesh = Mesh::cylinder();
+    auto& shadow = o.add<LandingShadow>();
+    shadow.disc = &disc;
+    shadow.onPlatform = Material::make({0.02f, 0.05f, 0.12f, 0.45f}, true);
+    shadow.onZone = Material::make({1.f, 0.82f, 0.2f, 0.85f}, true);
+    shadow.overWater = Material::make({0.95f, 0.18f, 0.15f, 0.7f}, true);
+    disc.material = shadow.onPlatform;
+}
+
+void streak(SceneObject& gameplay) {
+    SceneObject& group = ui::group(gameplay, "Streak", anchored({0.5f, 1}, {0, -400}, {400, 60}));
+    auto& display = group.add<StreakDisplay>();
+    for (int i = 0; i < 3; ++i)
+        display.pips.emplace_back(&picture(group, "Pip" + std::to_string(i),
+                                           ui::centred({float(i - 1) * 70.f, 0}, {44, 44}),
+                                           Sprite::Circle, display.pipOff));
+    display.streakText =
+        &ui::label(group, "Count", "", ui::centred({170, 0}, {120, 60}),
+                   {.fontSize = 44, .color = kGold, .align = HAlign::Left, .bold = true});
+    // The call-out sits on a dark pill, readable over the pale sky as over the sea.
+    SceneObject& pill =
+        ui::group(gameplay, "PerfectCallout", anchored({0.5f, 1}, {0, -470}, {520, 110}));
+    picture(pill, "Back", ui::fill(), Sprite::Rounded, {0.05f, 0.05f, 0.15f, 0.6f});
+    display.calloutText = &ui::label(pill, "Text", "PERFECT", ui::fill(8),
+                                     {.fontSize = 70, .color = kGold, .bold = true});
+    display.callout = &pill;
+    pill.setActive(false);
+}
+
+void newBest(SceneObject& gameOver) {
+    SceneObject* card = gameOver.find("Card");
+    if (!card) {
+        if (Engine* e = gameOver.engine())
+            e->log.error(
+                "runner feedback: the game-over panel has no \"Card\"; the new-best ribbon is left "
+                "out");
+        return;
+    }
+    // In the score caption's row, which it covers: the score below it is the new best.
+    SceneObject& badge = ui::group(*card, "NewBest", anchored({0.5f, 1}, {0, -218}, {560, 100}));
+    picture(badge, "Ribbon", ui::fill(), Sprite::Rounded, kGold);
+    picture(badge, "StarLeft", ui::centred({-215, 0}, {64, 64}), Sprite::Star, kWhite);
+    picture(badge, "StarRight", ui::centred({215, 0}, {64, 64}), Sprite::Star, kWhite);
+    ui::label(badge, "Text", "NEW BEST!", ui::fill(6),
+              {.fontSize = 62, .color = kInk, .bold = true});
+    badge.setActive(false);
+    card->add<NewBestBadge>().badge = &badge;
+}
+
+}  // namespace
+
+// ---- Public functions -----------------------------------------------------------------------
+
+void buildPlayFeedback(Engine& e, const Screens& screens, BallBehavior& runner) {
+    landingShadow(e);
+    if (runner.tiles) runner.tiles->object().add<TextPop>().label = runner.tiles;
+    if (screens.gameplay) streak(*screens.gameplay);
+    if (screens.gameOver) newBest(*screens.gameOver);
+}
+
+}  // namespace sk::runner_content

@@ -1,0 +1,42 @@
+// The mix levels of the game's clips.
+
+// ---- Includes -------------------------------------------------------------------------------
+#include "platform/audio/mix.h"
+
+namespace sk::mix {
+
+// ---- Internal helpers -----------------------------------------------------------------------
+
+namespace {
+
+struct Level {
+    std::string_view name;  // under "sounds/"
+    float level;
+};
+
+// Peak at full level × level × the source's volume gives the clip's share of the ceiling:
+// the music 0.18 (a steady bed under everything), a landing 0.3 (the beat of the runner), the
+// coin and bonus 0.16 each over it, a death 0.4 (alone), the archery cues 0.34-0.36, the win
+// and lose screens 0.28, a click 0.06.
+constexpr Level kLevels[] = {
+    {"music", 0.6f},      {"land", 0.333f}, {"coin", 0.2f},       {"bonus", 0.2f},  {"death", 0.5f},
+    {"duel_music", 0.6f}, {"bow", 0.44f},   {"arrow_hit", 0.38f}, {"heart", 0.46f}, {"jump", 0.5f},
+    {"happy", 0.46f},     {"angry", 0.44f}, {"hurt", 0.44f},      {"dead", 0.41f},  {"win", 0.35f},
+    {"lose", 0.35f},      {"click", 0.1f},
+};
+
+}  // namespace
+
+// ---- Public functions -----------------------------------------------------------------------
+
+float level(std::string_view path) {
+    constexpr std::string_view kFolder = "sounds/";
+    if (!path.starts_with(kFolder)) return 1.f;
+    path.remove_prefix(kFolder.size());
+    if (path.ends_with(".wav")) path.remove_suffix(4);
+    for (const Level& l : kLevels)
+        if (l.name == path) return l.level;
+    return 1.f;
+}
+
+}  // namespace sk::mix

@@ -1,0 +1,47 @@
+// Who owns the frame loop: the seam between a run of frames and the platform that drives it.
+//
+// A run (the app's window run) says how to run one frame and how to end. The platform's host
+// drives it:
+//   - the desktop (platform/core/frame_host.cpp) loops on the calling thread: frame(), frame(),
+//     ... until frame() returns false, then finish(), and returns its exit code. Each frame
+//     paces itself (it presents on the target rate's grid);
+//   - a browser (platform/web/frame_host.cpp) owns the loop itself: runHostedLoop() says
+//     setPacedByHost(true) (the page's animation frames pace: a frame only presents), hands the
+//     run to the browser and returns at once, so that main() can return to the browser. One
+//     frame() runs per animation frame; while the page is hidden no frame runs and
+//     setHidden(true) has been called. When frame() returns false, finish() runs and the run
+//     is destroyed (a moment later).
+// So everything a run uses must belong to the run (or outlive the process): nothing on the
+// stack of the function that called runHostedLoop().
+#pragma once
+
+// ---- Includes -------------------------------------------------------------------------------
+#include <array>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace sk {
+
+class HostedLoop {
+  public:
+    virtual ~HostedLoop() = default;
+    // Runs one frame (events, the engine's frame, the swap); false when the run is over.
+    virtual bool frame() = 0;
+    // True: the host's own clock paces the frames, so a frame does not wait for its turn.
+    virtual void setPacedByHost(bool paced) = 0;
+    // The host says the app went to the background (true) or came back (false).
+    virtual void setHidden(bool hidden) = 0;
+    // Ends the run (screenshot, report) and returns the exit code.
+    virtual int finish() = 0;
+    // Where the active UI element or button named `name` (an object's name, or the operation a
+    // button is bound to, as `tap NAME` takes) is on screen: x, y, width, height in drawable
+    // pixels; nothing when no such element is shown. For a host's diagnostics.
+    virtual std::optional<std::array<float, 4>> screenRectOf(std::string_view name) = 0;
+};
+
+// Drives `loop` as this platform does (see above); returns its exit code on the desktop, 0 at
+// once in a browser.
+int runHostedLoop(std::unique_ptr<HostedLoop> loop);
+
+}  // namespace sk

@@ -1,0 +1,95 @@
+// The browser's frame host: the run belongs to the page's animation frames (see
+// platform/core/frame_host.h), and the page's visibility stops and restarts it.
+
+// ---- Includes -------------------------------------------------------------------------------
+#include "platform/core/frame_host.h"
+
+#include <emscripten.h>
+
+#include <cstdint>
+
+#include "platform/web/page.h"
+
+namespace sk {
+
+// ---- Internal helpers -----------------------------------------------------------------------
+
+namespace {
+
+constexpr int kEndDelayMs = 1000;  // from a run's end to its destruction
+
+// The run the browser drives. Made once and never destroyed: the page may call in at any time.
+struct Host {
+    std::unique_ptr<HostedLoop> loop;
+    uint64_t frames = 0;
+    bool hidden = false;
+};
+
+Host& host() {
+    static Host* h = new Host;
+    return *h;
+}
+
+void runOneFrame(void*) {
+    Host& h = host();
+    if (!h.loop) return;
+    if (!h.loop->frame()) {
+        emscripten_cancel_main_loop();
+        const int code = h.loop->finish();
+        skarvel_page_closed(code);
+        // The harness, the engine and its audio device go a little later: the key or touch
+        // that ended the run may have asked the page's audio context to resume, and closing
+        // the context under a pending resume fails that request where the page cannot catch it.
+        emscripten_async_call([](void*) { host().loop.reset(); }, nullptr, kEndDelayMs);
+        return;
+    }
+    ++h.frames;
+    skarvel_page_frame(double(h.frames));
+}
+
+}  // namespace
+
+// ---- Public functions -----------------------------------------------------------------------
+
+int runHostedLoop(std::unique_ptr<HostedLoop> loop) {
+    Host& h = host();
+    installPageBridge();  // the game's vibrations and shares reach the page
+    loop->setPacedByHost(true);
+    h.loop = std::move(loop);
+    h.frames = 0;
+    skarvel_page_started();
+    // 0 frames per second: one per animation frame. No simulated infinite loop: this returns,
+    // and so does main(), to the browser.
+    emscripten_set_main_loop_arg(runOneFrame, nullptr, 0, 0);
+    if (h.hidden) emscripten_pause_main_loop();
+    return 0;
+}
+
+}  // namespace sk
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void skarvel_set_hidden(int hidden) {
+    sk::Host& h = sk::host();
+    if (bool(hidden) == h.hidden) return;
+    h.hidden = hidden != 0;
+    if (!h.loop) return;
+    if (h.hidden) {
+        emscripten_pause_main_loop();
+        h.loop->setHidden(true);
+    } else {
+        h.loop->setHidden(false);
+        emscripten_resume_main_loop();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE int skarvel_rect_of(const char* name, float* out) {
+    sk::Host& h = sk::host();
+    if (!h.loop || !name) return 0;
+    const auto rect = h.loop->screenRectOf(name);
+    if (!rect) return 0;
+    for (int i = 0; i < 4; ++i) out[i] = (*rect)[size_t(i)];
+    return 1;
+}
+
+}  // extern "C"

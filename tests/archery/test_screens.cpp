@@ -1,0 +1,211 @@
+// What the archery screens show the player: every level's mission text fits beside its counter,
+// the game-over panel's buttons say and show what they do, the enemies' hit points are shown
+// over their heads, and nothing that takes a tap lies under an ad banner.
+
+#include <string>
+#include <vector>
+
+#include "archery/combat/HealthPips.h"
+#include "platform/audio.h"
+#include "platform/sim/ad_overlay.h"
+#include "platform/ui.h"
+#include "tests/archery/archery_fixture.h"
+
+namespace sk::test {
+namespace {
+
+const char* const kEnemyTemplates[] = {"archery/enemy00", "archery/enemy01", "archery/enemy02",
+                                       "archery/enemy03"};
+
+class ArcheryScreens : public ArcheryTest {
+  protected:
+    Label& label(std::string_view name) { return *e.findByName(name)->get<Label>(); }
+    ScreenRect rectOf(const SceneObject& o) { return o.get<UIRect>()->screenRect(); }
+    // The screen rect the text of a label takes (its block, placed by its alignment).
+    ScreenRect textRect(const Label& l) {
+        const ScreenRect r = rectOf(l.object());
+        const vec2 t = l.textSize();
+        const float x = l.align == HAlign::Left    ? r.x
+                        : l.align == HAlign::Right ? r.x + r.w - t.x
+                                                   : r.x + (r.w - t.x) * 0.5f;
+        return {x, r.y + (r.h - t.y) * 0.5f, t.x, t.y};
+    }
+    std::string nextLabel() { return gm().btnNextObj->find("Text")->get<Label>()->text; }
+    Sprite nextIcon() { return gm().btnNextObj->find("Icon")->get<Image>()->sprite; }
+    bool shown(std::string_view name) {
+        SceneObject* o = e.findByName(name);
+        return o && o->activeInHierarchy();
+    }
+};
+
+TEST_F(ArcheryScreens, EveryLevelsMissionTextFitsItsCardBesideItsCounter) {
+    for (int level = 1; level <= 100; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        startMatch(level);
+        h.step();
+        UISystem::of(e).updateLayout();
+        const Label& mission = label("missionText");
+        const Label& counter = label("progressText");
+        ASSERT_FALSE(mission.text.empty());
+        ASSERT_FALSE(counter.text.empty());
+        const ScreenRect m = rectOf(mission.object()), t = textRect(mission);
+        EXPECT_LE(t.w, m.w + 0.5f) << '"' << mission.text << "\" runs out of its rect";
+        EXPECT_LE(t.h, m.h + 0.5f) << '"' << mission.text << "\" has too many lines";
+        EXPECT_LE(t.x + t.w, textRect(counter).x - 8)
+            << '"' << mission.text << "\" runs into " << counter.text;
+        const ScreenRect card = rectOf(*e.findByName("missionCard"));
+        EXPECT_LE(t.y + t.h, card.y + card.h) << "below the card";
+        EXPECT_GE(t.y, card.y) << "above the card";
+    }
+}
+
+TEST_F(ArcheryScreens, TheGameOverButtonsSayAndShowWhatTheyDo) {
+    const struct {
+        const char* what;
+        int level;
+        bool win;
+        const char* title;
+        const char* next;  // the next/play button's label, or nullptr when it is hidden
+        Sprite icon;
+    } cases[] = {
+        {"a win: on to the next level", 5, true, "Mission Completed", "Next", Sprite::ArrowRight},
+        {"a loss: the same level again", 5, false, "Level Failed", "Play", Sprite::Restart},
+        {"a loss on the last level: a retry instead", 100, false, "Level Failed", nullptr,
+         Sprite::Restart},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startMatch(c.level);
+        holdFire();
+        if (c.win) {
+            gm().missionCount = 1;
+            gm().missionCheck(gm().missionType());
+        } else {
+            gm().cancelRelive();
+        }
+        h.runSeconds(1.2);
+        UISystem::of(e).updateLayout();
+        ASSERT_TRUE(gm().gameOverUI->activeSelf());
+        EXPECT_EQ(gm().gameOverText->text, c.title);
+        EXPECT_TRUE(shown("btnMenu"));
+        EXPECT_EQ(e.findByName("btnMenu")->find("Text")->get<Label>()->text, "Menu");
+        const Image& result = *e.findByName("result")->get<Image>();
+        EXPECT_NE(result.sprite, Sprite::Cross) << "a big X reads as \"close\"";
+        if (c.next) {
+            EXPECT_TRUE(gm().btnNextObj->activeSelf());
+            EXPECT_EQ(nextLabel(), c.next);
+            EXPECT_EQ(nextIcon(), c.icon);
+            EXPECT_FALSE(shown("btnRetry")) << "two buttons that do the same";
+        } else {
+            EXPECT_FALSE(gm().btnNextObj->activeSelf());
+            ASSERT_TRUE(shown("btnRetry"));
+            EXPECT_EQ(e.findByName("btnRetry")->find("Icon")->get<Image>()->sprite, c.icon);
+            // And it plays the level again.
+            const std::optional<vec2> at = UISystem::of(e).locateButton("btnRetry");
+            ASSERT_TRUE(at.has_value());
+            h.press(*at);
+            h.step();
+            h.release(*at);
+            h.step(2);
+            EXPECT_EQ(gm().level, 100);
+            EXPECT_FALSE(gm().gameOverUI->activeSelf());
+        }
+    }
+}
+
+TEST_F(ArcheryScreens, AnEnemysPipsShowTheHitPointsItHasLeft) {
+    startMatch(1);
+    holdFire();
+    for (const char* path : kEnemyTemplates) {
+        SCOPED_TRACE(path);
+        enemy& en = *spawn(path, {30, 0, 0}).get<enemy>();
+        h.step();
+        HealthPips* pips = en.object().find("hp")->get<HealthPips>();
+        ASSERT_NE(pips, nullptr);
+        const int start = en.HP;
+        ASSERT_EQ(pips->full.size(), size_t(start)) << "one pip per hit point";
+        auto lit = [&] {
+            int n = 0;
+            for (auto& p : pips->full) n += p->activeInHierarchy() ? 1 : 0;
+            return n;
+        };
+        auto spent = [&] {
+            int n = 0;
+            for (auto& p : pips->spent) n += p->activeInHierarchy() ? 1 : 0;
+            return n;
+        };
+        EXPECT_EQ(lit(), start);
+        EXPECT_EQ(spent(), 0);
+        for (int hits = 1; hits < start; ++hits) {
+            en.hit();
+            h.step();
+            EXPECT_EQ(lit(), start - hits);
+            EXPECT_EQ(spent(), hits);
+        }
+        en.hit();  // the last one: dead, the row goes
+        h.step();
+        EXPECT_EQ(lit(), 0);
+        EXPECT_EQ(spent(), 0);
+    }
+}
+
+TEST_F(ArcheryScreens, BothScenesPlayTheDuelsMusicLoopAndEveryButtonClicks) {
+    auto playing = [&](const char* clip) {
+        for (const VoiceInfo& v : AudioSystem::of(e).voices())
+            if (v.clip && v.clip->name == clip) return v.loop ? 2 : 1;
+        return 0;
+    };
+    for (const char* scene : {"main", "gameMission"}) {
+        SCOPED_TRACE(scene);
+        ASSERT_TRUE(e.loadSceneNow(scene));
+        h.step(5);  // (the click of the button that loaded the scene rings out)
+        EXPECT_EQ(playing("sounds/duel_music"), 2) << "no music loop";
+        EXPECT_EQ(playing("sounds/click"), 0);
+        const char* button = std::string_view(scene) == "main" ? "btnGuide" : "btnPause";
+        const std::optional<vec2> at = UISystem::of(e).locateButton(button);
+        ASSERT_TRUE(at.has_value());
+        h.press(*at);
+        h.step();
+        h.release(*at);
+        h.step();
+        EXPECT_EQ(playing("sounds/click"), 1) << button << " made no click";
+    }
+}
+
+TEST_F(ArcheryScreens, NothingThatTakesATapLiesUnderTheBanner) {
+    AdOverlay ads(
+        e, [] {}, [] {});
+    for (vec2 screen : {vec2{1080, 1920}, vec2{1080, 2520}, vec2{412, 915}, vec2{1280, 720}}) {
+        SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+        e.setScreenSize(screen);
+        for (const char* scene : {"main", "gameMission"}) {
+            SCOPED_TRACE(scene);
+            ASSERT_TRUE(e.loadSceneNow(scene));
+            h.step();
+            ads.setBanner(true, "unit", AdPosition::Bottom);
+            // Every panel that can open, one at a time.
+            std::vector<SceneObject*> panels = {nullptr};
+            for (const char* p : {"levelSelectUI", "pausePanel", "reliveUI", "gameOverUI"})
+                e.forEachObject([&](SceneObject& o) {
+                    if (o.name == p) panels.push_back(&o);
+                });
+            for (SceneObject* panel : panels) {
+                if (panel) panel->setActive(true);
+                UISystem::of(e).updateLayout();
+                const ScreenRect banner = rectOf(*e.findByName("BannerAd"));
+                e.forEachObject([&](SceneObject& o) {
+                    Button* b = o.get<Button>();
+                    if (!b || !o.activeInHierarchy() || o.name == "BannerAd") return;
+                    const ScreenRect r = rectOf(o);
+                    EXPECT_TRUE(r.intersect(banner).empty())
+                        << o.name << " lies under the banner"
+                        << (panel ? " with " + panel->name + " open" : std::string());
+                });
+                if (panel) panel->setActive(false);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sk::test

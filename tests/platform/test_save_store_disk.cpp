@@ -1,0 +1,384 @@
+// Tests of the save store against the disk it lives on: a disk that fills up and frees again,
+// a disk full from the start, a save file that cannot be written, one file reached by several
+// names, an empty file.
+
+// ---- Includes -------------------------------------------------------------------------------
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "store_test_support.h"
+
+namespace sk {
+namespace {
+
+using namespace store_test;
+
+// ---- Types ----------------------------------------------------------------------------------
+
+// A small file system of the test's own: a tmpfs of `kb` KB mounted on a fresh folder, which
+// fill() fills up to the last byte and unfill() frees again. Mounting needs root (or the right
+// to mount); without it available() is false and why() says so.
+class SmallDisk {
+  public:
+    explicit SmallDisk(int kb) {
+        char name[] = "/tmp/sk-small-disk-XXXXXX";
+        if (!mkdtemp(name)) {
+            why_ = std::string("no temporary folder: ") + std::strerror(errno);
+            return;
+        }
+        dir_ = name;
+        const std::string options = "size=" + std::to_string(kb) + "k,mode=0777";
+        if (::mount("tmpfs", dir_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+            why_ = "cannot mount a small tmpfs on " + dir_ + " (" + std::strerror(errno) +
+                   "; the disk-full tests need root)";
+            return;
+        }
+        mounted_ = true;
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+        if (!dir_.empty()) ::rmdir(dir_.c_str());
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool available() const { return mounted_; }
+    const std::string& why() const { return why_; }
+    const std::string& dir() const { return dir_; }
+
+    // Writes a filler file until the disk refuses another byte.
+    void fill() {
+        const int fd = ::open((dir_ + "/filler").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        const std::string chunk(4096, 'f');
+        for (size_t size = chunk.size(); size > 0; size /= 2)
+            while (::write(fd, chunk.data(), size) == ssize_t(size)) {
+            }
+        ::close(fd);
+    }
+    void unfill() { ::unlink((dir_ + "/filler").c_str()); }
+
+  private:
+    std::string dir_, why_;
+    bool mounted_ = false;
+};
+
+// ---- Internal helpers -----------------------------------------------------------------------
+
+// A store holding some progress, closed (so all of it is in the database file).
+void makeStoreWithProgress(const std::string& path) {
+    Log quiet;
+    quiet.setEcho(false);
+    SaveStore store(path, quiet);
+    ASSERT_TRUE(store.persistent()) << store.problem();
+    store.setInt("coinsAmount", 1250);
+    store.setInt("totalTiles", 77);
+    store.setString("LastRewarded", "638000000000000000");
+}
+
+// The lines of `text` that start with `prefix`.
+int linesStartingWith(const std::string& text, const std::string& prefix) {
+    int n = 0;
+    for (size_t at = 0; at < text.size();) {
+        n += text.compare(at, prefix.size(), prefix) == 0;
+        const size_t nl = text.find('\n', at);
+        at = nl == std::string::npos ? text.size() : nl + 1;
+    }
+    return n;
+}
+
+int infoWith(const Log& log, std::string_view part) {
+    int n = 0;
+    for (const LogEntry& e : log.entries())
+        n += e.level == LogLevel::Info && e.text.find(part) != std::string::npos;
+    return n;
+}
+
+// Runs `body` in a child process as the unprivileged user "nobody" (when the test runs as
+// root: root may write any file, so a read-only file is only read-only to someone else) and
+// returns what the child wrote to its pipe.
+std::string runAsNobody(const std::function<std::string()>& body) {
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        std::string out;
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            out = "cannot become nobody";
+        else
+            out = body();
+        if (write(fds[1], out.data(), out.size()) < 0) _exit(3);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string out;
+    char chunk[4096];
+    ssize_t n;
+    while ((n = read(fds[0], chunk, sizeof chunk)) > 0) out.append(chunk, size_t(n));
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    return out;
+}
+
+class SaveStoreDiskTest : public SaveStoreTest {};
+
+// ---- A disk that fills up -------------------------------------------------------------------
+
+// Writes that fail while the disk is full reach the file with the first write that succeeds
+// afterwards, and the log says so only then; the keys need not be written again.
+TEST_F(SaveStoreDiskTest, WritesRefusedByAFullDiskReachTheFileWithTheNextWrite) {
+    SmallDisk disk(512);
+    if (!disk.available()) GTEST_SKIP() << disk.why();
+    const std::string file = disk.dir() + "/save.db";
+    SaveStore store(file, log);
+    ASSERT_TRUE(store.persistent()) << store.problem();
+    store.setInt("level", 1);
+
+    disk.fill();
+    for (int n = 1; n <= 23; ++n) store.setInt("levelComplete" + std::to_string(n), 1);
+    store.setString("LastRewarded", std::string(3000, '7'));
+    ASSERT_EQ(errorsWith("a write failed"), 1) << "the full disk refused no write";
+    EXPECT_EQ(rowInFile(file, "levelComplete2"), std::nullopt);
+    EXPECT_EQ(store.getInt("levelComplete2"), 1);  // the game goes on from memory
+
+    // Still full: a further write fails too, and nothing claims the file is reached.
+    store.setInt("level", 24);
+    EXPECT_EQ(infoWith(log, "writes reach the file again"), 0);
+
+    disk.unfill();
+    store.setInt("coinsAmount", 5);
+    EXPECT_EQ(infoWith(log, "writes reach the file again"), 1);
+    for (int n = 1; n <= 23; ++n)
+        EXPECT_EQ(rowInFile(file, "levelComplete" + std::to_string(n)), (Row{"integer", "1"}))
+            << "levelComplete" << n;
+    EXPECT_EQ(rowInFile(file, "level"), (Row{"integer", "24"}));
+    EXPECT_EQ(rowInFile(file, "LastRewarded"), (Row{"text", std::string(3000, '7')}));
+    EXPECT_EQ(rowInFile(file, "coinsAmount"), (Row{"integer", "5"}));
+}
+
+// Closing the store writes what a full disk refused, once there is room again; an erase that
+// failed is carried out too, before the writes that followed it.
+TEST_F(SaveStoreDiskTest, ClosingWritesWhatAFullDiskRefusedAndAnEraseIsNotLost) {
+    SmallDisk disk(512);
+    if (!disk.available()) GTEST_SKIP() << disk.why();
+    const std::string file = disk.dir() + "/save.db";
+    {
+        SaveStore store(file, log);
+        ASSERT_TRUE(store.persistent()) << store.problem();
+        store.setInt("old", 1);
+        disk.fill();
+        store.setString("big", std::string(8000, 'b'));  // cannot fit
+        store.deleteAll();
+        store.setInt("200Score", 1);
+        store.setInt("hat_status", 1);
+        ASSERT_GE(errorsWith("a write failed"), 1) << "the full disk refused no write";
+        disk.unfill();
+    }
+    EXPECT_EQ(rowInFile(file, "old"), std::nullopt);
+    EXPECT_EQ(rowInFile(file, "big"), std::nullopt);
+    EXPECT_EQ(rowInFile(file, "200Score"), (Row{"integer", "1"}));
+    EXPECT_EQ(rowInFile(file, "hat_status"), (Row{"integer", "1"}));
+    EXPECT_EQ(rowsInFile(file), 2);
+}
+
+// A disk full from the start: the store cannot be written, but the player sees what the file
+// holds, is told that this session is not saved, and the file is left as it was.
+TEST_F(SaveStoreDiskTest, AFullDiskAtStartShowsTheSavedProgressAndLeavesTheFileAlone) {
+    SmallDisk disk(512);
+    if (!disk.available()) GTEST_SKIP() << disk.why();
+    const std::string file = disk.dir() + "/save.db";
+    makeStoreWithProgress(file);
+    disk.fill();
+    const std::string before = readFile(file);
+    {
+        SaveStore store(file, log);
+        EXPECT_FALSE(store.persistent());
+        EXPECT_NE(store.problem().find("full"), std::string::npos) << store.problem();
+        EXPECT_EQ(errorsWith("progress of this session will not be saved (free some storage"), 1);
+        EXPECT_EQ(store.getInt("coinsAmount"), 1250);
+        EXPECT_EQ(store.getInt("totalTiles"), 77);
+        EXPECT_EQ(store.getString("LastRewarded"), "638000000000000000");
+        store.setInt("coinsAmount", 1300);  // kept in memory
+        EXPECT_EQ(store.getInt("coinsAmount"), 1300);
+    }
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_EQ(filesStartingWith("save.db.corrupt"), std::set<std::string>{});
+
+    disk.unfill();
+    log.clear();
+    SaveStore store(file, log);
+    EXPECT_TRUE(store.persistent()) << store.problem();
+    EXPECT_EQ(store.getInt("coinsAmount"), 1250);
+}
+
+// ---- A file that cannot be written ----------------------------------------------------------
+
+// A save file without write permission, already in WAL mode (as every store leaves its file):
+// memory only from the start, with the saved progress shown and a hint naming the permissions.
+TEST_F(SaveStoreDiskTest, AReadOnlySaveFileIsReadAndNeverTakenForWritable) {
+    makeStoreWithProgress(path);
+    // The player's own folder and files (they belong to "nobody", who runs the game below); only
+    // the save file has lost its write permission.
+    for (const auto& entry : fs::directory_iterator(dir))
+        ASSERT_EQ(chown(entry.path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(dir.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    const std::string before = readFile(path);
+    const std::string facts = runAsNobody([&] {
+        Log childLog;
+        childLog.setEcho(false);
+        std::string out;
+        {
+            SaveStore store(path, childLog);
+            store.setInt("coinsAmount", 2000);
+            out += "persistent " + std::to_string(store.persistent()) + "\n";
+            out += "coins " + std::to_string(store.getInt("coinsAmount")) + "\n";
+            out += "best " + std::to_string(store.getInt("totalTiles")) + "\n";
+            out += "problem " + store.problem() + "\n";
+        }
+        for (const LogEntry& e : childLog.entries())
+            if (e.level == LogLevel::Error) out += "error " + e.text + "\n";
+        return out;
+    });
+    EXPECT_NE(facts.find("persistent 0\n"), std::string::npos) << facts;
+    EXPECT_NE(facts.find("coins 2000\n"), std::string::npos) << facts;  // memory only
+    EXPECT_NE(facts.find("best 77\n"), std::string::npos) << facts;     // read from the file
+    EXPECT_NE(facts.find("problem save store " + path + " is read-only"), std::string::npos)
+        << facts;
+    EXPECT_NE(facts.find("r--r--r--"), std::string::npos) << facts;
+    EXPECT_EQ(facts.find("free some storage space"), std::string::npos) << facts;
+    EXPECT_EQ(linesStartingWith(facts, "error "), 1) << facts;
+    EXPECT_EQ(readFile(path), before);
+}
+
+// ---- One file, several names ----------------------------------------------------------------
+
+// The single-writer lock belongs to the file, whatever name reaches it.
+TEST_F(SaveStoreDiskTest, AFileReachedByAnotherNameIsStillInUse) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string& dir, const std::string& file)> other;
+    };
+    const Case cases[] = {
+        {"a symbolic link",
+         [](const std::string& d, const std::string& f) {
+             fs::create_symlink(f, d + "/link.db");
+             return d + "/link.db";
+         }},
+        {"a hard link",
+         [](const std::string& d, const std::string& f) {
+             fs::create_hard_link(f, d + "/hard.db");
+             return d + "/hard.db";
+         }},
+        {"a linked folder",
+         [](const std::string& d, const std::string& f) {
+             fs::create_directory_symlink(d, d + "/folder");
+             return d + "/folder/" + fs::path(f).filename().string();
+         }},
+        {"a roundabout path",
+         [](const std::string& d, const std::string& f) {
+             fs::create_directory(d + "/sub");
+             return d + "/sub/../" + fs::path(f).filename().string();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir + "/" + std::to_string(&c - cases) + ".db";
+        SaveStore first(file, log);
+        ASSERT_TRUE(first.persistent()) << first.problem();
+        first.setInt("coinsAmount", 10);
+        const std::string other = c.other(dir, file);
+        {
+            SaveStore second(other, log);
+            EXPECT_FALSE(second.persistent());
+            EXPECT_NE(second.problem().find("already in use by another running game"),
+                      std::string::npos)
+                << second.problem();
+            second.setInt("coinsAmount", 99);
+        }
+        first.setInt("totalTiles", 3);
+        EXPECT_EQ(rowInFile(file, "coinsAmount"), (Row{"integer", "10"}));
+        EXPECT_EQ(rowInFile(file, "totalTiles"), (Row{"integer", "3"}));
+    }
+}
+
+// Games started at the same moment on one save, some through a symbolic link, while the file
+// is missing, holds a store, or is garbage that the first to lock it moves aside: exactly one
+// of them writes, every time.
+TEST_F(SaveStoreDiskTest, GamesStartedAtTheSameMomentLeaveExactlyOneWriter) {
+    constexpr int kGames = 8;
+    constexpr int kRounds = 6;
+    const std::string link = dir + "/link.db";
+    fs::create_symlink(path, link);
+    for (const char* start : {"missing", "store", "garbage"}) {
+        for (int round = 0; round < kRounds; ++round) {
+            SCOPED_TRACE(std::string(start) + " file, round " + std::to_string(round));
+            for (const auto& entry : fs::directory_iterator(dir))
+                if (entry.path() != link) fs::remove(entry.path());
+            if (std::string(start) == "store") makeStoreWithProgress(path);
+            if (std::string(start) == "garbage") writeFile(path, garbage(8192));
+
+            int gate[2], results[2];
+            ASSERT_EQ(pipe(gate), 0);
+            ASSERT_EQ(pipe(results), 0);
+            std::vector<pid_t> games;
+            for (int g = 0; g < kGames; ++g) {
+                const pid_t pid = fork();
+                ASSERT_GE(pid, 0);
+                if (pid == 0) {
+                    close(gate[1]);
+                    close(results[0]);
+                    char c;
+                    while (read(gate[0], &c, 1) > 0) {
+                    }  // the gate opens for all when the parent closes it
+                    Log quiet;
+                    quiet.setEcho(false);
+                    SaveStore store(g % 2 ? link : path, quiet);
+                    const char answer = store.persistent() ? 'w' : 'm';
+                    if (write(results[1], &answer, 1) != 1) _exit(3);
+                    for (;;) pause();  // holds the store until killed
+                }
+                games.push_back(pid);
+            }
+            close(gate[0]);
+            close(results[1]);
+            close(gate[1]);
+            std::string answers;
+            char c;
+            while (answers.size() < size_t(kGames) && read(results[0], &c, 1) == 1) answers += c;
+            close(results[0]);
+            for (const pid_t pid : games) killChild(pid);
+            EXPECT_EQ(answers.size(), size_t(kGames));
+            EXPECT_EQ(std::count(answers.begin(), answers.end(), 'w'), 1) << answers;
+        }
+    }
+}
+
+// ---- An empty file --------------------------------------------------------------------------
+
+// A game killed while creating its save leaves an empty file: that is an empty store, opened
+// as a fresh one without a word and without a moved-aside copy.
+TEST_F(SaveStoreDiskTest, AnEmptyFileIsAFreshStore) {
+    writeFile(path, "");
+    {
+        SaveStore store(path, log);
+        ASSERT_TRUE(store.persistent()) << store.problem();
+        EXPECT_EQ(errors(), 0);
+        EXPECT_FALSE(store.hasKey("coinsAmount"));
+        store.setInt("coinsAmount", 3);
+    }
+    EXPECT_EQ(filesStartingWith("save.db.corrupt"), std::set<std::string>{});
+    SaveStore store(path, log);
+    EXPECT_EQ(store.getInt("coinsAmount"), 3);
+    EXPECT_EQ(errors(), 0);
+}
+
+}  // namespace
+}  // namespace sk

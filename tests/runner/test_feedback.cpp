@@ -1,0 +1,202 @@
+// The run's feedback in the real scene 0, played by the autoplay: the landing shadow, the score
+// pop, the bonus streak's call-out and pips, the new-best ribbon, and where the camera puts the
+// runner on screen.
+
+#include "common/keys.h"
+#include "content/runner/LandingShadow.h"
+#include "content/runner/StreakDisplay.h"
+#include "content/runner/runner_content.h"
+#include "runner/play/RunnerAutoplay.h"
+#include "tests/runner/runner_fixture.h"
+
+namespace sk {
+namespace {
+
+// The platform copy whose centre lies at z, or nullptr.
+SceneObject* platformAt(float z) {
+    SceneObject& track = *BallBehavior::BB->environment;
+    for (size_t i = 0; i < track.childCount(); ++i)
+        if (std::fabs(track.child(i)->position().z - z) < 0.5f) return track.child(i);
+    return nullptr;
+}
+
+struct PlayedScene : test::RunnerScene {
+    explicit PlayedScene(uint64_t seed = 3) : test::RunnerScene(60, seed) {
+        bot = &addRunnerAutoplay(engine(), 0, seed);
+        EXPECT_TRUE(
+            h.runUntil([] { return DragMove::instance && DragMove::instance->hasGameStarted; }, 5));
+    }
+    // Runs until the runner is rising towards its next landing.
+    void untilRising() {
+        const int tiles = runner().tilesCount;
+        ASSERT_TRUE(h.runUntil([&] { return runner().tilesCount > tiles; }, 5));
+        ASSERT_TRUE(h.runUntil([&] { return runner().currentstate == ballState::up; }, 2));
+        h.step(2);
+    }
+    LandingShadow& shadow() { return *engine().findByName("LandingShadow")->get<LandingShadow>(); }
+    RunnerAutoplay* bot = nullptr;
+};
+
+// What a landing at a point of the next platform meets: its centre zone, the rest of it, the
+// band where a fall marker beside it is also met, or nothing.
+TEST(LandingShadow, JudgesTheSpotByThePlatformsMarkers) {
+    PlayedScene s;
+    s.untilRising();
+    const float landingZ = s.runner().groundPos.z;
+    SceneObject* next = platformAt(landingZ);
+    ASSERT_NE(next, nullptr);
+    const float x = next->position().x, z = landingZ - 0.27f, half = 0.15f;
+    struct Case {
+        float dx, dz;
+        LandingSpot spot;
+    };
+    const Case cases[] = {
+        {0, 0, LandingSpot::Zone},         {0.30f, 0, LandingSpot::Zone},
+        {0.40f, 0, LandingSpot::Platform}, {-1.0f, 0, LandingSpot::Platform},
+        {1.2f, 0, LandingSpot::Platform},  {1.4f, 0, LandingSpot::Water},
+        {2.5f, 0, LandingSpot::Water},     {0, 2.0f, LandingSpot::Water},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LandingShadow::judge(x + c.dx, z + c.dz, half), c.spot) << c.dx << " " << c.dz;
+}
+
+// While the runner rises the shadow lies at the landing point below, on the next platform; it
+// is the zone's colour for a centred landing, the water's for one steered past the edge; it
+// hides once the run is over.
+TEST(LandingShadow, FollowsTheLandingPointAndHidesAtTheEnd) {
+    PlayedScene s;
+    s.untilRising();
+    LandingShadow& sh = s.shadow();
+    const SceneObject& disc = sh.object();
+    EXPECT_NEAR(disc.position().z, s.runner().groundPos.z - sh.shortfall, 1e-3f);
+    EXPECT_NEAR(disc.position().x, s.runner().object().position().x, 1e-3f);
+    EXPECT_NEAR(disc.position().y, runner_content::kGroundY + sh.lift, 1e-3f);
+    EXPECT_LT(disc.localScale().x, 2 * sh.radius);  // smaller while the runner is up
+    s.h.step(20);                                   // the autoplay has it over the middle by now
+    EXPECT_EQ(sh.spot(), LandingSpot::Zone);
+    EXPECT_EQ(sh.disc->material, sh.onZone);
+    s.bot->missEvery = 1;
+    s.untilRising();
+    ASSERT_TRUE(s.h.runUntil([&] { return sh.spot() == LandingSpot::Water; }, 1));
+    EXPECT_EQ(sh.disc->material, sh.overWater);
+    ASSERT_TRUE(s.h.runUntil([&] { return s.runner().isDead; }, 3));
+    s.h.step();
+    EXPECT_FALSE(sh.disc->enabled);
+}
+
+// The score pops at every tile and settles; the streak's call-out names the streak from the
+// second bonus landing on, the pips fill up to three, and an off-centre landing empties them.
+TEST(PlayFeedback, ScorePopsAndTheStreakIsShown) {
+    PlayedScene s;
+    Engine& e = s.engine();
+    SceneObject& score = s.runner().tiles->object();
+    StreakDisplay& streak = *e.findByName("Streak")->get<StreakDisplay>();
+    SceneObject& callout = *streak.callout;
+    auto pipsOn = [&] {
+        int n = 0;
+        for (auto& p : streak.pips) n += p->color == streak.pipOn;
+        return n;
+    };
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        const int tiles = s.runner().tilesCount;
+        ASSERT_TRUE(s.h.runUntil([&] { return s.runner().tilesCount > tiles; }, 5));
+        s.h.step();
+        EXPECT_GT(score.localScale().x, 1.1f);
+        EXPECT_TRUE(callout.activeSelf());
+        EXPECT_EQ(streak.calloutText->text, n == 1 ? "PERFECT" : "PERFECT x" + std::to_string(n));
+        EXPECT_EQ(pipsOn(), std::min(n, 3));
+        EXPECT_EQ(streak.streakText->text, n > 3 ? "x" + std::to_string(n) : "");
+        if (n == 4) s.bot->aimOffset = 0.8f;  // the next landing comes down off the middle
+        s.h.runSeconds(0.3);
+        EXPECT_FLOAT_EQ(score.localScale().x, 1.f);
+    }
+    const int tiles = s.runner().tilesCount;
+    ASSERT_TRUE(s.h.runUntil([&] { return s.runner().tilesCount > tiles; }, 5));
+    s.h.step();
+    EXPECT_EQ(s.runner().bonusCounter, 0);
+    EXPECT_EQ(pipsOn(), 0);
+    EXPECT_EQ(streak.streakText->text, "");
+    EXPECT_GT(score.localScale().x, 1.1f);  // a tile all the same
+    // No bonus since the fourth: the call-out has gone.
+    EXPECT_FALSE(callout.activeSelf());
+}
+
+// The game-over card shows the ribbon for a run that beat the best the scene started with, and
+// not for one that only equalled it.
+TEST(PlayFeedback, NewBestRibbonOnlyForABetterRun) {
+    test::RunnerScene s(60, 3);
+    RunnerAutoplay& bot = addRunnerAutoplay(s.engine(), 0, 3);
+    auto playTo = [&](int tiles) {
+        EXPECT_TRUE(s.h.runUntil(
+            [&] { return BallBehavior::BB && BallBehavior::BB->tilesCount >= tiles; }, 60));
+        bot.missEvery = 1;
+        EXPECT_TRUE(s.h.runUntil([&] { return BallBehavior::BB->isDead; }, 5));
+        s.h.step(3);
+        SceneObject* ribbon = s.engine().findByName("NewBest");
+        const bool shown = ribbon && ribbon->activeInHierarchy();
+        const int score = s.runner().tilesCount;
+        bot.missEvery = 0;
+        EXPECT_TRUE(s.h.runUntil([&] { return bot.runs == 2 || bot.runs == 3; }, 5));
+        return std::pair{score, shown};
+    };
+    const auto [first, firstShown] = playTo(4);
+    EXPECT_TRUE(firstShown) << first;
+    EXPECT_EQ(s.store().getInt(keys::totalTiles), first);
+    ASSERT_TRUE(
+        s.h.runUntil([] { return DragMove::instance && DragMove::instance->hasGameStarted; }, 5));
+    const auto [second, secondShown] = playTo(first);
+    EXPECT_EQ(second, first);
+    EXPECT_FALSE(secondShown);
+}
+
+// Over a whole bounce, at the three window shapes, the runner stays in the lower middle of the
+// screen (between 45 % and 85 % of its height from the top) and the platform after the next
+// one shows above it; over twenty bounces through all five lanes it never leaves the screen's
+// sides, even on the narrow tall phone.
+TEST(Camera, PutsTheRunnerInTheLowerMiddleWithThePlatformsAhead) {
+    for (vec2 screen : {vec2(540, 960), vec2(540, 1170), vec2(1280, 720)}) {
+        SCOPED_TRACE(screen.y);
+        PlayedScene t;
+        t.untilRising();
+        const Camera& c = *Camera::main(t.engine());
+        auto chestOnScreen = [&] {
+            const vec3 chest = t.runner().object().position() + vec3(0, 0.6f, 0);
+            const vec3 p = c.worldToScreenPoint(chest, screen);
+            return vec2(p.x / screen.x, p.y / screen.y);
+        };
+        const int tiles = t.runner().tilesCount;
+        float top = 1, bottom = 0;
+        t.h.runUntil(
+            [&] {
+                top = std::min(top, chestOnScreen().y);
+                bottom = std::max(bottom, chestOnScreen().y);
+                return t.runner().tilesCount > tiles;
+            },
+            3);
+        EXPECT_GT(top, 0.45f);
+        EXPECT_LT(bottom, 0.85f);
+        SceneObject* ahead = platformAt(t.runner().groundPos.z + 12);
+        ASSERT_NE(ahead, nullptr);
+        const vec3 p = c.worldToScreenPoint(ahead->position(), screen);
+        EXPECT_GT(p.z, 0);
+        EXPECT_GT(p.y / screen.y, 0.2f);
+        EXPECT_LT(p.y / screen.y, top);
+
+        float left = 1, right = 0, widest = 0;
+        t.h.runUntil(
+            [&] {
+                left = std::min(left, chestOnScreen().x);
+                right = std::max(right, chestOnScreen().x);
+                widest = std::max(widest, std::fabs(t.runner().object().position().x));
+                return t.runner().tilesCount >= tiles + 20;
+            },
+            30);
+        EXPECT_GE(widest, 2.9f);  // an outer lane was among them
+        EXPECT_GT(left, 0.05f);
+        EXPECT_LT(right, 0.95f);
+    }
+}
+
+}  // namespace
+}  // namespace sk

@@ -1,0 +1,516 @@
+// The runner's screens as a player meets them, in the real scene 0 at three window shapes: the
+// chosen skin on the figure and in the shop, no run under the challenges panel, the shop's view
+// of the runner and the play view after it, nothing to tap under the ad banner, a start screen
+// that reads at a glance, and the state each screen shows.
+
+#include <cmath>
+#include <set>
+
+#include "common/keys.h"
+#include "content/runner/CoinCounterFx.h"
+#include "content/runner/SkinDisplay.h"
+#include "content/runner/runner_content.h"
+#include "runner/progress/ChallengePanel.h"
+#include "tests/runner/runner_fixture.h"
+#include "tests/services/services_fixture.h"
+
+namespace sk {
+namespace {
+
+// The three window shapes, in screen pixels: a phone, a tall phone, a landscape window.
+const vec2 kSizes[] = {{540, 960}, {540, 1170}, {1280, 720}};
+
+std::string sizeName(vec2 s) {
+    return std::to_string(int(s.x)) + "x" + std::to_string(int(s.y));
+}
+
+struct Screen : test::RunnerScene {
+    explicit Screen(vec2 size = {1080, 1920}) {
+        engine().setScreenSize(size);
+        h.step(2);
+    }
+    SceneObject& find(const char* name) {
+        SceneObject* o = engine().findByName(name);
+        EXPECT_NE(o, nullptr) << name;
+        return *o;
+    }
+    ScreenRect rectOf(SceneObject& o) {
+        UISystem::of(engine()).updateLayout();
+        return o.get<UIRect>()->screenRect();
+    }
+    bool reachable(const std::string& name) {
+        return engine().buttonLocator && engine().buttonLocator(engine(), name).has_value();
+    }
+    MenuScript& menu() { return *game().menu; }
+    SkinDisplay& skins() { return *find("GameManager").get<SkinDisplay>(); }
+    MeshRenderer& head() {
+        return *runnerObject().find("Figure/Tilt/Spin/Head")->get<MeshRenderer>();
+    }
+    // The screen box of the runner figure, from its feet to the top of a worn hat.
+    ScreenRect figureBox() {
+        Camera* cam = Camera::main(engine());
+        const vec2 screen = engine().screenSize();
+        const vec3 feet = runnerObject().position();
+        ScreenRect box{1e9f, 1e9f, 0, 0};
+        float x1 = -1e9f, y1 = -1e9f;
+        for (float dy : {0.f, 1.5f})  // the feet, the top of a hat
+            for (float dx : {-0.35f, 0.35f}) {
+                const vec3 p = cam->worldToScreenPoint(feet + vec3(dx, dy, 0), screen);
+                box.x = std::min(box.x, p.x), box.y = std::min(box.y, p.y);
+                x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+            }
+        box.w = x1 - box.x;
+        box.h = y1 - box.y;
+        return box;
+    }
+    // Visible buttons and images taking the pointer below `root`.
+    void collectButtons(SceneObject& o, std::vector<Button*>& out) {
+        if (!o.activeSelf()) return;
+        if (Button* b = o.get<Button>();
+            b && b->enabled && o.get<UIRect>() && o.get<UIRect>()->laidOut())
+            out.push_back(b);
+        for (size_t i = 0; i < o.childCount(); ++i) collectButtons(*o.child(i), out);
+    }
+};
+
+vec3 rgb(vec4 c) {
+    return {c.r, c.g, c.b};
+}
+float luminance(vec3 c) {
+    auto lin = [](float v) {
+        return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+float contrast(vec3 a, vec3 b) {
+    const float la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+// ---- Skins ----------------------------------------------------------------------------------
+
+TEST(RunnerSkins, AnUnlockedAndSelectedSkinDressesTheRunnerAndTheShopMarksItAfterARestart) {
+    Screen s;
+    s.store().setInt(keys::coinsAmount, 200);
+    const MaterialPtr start = s.head().material;
+    ASSERT_TRUE(start);
+    EXPECT_EQ(rgb(start->colour), rgb(runner_content::kSkinColours[0]));
+    s.tap("ShopButton");
+    s.h.runSeconds(0.7);
+    s.tap("LockPanel2");
+    ASSERT_EQ(s.store().getInt(keys::lockPanel(2), 0), 1);
+    s.tap("Skin2");
+    ASSERT_EQ(s.store().getInt(keys::lastSelectedCharacter, 0), 2);
+    auto marked = [&] {
+        std::vector<int> on;
+        for (int i = 0; i < 9; ++i)
+            if (s.menu()
+                    .shopPanel->find("Card/Skin" + std::to_string(i) + "/Selected")
+                    ->activeSelf())
+                on.push_back(i);
+        return on;
+    };
+    s.h.step(2);
+    // In the shop's preview at the next physics step, and marked there alone.
+    EXPECT_EQ(rgb(s.head().material->colour), rgb(runner_content::kSkinColours[2]));
+    EXPECT_NE(rgb(s.head().material->colour), rgb(start->colour));
+    EXPECT_EQ(marked(), std::vector<int>{2});
+
+    // After a restart: on the start screen from the first frame, marked in the shop, and in play.
+    s.engine().scenes.load(0);
+    s.h.step(2);
+    EXPECT_EQ(rgb(s.head().material->colour), rgb(runner_content::kSkinColours[2]));
+    EXPECT_EQ(marked(), std::vector<int>{2});
+    s.start();
+    s.h.runSeconds(1);
+    EXPECT_EQ(rgb(s.head().material->colour), rgb(runner_content::kSkinColours[2]));
+    // The red body changes the body, the skin stays on the head.
+    s.runner().ONClick_RedStickman();
+    s.h.step(2);
+    EXPECT_EQ(rgb(s.head().material->colour), rgb(runner_content::kSkinColours[2]));
+
+    // The runner's own look (skin 0) has no lock: the player can always go back to it.
+    s.engine().scenes.load(0);
+    s.h.step(2);
+    s.tap("ShopButton");
+    s.h.runSeconds(0.7);
+    s.tap("Skin0");
+    s.h.step(2);
+    EXPECT_EQ(s.store().getInt(keys::lastSelectedCharacter, -1), 0);
+    EXPECT_EQ(rgb(s.head().material->colour), rgb(runner_content::kSkinColours[0]));
+    EXPECT_EQ(marked(), std::vector<int>{0});
+}
+
+TEST(RunnerSkins, AStoredIndexThatIsNoSkinShowsSkinZeroWithOneErrorLine) {
+    for (const int bad : {42, -1, 9}) {
+        SCOPED_TRACE(bad);
+        Screen s;
+        s.store().setInt(keys::lastSelectedCharacter, bad);
+        s.h.runSeconds(0.5);
+        EXPECT_EQ(s.skins().shown(), 0);
+        EXPECT_EQ(rgb(s.head().material->colour), rgb(runner_content::kSkinColours[0]));
+        const std::string line = "lastSelectedCharacter holds " + std::to_string(bad) + ",";
+        size_t errors = 0;
+        for (const LogEntry& e : s.engine().log.entries())
+            errors += e.level == LogLevel::Error && e.text.find(line) != std::string::npos;
+        EXPECT_EQ(errors, 1u);
+        EXPECT_EQ(s.store().getInt(keys::lastSelectedCharacter, 0), bad)
+            << "the stored value is left alone";
+    }
+}
+
+// ---- No run under a panel ------------------------------------------------------------------
+
+TEST(RunnerChallengesPanel, NoRunPlaysUnderIt) {
+    {  // PLAY takes the challenges button away for the countdown.
+        Screen s;
+        s.tap("ChallengesButton");
+        ASSERT_TRUE(s.game().challengePanel->activeSelf());
+        s.tap("ChallengesClose");
+        ASSERT_FALSE(s.game().challengePanel->activeSelf());
+        s.tap("StartButton");
+        EXPECT_FALSE(s.reachable("ChallengesButton"));
+        s.h.runSeconds(3.1);
+        EXPECT_FALSE(s.game().challengePanel->activeSelf());
+        EXPECT_TRUE(s.reachable("Claim_WatchVideo") == false);
+    }
+    {  // Opened some other way during the countdown, it is closed when the run starts.
+        Screen s;
+        s.tap("StartButton");
+        s.game().challengeToggleButton();
+        ASSERT_TRUE(s.game().challengePanel->activeSelf());
+        s.h.runSeconds(3.1);
+        EXPECT_TRUE(s.menu().gameplayPanel->activeSelf());
+        EXPECT_FALSE(s.game().challengePanel->activeSelf());
+        // And it cannot come back over the run or over the game-over card.
+        s.game().challengeToggleButton();
+        s.h.step(1);
+        EXPECT_FALSE(s.game().challengePanel->activeSelf());
+        s.runner().isDead = true;
+        s.h.step(2);
+        EXPECT_TRUE(s.reachable(runner_content::kRestartButton));
+    }
+}
+
+// ---- The shop's view ------------------------------------------------------------------------
+
+TEST(RunnerShopView, TheFigureStaysInViewWhileShoppingAndBackRestoresThePlayView) {
+    for (vec2 size : kSizes) {
+        SCOPED_TRACE(sizeName(size));
+        Screen s(size);
+        s.h.runSeconds(1);
+        SceneObject& cam = *s.menu().cameraGb;
+        const vec3 playPos = cam.position();
+        const quat playRot = cam.rotation();
+        s.tap("ShopButton");
+        s.h.runSeconds(1);
+        // The whole figure is on screen, and no part of the shop's card covers it.
+        const ScreenRect fig = s.figureBox();
+        EXPECT_GE(fig.x, 0);
+        EXPECT_GE(fig.y, 0);
+        EXPECT_LE(fig.x + fig.w, size.x);
+        EXPECT_LE(fig.y + fig.h, size.y);
+        EXPECT_GT(fig.h, size.y * 0.15f) << "big enough to see what it wears";
+        const ScreenRect card = s.rectOf(*s.find("ShopPanel").find("Card"));
+        EXPECT_TRUE(card.intersect(fig).empty())
+            << "card " << card.y << " figure bottom " << fig.y + fig.h;
+
+        s.tap("ShopBack");
+        s.h.runSeconds(3);
+        // The play view again: the same pitch, and the follower has brought the position back.
+        EXPECT_GT(std::abs(glm::dot(cam.rotation(), playRot)), 0.99999f);
+        EXPECT_LT(glm::distance(cam.position(), playPos), 0.05f);
+        s.start();
+        s.h.runSeconds(0.5);
+        EXPECT_GT(std::abs(glm::dot(cam.rotation(), playRot)), 0.99999f)
+            << "the run is played with it";
+    }
+}
+
+// ---- Nothing under the banner; cards inside the screen --------------------------------------
+
+TEST(RunnerScreensLayout, NoButtonOfAnyPanelMeetsTheBannerAndEveryCardFitsTheScreen) {
+    for (vec2 size : kSizes) {
+        SCOPED_TRACE(sizeName(size));
+        test::ServicesScene s;
+        s.engine().setScreenSize(size);
+        ASSERT_TRUE(s.runUntil([&] { return s.ads().bannerOnScreen(); }, 5));
+        s.h.step(2);
+        UISystem& ui = UISystem::of(s.engine());
+        SceneObject* bannerObject = s.engine().findByName("BannerAd");
+        ASSERT_NE(bannerObject, nullptr);
+        // Everything the store can make claimable, bought or available, so each state's
+        // controls are on screen somewhere.
+        SaveStore& store = s.store();
+        store.setInt(keys::coinsAmount, 5000);
+        for (int i = 4; i < 8; ++i) store.setInt(keys::propStatus[size_t(i)], 1);
+        auto check = [&](const char* what) {
+            ui.updateLayout();
+            const ScreenRect banner = bannerObject->get<UIRect>()->screenRect();
+            ASSERT_FALSE(banner.empty());
+            std::vector<Button*> buttons;
+            std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+                if (!o.activeSelf()) return;
+                if (Button* b = o.get<Button>(); b && o.get<UIRect>() && o.get<UIRect>()->laidOut())
+                    buttons.push_back(b);
+                for (size_t i = 0; i < o.childCount(); ++i) walk(*o.child(i));
+            };
+            walk(*s.engine().findByName("MenuCanvas"));
+            EXPECT_GE(buttons.size(), 1u) << what;
+            for (Button* b : buttons) {
+                const ScreenRect r = b->object().get<UIRect>()->screenRect();
+                EXPECT_TRUE(r.intersect(banner).empty()) << what << ": " << b->object().name;
+                EXPECT_GE(r.x, 0) << what << ": " << b->object().name;
+                EXPECT_GE(r.y, 0) << what << ": " << b->object().name;
+                EXPECT_LE(r.x + r.w, size.x + 0.5f) << what << ": " << b->object().name;
+                EXPECT_LE(r.y + r.h, size.y + 0.5f) << what << ": " << b->object().name;
+            }
+        };
+        check("start");
+        // The "signed in" toast covers no button and none of the start screen's texts.
+        ASSERT_TRUE(s.sim().toast().visible()) << "the sign-in toast shows in the first seconds";
+        {
+            ui.updateLayout();
+            const ScreenRect toast =
+                s.engine().findByName("ServiceToast")->find("Pill")->get<UIRect>()->screenRect();
+            std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+                if (!o.activeSelf()) return;
+                const bool shown = (o.get<Button>() || (o.get<Label>() && o.get<Label>()->enabled &&
+                                                        !o.get<Label>()->text.empty()));
+                if (shown && o.get<UIRect>() && o.get<UIRect>()->laidOut()) {
+                    EXPECT_TRUE(o.get<UIRect>()->screenRect().intersect(toast).empty())
+                        << "toast covers " << o.name;
+                }
+                for (size_t i = 0; i < o.childCount(); ++i) walk(*o.child(i));
+            };
+            walk(*s.engine().findByName("StartPanel"));
+        }
+        s.tap("SettingsButton");
+        check("settings");
+        s.tap("SettingsBack");
+        s.tap("ShopButton");
+        s.h.step(3);
+        check("shop");
+        // The shop card on a wide screen stands beside the runner: no wider than a third.
+        const ScreenRect shopCard =
+            s.engine().findByName("ShopPanel")->find("Card")->get<UIRect>()->screenRect();
+        if (size.x > size.y) {
+            EXPECT_LT(shopCard.w, size.x * 0.4f);
+        }
+        s.tap("ShopBack");
+        s.tap("ChallengesButton");
+        s.h.step(3);
+        check("challenges");
+        // Sixteen rows: on a wide screen two columns, so the card is wider than tall.
+        const ScreenRect chal =
+            s.engine().findByName("ChallengesPanel")->find("Card")->get<UIRect>()->screenRect();
+        EXPECT_LE(chal.y + chal.h, size.y);
+        EXPECT_GE(chal.y, 0);
+        if (size.x > size.y)
+            EXPECT_GT(chal.w, chal.h);
+        else
+            EXPECT_LT(chal.w, chal.h);
+        s.tap("ChallengesClose");
+        BallBehavior::BB->isDead = true;
+        s.h.step(2);
+        check("game over");
+    }
+}
+
+// ---- The start screen at a glance -----------------------------------------------------------
+
+TEST(RunnerStartScreen, ReadsAtAGlanceAndLeavesTheFigureFree) {
+    for (vec2 size : kSizes) {
+        SCOPED_TRACE(sizeName(size));
+        Screen s(size);
+        SceneObject& start = *s.menu().startPanel;
+        UISystem::of(s.engine()).updateLayout();
+        std::vector<Button*> buttons;
+        s.collectButtons(start, buttons);
+        ASSERT_GE(buttons.size(), 9u);
+        std::set<Sprite> icons;
+        std::set<std::string> captions;
+        const ScreenRect fig = s.figureBox();
+        for (Button* b : buttons) {
+            SceneObject& o = b->object();
+            const std::string name = o.name;
+            // Free of the figure.
+            EXPECT_TRUE(s.rectOf(o).intersect(fig).empty()) << name << " covers the runner";
+            if (name == runner_content::kStartButton) continue;
+            // Its own icon and caption, the icon at 3:1 or more against its disc.
+            SceneObject* icon = o.find("Icon");
+            ASSERT_NE(icon, nullptr) << name;
+            EXPECT_TRUE(icons.insert(icon->get<Image>()->sprite).second)
+                << name << " shares its icon";
+            SceneObject* disc = o.find("Disc");
+            const vec4 back = disc ? disc->get<Image>()->color : o.get<Image>()->color;
+            EXPECT_GE(contrast(rgb(icon->get<Image>()->color), rgb(back)), 3.f) << name;
+            Label* caption = nullptr;
+            if (SceneObject* c = o.find("Caption")) caption = c->get<Label>();
+            if (!caption)
+                if (SceneObject* c = o.find("Countdown")) caption = c->get<Label>();
+            ASSERT_NE(caption, nullptr) << name << " has no caption";
+            EXPECT_FALSE(caption->text.empty());
+            EXPECT_TRUE(captions.insert(caption->text).second) << name << " shares its caption";
+        }
+        // Every label drawn over the 3D scene has an outline at 4.5:1 or more against its text.
+        std::function<void(SceneObject&, bool)> labels = [&](SceneObject& o, bool onCard) {
+            if (!o.activeSelf()) return;
+            const Image* im = o.get<Image>();
+            const bool card =
+                onCard || (im && im->color.a > 0.9f && o.get<Button>() == nullptr && &o != &start);
+            if (Label* l = o.get<Label>();
+                l && l->enabled && !l->text.empty() && !card && !o.get<Button>() &&
+                !(o.parent() && o.parent()->get<Button>() && o.name == "Text")) {
+                EXPECT_GE(l->outlineColor.a, 0.85f) << o.name << " has no outline";
+                EXPECT_GE(l->outlineWidth, 2.f) << o.name;
+                EXPECT_GE(contrast(rgb(l->color), rgb(l->outlineColor)), 4.5f) << o.name;
+            }
+            for (size_t i = 0; i < o.childCount(); ++i) labels(*o.child(i), card);
+        };
+        labels(start, false);
+        // PLAY's white text at 4.5:1 on its colour.
+        Button& play = *s.find(runner_content::kStartButton).get<Button>();
+        EXPECT_GE(contrast(vec3(1), rgb(play.object().get<Image>()->color)), 4.5f);
+
+        // The countdown digit meets no other label, nor the figure.
+        s.tap("StartButton");
+        s.h.runSeconds(1.2);
+        Label& timer = *s.game().Timer;
+        ASSERT_TRUE(timer.object().activeInHierarchy());
+        auto glyphBox = [](const Label& l) {
+            ScreenRect b{1e9f, 1e9f, 0, 0};
+            float x1 = -1e9f, y1 = -1e9f;
+            for (const UIGlyph& g : l.glyphs()) {
+                if (g.quad.empty()) continue;
+                b.x = std::min(b.x, g.quad.x), b.y = std::min(b.y, g.quad.y);
+                x1 = std::max(x1, g.quad.x + g.quad.w), y1 = std::max(y1, g.quad.y + g.quad.h);
+            }
+            b.w = x1 - b.x, b.h = y1 - b.y;
+            return b;
+        };
+        UISystem::of(s.engine()).updateLayout();
+        const ScreenRect digit = glyphBox(timer);
+        ASSERT_FALSE(digit.empty());
+        EXPECT_TRUE(digit.intersect(s.figureBox()).empty());
+        std::function<void(SceneObject&)> others = [&](SceneObject& o) {
+            if (!o.activeSelf()) return;
+            if (Label* l = o.get<Label>(); l && l != &timer && l->enabled && !l->text.empty()) {
+                EXPECT_TRUE(glyphBox(*l).intersect(digit).empty())
+                    << o.name << " meets the countdown";
+            }
+            for (size_t i = 0; i < o.childCount(); ++i) others(*o.child(i));
+        };
+        others(s.find("MenuCanvas"));
+
+        // In the run, the score and the coins over the scene are outlined too.
+        s.h.runSeconds(2);
+        ASSERT_TRUE(s.menu().gameplayPanel->activeSelf());
+        labels(*s.menu().gameplayPanel, false);
+    }
+}
+
+// The day/night button's caption names the look a press gives, from the first frame on: a game
+// started on a stored night (the caption is made before the game manager reads the store) says
+// "Day", and every press turns it.
+TEST(RunnerDayNightButton, ItsCaptionNamesTheLookAPressGives) {
+    Screen s;
+    GameManager::isDayTime = keys::dayNightDefault;  // as a freshly started process has it
+    s.store().setInt(keys::dayNight, 0);
+    s.engine().scenes.load(0);
+    s.h.step(2);
+    ASSERT_EQ(GameManager::isDayTime, 0);
+    const Label& caption = *s.find("DayNightButton").find("Caption")->get<Label>();
+    EXPECT_EQ(caption.text, "Day");
+    s.tap("DayNightButton");
+    EXPECT_EQ(GameManager::isDayTime, 1);
+    EXPECT_EQ(caption.text, "Night");
+    s.tap("DayNightButton");
+    EXPECT_EQ(caption.text, "Day");
+}
+
+// ---- State shown ----------------------------------------------------------------------------
+
+TEST(RunnerShopState, WornPropsUnaffordablePricesAndSquarePadlocksShow) {
+    Screen s;
+    s.store().setInt(keys::coinsAmount, 450);
+    s.tap("ShopButton");
+    s.h.step(3);
+    auto priceColour = [&](const char* lock) { return s.find(lock).get<Image>()->color; };
+    // 450 coins reach the hat (100) and the gun (400), not the sword (500).
+    EXPECT_EQ(priceColour("hat_Lock"), priceColour("gun_Lock"));
+    EXPECT_NE(priceColour("hat_Lock"), priceColour("sword_Lock"));
+    s.tap("hat_Lock");
+    s.h.step(3);
+    EXPECT_NE(priceColour("gun_Lock"), priceColour("glasses_Lock"))
+        << "350 left: the gun is out of reach now";
+    Label& wear = *s.find("hat_btn").find("Text")->get<Label>();
+    EXPECT_EQ(wear.text, "WEAR");
+    const vec4 before = s.find("hat_btn").get<Image>()->color;
+    s.tap("hat_btn");
+    s.h.step(2);
+    EXPECT_EQ(wear.text, "WORN");
+    EXPECT_NE(s.find("hat_btn").get<Image>()->color, before);
+    s.tap("hat_btn");
+    s.h.step(2);
+    EXPECT_EQ(wear.text, "WEAR");
+    // Padlocks keep their aspect: drawn square whatever their rect.
+    for (const UIDrawItem& it : UISystem::of(s.engine()).drawList()) {
+        if (it.kind == UIDrawItem::Kind::Image && it.sprite == Sprite::Lock) {
+            EXPECT_NEAR(it.rect.w, it.rect.h, 0.5f) << it.source->object().name;
+        }
+    }
+}
+
+TEST(RunnerChallengeState, AClaimedChallengeShowsAsClaimedAndItsCoinsFlyToTheCounter) {
+    Screen s;
+    s.tap("ChallengesButton");
+    s.h.step(3);
+    SceneObject& row = s.find("Challenge_PlayFirstgame");
+    SceneObject& claimed = *row.find("Claimed");
+    EXPECT_FALSE(claimed.activeSelf());
+    EXPECT_FALSE(s.find("Challenge_ScoreTwoHundred").find("Claimed")->activeSelf())
+        << "locked is not claimed";
+    auto& fx = *s.menu().startPanel->find("Coins")->get<CoinCounterFx>();
+    EXPECT_EQ(fx.displayed(), 0);
+    s.tap("Claim_PlayFirstgame");
+    s.h.step(2);
+    EXPECT_TRUE(claimed.activeSelf());
+    EXPECT_FALSE(row.find("Claim_PlayFirstgame")->activeSelf());
+    // The counter (under the panel, on the start screen) counts up while coins fly to it.
+    s.tap("ChallengesClose");
+    bool flew = false, between = false;
+    s.h.afterEachFrame = [&] {
+        for (size_t i = 0; i < 6; ++i)
+            flew = flew || s.menu()
+                               .startPanel->find(("Coins/Icon/Flyer" + std::to_string(i)).c_str())
+                               ->activeSelf();
+        between = between || (fx.displayed() > 0 && fx.displayed() < 100);
+    };
+    s.h.runSeconds(1.5);
+    s.h.afterEachFrame = nullptr;
+    EXPECT_TRUE(flew);
+    EXPECT_TRUE(between);
+    EXPECT_EQ(fx.displayed(), 100);
+    EXPECT_EQ(s.find("StartPanel").find("Coins/Shown")->get<Label>()->text, "100");
+    // A purchase shows at once.
+    s.store().setInt(keys::coinsAmount, 40);
+    s.h.step(3);
+    EXPECT_EQ(fx.displayed(), 40);
+
+    // Coins paid while a counter was off screen show at once when it comes back: the shop's
+    // counter, seen once, then away while a bonus is paid.
+    s.tap("ShopButton");
+    s.h.runSeconds(0.5);
+    auto& shopFx = *s.menu().shopPanel->find("Coins")->get<CoinCounterFx>();
+    EXPECT_EQ(shopFx.displayed(), 40);
+    s.tap("ShopBack");
+    s.game().GIVE100COINS();
+    s.h.runSeconds(1);
+    s.tap("ShopButton");
+    EXPECT_EQ(shopFx.displayed(), 140);
+    EXPECT_FALSE(shopFx.busy());
+}
+
+}  // namespace
+}  // namespace sk

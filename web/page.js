@@ -1,0 +1,363 @@
+// The page around the game's module (skarvel.js): the flags from the query string, the save
+// folder on IndexedDB behind a Web Lock, visibility, sound after the first touch, the doors the
+// game's share, vibration and store page go through, and window.skarvel, the diagnostics a test
+// reads. The module's functions that call in here are in skarvel_library.js.
+(function () {
+  'use strict';
+
+  // ---- Constants and state ------------------------------------------------------------------
+
+  const SAVE_DIR = '/data/skarvel';  // $XDG_DATA_HOME/skarvel: the store's default folder
+  const LOCK_NAME = 'skarvel-save';
+  const SYNC_POLL_MS = 100;  // a write is copied to IndexedDB within this and one copy's time
+
+  const canvas = document.getElementById('canvas');
+  const loading = document.getElementById('loading');
+  const closedBox = document.getElementById('closed');
+  const note = document.getElementById('note');
+
+  const page = {
+    saveLock: -1,        // 1: this tab holds the lock and IndexedDB opened; 0: another tab has it
+    releaseLock: null,   // ends the Web Lock request (the lock goes with the tab otherwise)
+    syncing: null,       // the copy to IndexedDB under way (a promise)
+    again: false,        // a copy was asked for while one was under way
+    synced: new Map(),   // file name -> "mtime:size" as last copied
+    started: false,      // the frame loop was handed to the browser
+    ready: false,        // the module's runtime is up
+    hidden: document.visibilityState === 'hidden',
+    touched: false,      // a gesture came: sound may start
+    noteTimer: 0,
+  };
+
+  const skarvel = {
+    state: 'loading',
+    frames: 0,
+    firstFrameMs: null,
+    get audio() {
+      const ctx = audioContext();
+      if (!ctx) return 'none';
+      return ctx.state === 'running' ? 'running' : ctx.state === 'suspended' ? 'suspended' : 'none';
+    },
+    store: 'memory',
+    syncs: 0,
+    report: null,
+    rectOf: rectOf,
+    lastShare: null,
+    lastVibrate: null,
+    lastOpened: null,
+  };
+  window.skarvel = skarvel;
+
+  // ---- Helpers --------------------------------------------------------------------------------
+
+  function audioContext() {
+    const sdl = window.Module && Module.SDL2;
+    return sdl && sdl.audioContext ? sdl.audioContext : null;
+  }
+
+  // Suspends or resumes the sound. A context the game closes (its run ended) meanwhile rejects
+  // the request: nothing is left to do then.
+  function setSound(ctx, on) {
+    if (!ctx || ctx.state === 'closed') return;
+    (on ? ctx.resume() : ctx.suspend()).catch(() => {});
+  }
+
+  function fail(why) {
+    skarvel.state = 'error';
+    console.error('error: ' + why);
+    loading.textContent = 'Skarvel could not start: ' + why;
+    loading.hidden = false;
+  }
+
+  function showNote(text) {
+    note.textContent = text;
+    note.hidden = false;
+    clearTimeout(page.noteTimer);
+    page.noteTimer = setTimeout(() => { note.hidden = true; }, 3000);
+  }
+
+  // The flags of ?args=... (the same as on the desktop). --save is not used: the save lives in
+  // IndexedDB.
+  function flags() {
+    const text = new URLSearchParams(location.search).get('args') || '';
+    const words = text.split(/\s+/).filter((w) => w.length > 0);
+    const out = [];
+    for (let i = 0; i < words.length; i++) {
+      if (words[i] === '--save') {
+        console.error('skarvel: --save ' + (words[i + 1] || '') +
+                      ' is ignored in a browser: the save lives in IndexedDB');
+        i++;
+        continue;
+      }
+      out.push(words[i]);
+    }
+    return out;
+  }
+
+  // ---- The save: a Web Lock, IndexedDB, copies after writes -------------------------------
+
+  function takeSaveLock() {
+    if (!navigator.locks || !window.indexedDB) return Promise.resolve(-1);
+    return new Promise((resolve) => {
+      navigator.locks.request(LOCK_NAME, { ifAvailable: true }, (lock) => {
+        if (!lock) { resolve(0); return undefined; }
+        resolve(1);
+        return new Promise((release) => { page.releaseLock = release; });
+      }).catch(() => resolve(-1));
+    });
+  }
+
+  function releaseSaveLock() {
+    if (page.releaseLock) page.releaseLock();
+    page.releaseLock = null;
+  }
+
+  function fileStates() {
+    const states = new Map();
+    for (const name of Module.FS.readdir(SAVE_DIR)) {
+      if (name === '.' || name === '..') continue;
+      const st = Module.FS.stat(SAVE_DIR + '/' + name);
+      states.set(name, st.mtime.getTime() + ':' + st.size);
+    }
+    return states;
+  }
+
+  function changedSinceCopy() {
+    const now = fileStates();
+    if (now.size !== page.synced.size) return true;
+    for (const [name, state] of now) if (page.synced.get(name) !== state) return true;
+    return false;
+  }
+
+  // Copies the save folder to IndexedDB now (after the copy under way, if there is one).
+  function syncNow() {
+    if (skarvel.store !== 'indexeddb') return Promise.resolve();
+    if (page.syncing) { page.again = true; return page.syncing; }
+    const snapshot = fileStates();
+    page.syncing = new Promise((resolve) => {
+      Module.FS.syncfs(false, (err) => {
+        page.syncing = null;
+        if (err) {
+          console.error('error: the save could not be copied to IndexedDB (' + err + '); it is tried again');
+        } else {
+          skarvel.syncs++;
+          page.synced = snapshot;
+        }
+        if (page.again) { page.again = false; syncNow().then(resolve); } else resolve();
+      });
+    });
+    return page.syncing;
+  }
+
+  setInterval(() => {
+    if (skarvel.store === 'indexeddb' && page.ready && !page.syncing && changedSinceCopy()) syncNow();
+  }, SYNC_POLL_MS);
+
+  // Before main(): the store's folder, mounted on IndexedDB and read back when this tab saves.
+  function mountSave() {
+    const FS = Module.FS;
+    Module.ENV.XDG_DATA_HOME = '/data';
+    FS.mkdir('/data');
+    FS.mkdir(SAVE_DIR);
+    if (page.saveLock !== 1) return;
+    FS.mount(Module.IDBFS, {}, SAVE_DIR);
+    Module.addRunDependency('skarvel-save');
+    FS.syncfs(true, (err) => {
+      if (err) {
+        console.error('error: the save cannot be read from IndexedDB (' + err +
+                      '); progress of this session will not be saved');
+        try { FS.unmount(SAVE_DIR); } catch (e) { /* nothing mounted */ }
+        page.saveLock = -1;
+        releaseSaveLock();
+      } else {
+        skarvel.store = 'indexeddb';
+        page.synced = fileStates();
+      }
+      Module.removeRunDependency('skarvel-save');
+    });
+  }
+
+  // ---- Visibility and sound -----------------------------------------------------------------
+
+  function setHidden(hidden) {
+    page.hidden = hidden;
+    if (page.ready && skarvel.state === 'running') Module._skarvel_set_hidden(hidden ? 1 : 0);
+    const ctx = audioContext();
+    if (ctx) {
+      if (hidden) setSound(ctx, false);
+      else if (page.touched && skarvel.state === 'running') setSound(ctx, true);
+    }
+    if (hidden) syncNow();
+  }
+
+  document.addEventListener('visibilitychange', () => {
+    setHidden(document.visibilityState === 'hidden');
+  });
+  window.addEventListener('pagehide', () => { syncNow(); });
+
+  function startSound() {
+    page.touched = true;
+    const ctx = audioContext();
+    if (ctx && ctx.state === 'suspended' && !page.hidden && skarvel.state === 'running') setSound(ctx, true);
+  }
+  for (const type of ['pointerdown', 'touchstart', 'touchend', 'mousedown', 'keydown'])
+    window.addEventListener(type, startSound, { capture: true, passive: true });
+
+  // ---- The doors the game calls (skarvel_library.js) ----------------------------------------
+
+  function copyText(text) {
+    const legacy = () => {
+      const area = document.createElement('textarea');
+      area.value = text;
+      area.style.position = 'fixed';
+      area.style.opacity = '0';
+      document.body.appendChild(area);
+      area.select();
+      try { document.execCommand('copy'); } catch (e) { /* nothing more to try */ }
+      area.remove();
+    };
+    if (navigator.clipboard && navigator.clipboard.writeText)
+      navigator.clipboard.writeText(text).catch(legacy);
+    else
+      legacy();
+  }
+
+  const doors = {
+    started() {
+      page.started = true;
+      if (page.hidden) Module._skarvel_set_hidden(1);
+    },
+    frame(frames) {
+      skarvel.frames = frames;
+      if (frames === 1) {
+        skarvel.firstFrameMs = performance.now();
+        skarvel.state = 'running';
+        loading.hidden = true;
+      }
+      if ((frames & 15) === 0) {
+        if (page.touched) {
+          startSound();  // a context made after the touch
+        } else {
+          // Some browsers let a page play before any gesture: the game's sound still waits
+          // for the first touch, as on a phone.
+          const ctx = audioContext();
+          if (ctx && ctx.state === 'running') setSound(ctx, false);
+        }
+      }
+    },
+    closed(code) {
+      skarvel.state = 'closed';
+      canvas.hidden = true;
+      loading.hidden = true;
+      closedBox.hidden = false;
+      setSound(audioContext(), false);
+      if (code) console.error('error: the game ended with code ' + code);
+      syncNow().then(releaseSaveLock);
+    },
+    share(title, text) {
+      const data = { title: title, text: text };
+      if (navigator.share && (!navigator.canShare || navigator.canShare(data))) {
+        skarvel.lastShare = 'webshare';
+        navigator.share(data).catch((err) => {
+          if (err && err.name === 'AbortError') return;  // the user closed the sheet
+          copyText(text);
+          skarvel.lastShare = 'clipboard';
+          showNote('Copied to the clipboard');
+        });
+        return 2;
+      }
+      copyText(text);
+      skarvel.lastShare = 'clipboard';
+      showNote('Copied to the clipboard');
+      return 1;
+    },
+    vibrate(pattern) {
+      skarvel.lastVibrate = pattern.length === 1 ? pattern[0] : pattern;
+      if (!navigator.vibrate) return 0;
+      // Without a tap first the browser refuses (and says so in the console): not asked then.
+      if (!navigator.userActivation || navigator.userActivation.hasBeenActive)
+        navigator.vibrate(pattern.length === 1 ? pattern[0] : pattern);
+      return 1;
+    },
+    open(url) {
+      if (navigator.userActivation && !navigator.userActivation.isActive) {
+        console.log('info: ' + url + ' opens only from a tap');
+        return 0;
+      }
+      skarvel.lastOpened = url;
+      window.open(url, '_blank', 'noopener');
+      return 1;
+    },
+    saveLocked() {
+      return page.saveLock;
+    },
+  };
+
+  // The rectangle of a UI element in CSS pixels of the page, or null.
+  function rectOf(name) {
+    if (!page.ready || skarvel.state !== 'running') return null;
+    const bytes = Module.lengthBytesUTF8(String(name)) + 1;
+    const mem = Module._malloc(16 + bytes);
+    Module.stringToUTF8(String(name), mem + 16, bytes);
+    let rect = null;
+    if (Module._skarvel_rect_of(mem + 16, mem)) {
+      const box = canvas.getBoundingClientRect();
+      const scale = canvas.width / box.width;  // drawable pixels per CSS pixel
+      const v = [0, 1, 2, 3].map((i) => Module.getValue(mem + 4 * i, 'float') / scale);
+      rect = { x: box.left + v[0], y: box.top + v[1], w: v[2], h: v[3] };
+    }
+    Module._free(mem);
+    return rect;
+  }
+
+  document.getElementById('restart').addEventListener('click', () => { location.reload(); });
+
+  // ---- Start ----------------------------------------------------------------------------------
+
+  window.Module = {
+    canvas: canvas,
+    noInitialRun: true,
+    skarvelPage: doors,
+    print(line) {
+      console.log(line);
+      if (line.startsWith('{"scene"')) skarvel.report = line;
+    },
+    printErr(line) {
+      if (line.startsWith('error:') || line.startsWith('skarvel:')) console.error(line);
+      else console.log(line);
+    },
+    preRun: [mountSave],
+    onRuntimeInitialized() {
+      page.ready = true;
+      let code = 0;
+      try {
+        code = Module.callMain(flags());
+      } catch (e) {
+        if (e && e.name === 'ExitStatus') code = e.status;
+        else { fail(String(e && e.stack ? e.stack : e)); return; }
+      }
+      // No frame loop: the run is over already (--help, a refused flag, a headless run).
+      if (!page.started) {
+        if (code) fail('the game stopped with code ' + code + ' (see the line above)');
+        else doors.closed(0);
+      }
+    },
+    onAbort(what) { fail('the game stopped: ' + what); },
+  };
+
+  if (navigator.storage && navigator.storage.persist) {
+    navigator.storage.persist().then(
+      (granted) => console.log('info: persistent storage ' + (granted ? 'granted' : 'not granted')),
+      () => {});
+  }
+
+  takeSaveLock().then((held) => {
+    page.saveLock = held;
+    if (held === 0) console.log('info: another tab of the game holds the save; this one does not save');
+    else if (held < 0) console.log('info: this browser offers no IndexedDB or Web Locks; nothing is saved');
+    const script = document.createElement('script');
+    script.src = 'skarvel.js';
+    script.onerror = () => fail('skarvel.js could not be loaded');
+    document.body.appendChild(script);
+  });
+})();
