@@ -16,10 +16,10 @@ class Camera : public ComponentOf<Camera> {
 public:
     SK_COMPONENT(Camera)
     float fieldOfView = 60.f;  // vertical, degrees
-    // The narrowest horizontal field of view, in degrees (0: none). On a screen narrower than
-    // the vertical field of view and this allow together (a tall phone), the vertical field of
-    // view widens until this much shows across, so the scene's width stays in view from 9:16 to
-    // 9:21; on a wide screen the vertical field of view rules.
+    // The narrowest horizontal field of view, in degrees (0: none). On a screen too narrow to
+    // show this much across at fieldOfView (a tall phone), the vertical field of view widens
+    // until it does, so the scene's width stays in view from 9:16 to 9:21; on a wider screen
+    // fieldOfView rules.
     float minHorizontalFieldOfView = 0.f;
     float nearPlane = 0.3f;    // world units
     float farPlane = 1000.f;   // world units

@@ -39,6 +39,11 @@ void CoinCounterFx::frame() {
         pressAt_ = e.input.pointerPosition();
     }
     if (!amount || !shown) return;
+    // A counter that was off screen (its panel closed) shows the balance at once when it comes
+    // back, rather than celebrating coins paid while it was away.
+    const double now = e.time.realTime();
+    if (lastFrame_ >= 0 && now - lastFrame_ > 0.25) known_ = false;
+    lastFrame_ = now;
     int value = 0;
     const std::string& text = amount->text;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);

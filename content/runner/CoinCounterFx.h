@@ -44,6 +44,7 @@ class CoinCounterFx : public ComponentOf<CoinCounterFx> {
     bool flying_ = false;
     vec2 source_{0.f};       // screen pixels
     double pressTime_ = -1;  // real time of the last press
+    double lastFrame_ = -1;  // real time of the last frame it ran in
     vec2 pressAt_{0.f};
 };
 

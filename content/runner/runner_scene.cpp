@@ -53,10 +53,10 @@ namespace {
 
 // The camera sits high behind the runner and looks over it, so that the runner stands in the
 // lower middle of the screen with the next platforms ahead of it, up to the fog.
-constexpr vec3 kCameraOffset{0, 0, -6.5f};
-constexpr vec3 kStartOffset{0, 0, -11.2f};  // the start screen: the runner a little below the middle
-constexpr float kCameraHeight = 6.4f;
-constexpr float kCameraPitch = 20.f;
+constexpr vec3 kCameraOffset{0, 0, -9.f};
+constexpr vec3 kStartOffset{0, 0, -12.9f};  // the start screen: the runner a little below the middle
+constexpr float kCameraHeight = 7.8f;
+constexpr float kCameraPitch = 22.f;
 
 // The camera, its follower, and its animation to the shop view (the runner turned to face it).
 SceneObject& buildCamera(Engine& e, SceneObject& runner) {
@@ -73,7 +73,7 @@ SceneObject& buildCamera(Engine& e, SceneObject& runner) {
     follow.offset = kCameraOffset;
     follow.our_y = kCameraHeight;
     // The default rate hardly moves the camera; this one trails the runner closely.
-    follow.smoothSpeed = 8.f;
+    follow.smoothSpeed = 12.f;
     auto& framing = cam.add<RunFraming>();
     framing.follow = &follow;
     framing.startOffset = kStartOffset;

@@ -1,5 +1,13 @@
 // The runner game's screens: the palette, the panels the menu switches, and the builders of
 // each screen (one file each: runner_ui.cpp, runner_shop.cpp, runner_challenges.cpp).
+//
+// Every screen is laid out for the 1080×1920 reference and checked at an upright phone, a tall
+// one and a landscape window: nothing that takes a tap lies in the banner's band at the bottom
+// (kSafeBottom), cards switch to a wide layout on a wide screen (ScreenShape), and text over the
+// 3D scene carries an outline. Small components show what the store holds: the skin worn
+// (SkinDisplay), worn props and prices out of reach (ShopMarks), claimed challenges
+// (ClaimedMarks), coins reaching the counters (CoinCounterFx); RunGuard keeps the challenges
+// panel closed over a run.
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------

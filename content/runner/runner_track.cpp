@@ -148,7 +148,10 @@ TrackParts buildTrackTemplates(Engine& e) {
         meshObject(*burst, "Spark", Mesh::sphere(), glow({1, 0.85f, 0.3f, 1}),
                    {0.25f * std::cos(a), 0, 0.25f * std::sin(a)}, vec3(0.12f));
     }
-    burst->add<EffectBurst>();
+    // Quick, so that the camera coming up behind does not fly through it.
+    auto& sparks = burst->add<EffectBurst>();
+    sparks.lifetime = 0.3f;
+    sparks.growth = 1.8f;
     t.coinEffect = burst.get();
     e.resources.addTemplate("FX/coin", std::move(burst));
 

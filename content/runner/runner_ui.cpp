@@ -149,8 +149,7 @@ void gameplayPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
     // No background: the whole screen stays free for dragging.
     SceneObject& play = ui::group(canvas, "GameplayPanel");
     s.gameplay = &play;
-    w.runner->tiles = &ui::label(play, "Score", "0", anchored({0.5f, 1}, {0, -160}, {700, 220}),
-                                 {.fontSize = 180, .color = kWhite, .bold = true});
+    w.runner->tiles = &ui::label(play, "Score", "0", anchored({0.5f, 1}, {0, -160}, {700, 220}), onScene(180));
     w.game->GameplayCoins = &coinCounter(play, "Coins");
 }
 

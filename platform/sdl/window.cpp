@@ -217,9 +217,10 @@ double Window::presentOnTime(int targetFps) {
     const uint64_t due = im.nextPresent;
     const uint64_t from = now;
     if (now < due) {
-        // Sleep most of the wait, then yield the last millisecond or so away for accuracy.
+        // Sleep most of the wait, then yield the last few milliseconds away: on a busy machine
+        // a sleeping thread wakes late, and a present late by more than that is a long gap.
         const uint64_t ms = (due - now) * 1000 / freq;
-        if (ms > 1) SDL_Delay(Uint32(ms - 1));
+        if (ms > 3) SDL_Delay(Uint32(ms - 3));
         while ((now = SDL_GetPerformanceCounter()) < due) SDL_Delay(0);
     }
     SDL_GL_SwapWindow(im.window);

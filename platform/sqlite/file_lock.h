@@ -9,7 +9,7 @@
 // A process-wide list of the files this process holds is checked before the file is even
 // opened: closing any descriptor of a file drops every POSIX lock the process holds on it,
 // SQLite's included, so a second store of this process must not open and close a file the first
-// one is using. Main thread only, like the store.
+// one is using.
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
@@ -20,7 +20,7 @@
 namespace sk {
 
 class FileLock {
-public:
+  public:
     enum class Outcome {
         Locked,    // the file is ours until unlock()
         InUse,     // another store holds it, in this process or another
@@ -42,7 +42,7 @@ public:
     // The errno of the last ReadOnly or Failed outcome.
     int error() const { return error_; }
 
-private:
+  private:
     int fd_ = -1;
     dev_t device_ = 0;
     ino_t inode_ = 0;

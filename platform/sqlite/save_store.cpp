@@ -128,7 +128,7 @@ struct SaveStore::Impl {
     bool takeLock();
     bool moveAside(const std::string& reason);
     bool startDatabase();
-    void readWhatTheFileHolds();
+    bool readWhatTheFileHolds();
     bool useMemoryOnly(const std::string& reason, const std::string& fix);
     void closeDatabase();
     void write(std::string_view key, const Value& value);
@@ -491,9 +491,11 @@ void SaveStore::Impl::open() {
         if (!moveAside(r.reason) || !takeLock()) return;
         r = openDatabase(file, path, &db);
     }
-    if (r.kind == OpenKind::Unwritable || (readOnly && r.kind != OpenKind::Ok)) {
+    if (readOnly || r.kind == OpenKind::Unwritable) {
+        sqlite3_close(db);  // open only if SQLite found a way to write what this user cannot
+        db = nullptr;
         if (r.kind != OpenKind::Unwritable) r = readOnlyFile(file, path);
-        readWhatTheFileHolds();
+        if (!readWhatTheFileHolds()) r.reason += "; what it holds cannot be read either";
         useMemoryOnly(r.reason, r.fix);
         return;
     }
@@ -616,10 +618,9 @@ bool SaveStore::Impl::startDatabase() {
 
 // Loads what the file holds into memory without writing to it, for a store that cannot be
 // written: the player sees the progress saved before, and this session's stays in memory.
-void SaveStore::Impl::readWhatTheFileHolds() {
-    if (!readOnlyValues(file, values))
-        log.error("save store " + path + ": what the file holds cannot be read either; starting "
-                  "from an empty store");
+// False, with nothing loaded, when it cannot be read either.
+bool SaveStore::Impl::readWhatTheFileHolds() {
+    return readOnlyValues(file, values);
 }
 
 // Drops the file (closing it, releasing the lock) and keeps the store in memory. Returns false

@@ -1,5 +1,5 @@
 // The synthesised clips: deterministic, levelled, free of clicks, and each sounding like what it
-// is (a pitch that rises or falls where it should), with a music loop that joins without a seam.
+// is (a pitch that rises or falls where it should), with music loops that join without a seam.
 
 #include <gtest/gtest.h>
 
@@ -102,17 +102,27 @@ TEST(Synth, EachClipHasThePitchOfWhatItIs) {
 }
 
 TEST(Synth, MusicLoopsWithoutASeamOrAGap) {
-    ASSERT_TRUE(synth::loops("music"));
-    const std::vector<int16_t> m = synth::render("music");
-    EXPECT_EQ(m.size(), size_t(8 * kRate));  // four bars at 120 beats per minute
-    // The jump from the last sample back to the first is no bigger than the steps inside.
-    std::vector<int> steps;
-    for (size_t i = 1; i < m.size(); ++i) steps.push_back(std::abs(m[i] - m[i - 1]));
-    std::sort(steps.begin(), steps.end());
-    const int p99 = steps[steps.size() * 99 / 100];
-    EXPECT_LE(std::abs(m.front() - m.back()), p99);
-    for (size_t from = 0; from + kRate / 4 <= m.size(); from += kRate / 4)
-        EXPECT_GT(rms(m, from, kRate / 4), 0.03) << "a gap at " << double(from) / kRate << " s";
+    const struct {
+        const char* name;
+        double seconds;
+    } loops[] = {
+        {"music", 8},         // the runner's: four bars at 120 beats per minute
+        {"duel_music", 9.6},  // the archery duel's: four bars at 100
+    };
+    for (const auto& l : loops) {
+        SCOPED_TRACE(l.name);
+        ASSERT_TRUE(synth::loops(l.name));
+        const std::vector<int16_t> m = synth::render(l.name);
+        EXPECT_EQ(m.size(), size_t(std::lround(l.seconds * kRate)));
+        // The jump from the last sample back to the first is no bigger than the steps inside.
+        std::vector<int> steps;
+        for (size_t i = 1; i < m.size(); ++i) steps.push_back(std::abs(m[i] - m[i - 1]));
+        std::sort(steps.begin(), steps.end());
+        const int p99 = steps[steps.size() * 99 / 100];
+        EXPECT_LE(std::abs(m.front() - m.back()), p99);
+        for (size_t from = 0; from + kRate / 4 <= m.size(); from += kRate / 4)
+            EXPECT_GT(rms(m, from, kRate / 4), 0.03) << "a gap at " << double(from) / kRate << " s";
+    }
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 
-#include "runner/play/RunnerAutoplay.h"
 #include "common/keys.h"
 #include "content/scenes.h"
 #include "platform/camera.h"
@@ -14,6 +13,7 @@
 #include "platform/store.h"
 #include "platform/ui.h"
 #include "runner/play/BallBehavior.h"
+#include "runner/play/RunnerAutoplay.h"
 #include "runner/progress/DailyReward.h"
 #include "runner/progress/GameManager.h"
 #include "runner/progress/MenuScript.h"

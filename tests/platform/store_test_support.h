@@ -24,7 +24,6 @@ namespace sk::store_test {
 
 namespace fs = std::filesystem;
 
-
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -141,7 +140,7 @@ inline void killChild(pid_t pid) {
 
 // A temporary folder per test and a log that keeps quiet.
 class SaveStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char name[] = "/tmp/sk-store-XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);

@@ -25,7 +25,7 @@ using namespace store_test;
 // fill() fills up to the last byte and unfill() frees again. Mounting needs root (or the right
 // to mount); without it available() is false and why() says so.
 class SmallDisk {
-public:
+  public:
     explicit SmallDisk(int kb) {
         char name[] = "/tmp/sk-small-disk-XXXXXX";
         if (!mkdtemp(name)) {
@@ -64,7 +64,7 @@ public:
     }
     void unfill() { ::unlink((dir_ + "/filler").c_str()); }
 
-private:
+  private:
     std::string dir_, why_;
     bool mounted_ = false;
 };

@@ -114,13 +114,13 @@ TEST(Framing, BothArchersOfAMatchAndTheMenusFieldStayOnEveryScreenShape) {
             SceneObject* player = m.h.engine.findWithTag(tags::player);
             SceneObject* foe = m.h.engine.findWithTag(tags::enemy);
             ASSERT_TRUE(player && foe);
-            // Below the hearts, level and mission at the top; the archers 2.9 tall with bows.
-            m.expectOnScreen("the player's archer", player->position(), 2.9f, 1.f, 0.12f);
-            m.expectOnScreen("the enemy archer", foe->position(), 2.9f, 1.f, 0.12f);
+            // Below the hearts, level and mission at the top; the archers 3.2 tall with bows.
+            m.expectOnScreen("the player's archer", player->position(), 3.2f, 1.f, 0.12f);
+            m.expectOnScreen("the enemy archer", foe->position(), 3.2f, 1.f, 0.12f);
             // A phone's width is about the same whatever its shape, so in portrait the figure's
             // size against the width is what the player sees; in landscape, against the height.
             const vec2 feet = m.seen(player->position()) * s.screen;
-            const vec2 head = m.seen(player->position() + vec3(0, 2.9f, 0)) * s.screen;
+            const vec2 head = m.seen(player->position() + vec3(0, 3.2f, 0)) * s.screen;
             const float tall = feet.y - head.y;
             if (s.screen.y > s.screen.x)
                 EXPECT_GT(tall / s.screen.x, 0.17f) << "the archer does not read";
@@ -133,7 +133,7 @@ TEST(Framing, BothArchersOfAMatchAndTheMenusFieldStayOnEveryScreenShape) {
             m.h.step();
             SceneObject* archer = m.h.engine.findWithTag(tags::player);
             ASSERT_NE(archer, nullptr);
-            m.expectOnScreen("the menu's archer and its platform", archer->position(), 2.9f, 2.1f,
+            m.expectOnScreen("the menu's archer and its platform", archer->position(), 3.2f, 2.1f,
                              0.1f);
             const auto targets = m.h.engine.findAllWithTag(tags::objMain);
             ASSERT_FALSE(targets.empty());

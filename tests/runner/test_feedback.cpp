@@ -149,20 +149,24 @@ TEST(PlayFeedback, NewBestRibbonOnlyForABetterRun) {
 
 // Over a whole bounce, at the three window shapes, the runner stays in the lower middle of the
 // screen (between 45 % and 85 % of its height from the top) and the platform after the next
-// one shows above it.
+// one shows above it; over twenty bounces through all five lanes it never leaves the screen's
+// sides, even on the narrow tall phone.
 TEST(Camera, PutsTheRunnerInTheLowerMiddleWithThePlatformsAhead) {
     for (vec2 screen : {vec2(540, 960), vec2(540, 1170), vec2(1280, 720)}) {
         SCOPED_TRACE(screen.y);
         PlayedScene t;
         t.untilRising();
         const Camera& c = *Camera::main(t.engine());
+        auto chestOnScreen = [&] {
+            const vec3 chest = t.runner().object().position() + vec3(0, 0.6f, 0);
+            const vec3 p = c.worldToScreenPoint(chest, screen);
+            return vec2(p.x / screen.x, p.y / screen.y);
+        };
         const int tiles = t.runner().tilesCount;
         float top = 1, bottom = 0;
         t.h.runUntil([&] {
-            const vec3 chest = t.runner().object().position() + vec3(0, 0.6f, 0);
-            const float y = c.worldToScreenPoint(chest, screen).y / screen.y;
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
+            top = std::min(top, chestOnScreen().y);
+            bottom = std::max(bottom, chestOnScreen().y);
             return t.runner().tilesCount > tiles;
         }, 3);
         EXPECT_GT(top, 0.45f);
@@ -173,6 +177,17 @@ TEST(Camera, PutsTheRunnerInTheLowerMiddleWithThePlatformsAhead) {
         EXPECT_GT(p.z, 0);
         EXPECT_GT(p.y / screen.y, 0.2f);
         EXPECT_LT(p.y / screen.y, top);
+
+        float left = 1, right = 0, widest = 0;
+        t.h.runUntil([&] {
+            left = std::min(left, chestOnScreen().x);
+            right = std::max(right, chestOnScreen().x);
+            widest = std::max(widest, std::fabs(t.runner().object().position().x));
+            return t.runner().tilesCount >= tiles + 20;
+        }, 30);
+        EXPECT_GE(widest, 2.9f);  // an outer lane was among them
+        EXPECT_GT(left, 0.05f);
+        EXPECT_LT(right, 0.95f);
     }
 }
 

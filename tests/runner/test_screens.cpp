@@ -46,14 +46,14 @@ struct Screen : test::RunnerScene {
     MeshRenderer& head() {
         return *runnerObject().find("Figure/Tilt/Spin/Head")->get<MeshRenderer>();
     }
-    // The screen box of the runner figure, from its feet to the top of its head.
+    // The screen box of the runner figure, from its feet to the top of a worn hat.
     ScreenRect figureBox() {
         Camera* cam = Camera::main(engine());
         const vec2 screen = engine().screenSize();
         const vec3 feet = runnerObject().position();
         ScreenRect box{1e9f, 1e9f, 0, 0};
         float x1 = -1e9f, y1 = -1e9f;
-        for (float dy : {0.f, 1.35f})
+        for (float dy : {0.f, 1.5f})  // the feet, the top of a hat
             for (float dx : {-0.35f, 0.35f}) {
                 const vec3 p = cam->worldToScreenPoint(feet + vec3(dx, dy, 0), screen);
                 box.x = std::min(box.x, p.x), box.y = std::min(box.y, p.y);
@@ -395,6 +395,11 @@ TEST(RunnerStartScreen, ReadsAtAGlanceAndLeavesTheFigureFree) {
             for (size_t i = 0; i < o.childCount(); ++i) others(*o.child(i));
         };
         others(s.find("MenuCanvas"));
+
+        // In the run, the score and the coins over the scene are outlined too.
+        s.h.runSeconds(2);
+        ASSERT_TRUE(s.menu().gameplayPanel->activeSelf());
+        labels(*s.menu().gameplayPanel, false);
     }
 }
 
@@ -464,6 +469,19 @@ TEST(RunnerChallengeState, AClaimedChallengeShowsAsClaimedAndItsCoinsFlyToTheCou
     s.store().setInt(keys::coinsAmount, 40);
     s.h.step(3);
     EXPECT_EQ(fx.displayed(), 40);
+
+    // Coins paid while a counter was off screen show at once when it comes back: the shop's
+    // counter, seen once, then away while a bonus is paid.
+    s.tap("ShopButton");
+    s.h.runSeconds(0.5);
+    auto& shopFx = *s.menu().shopPanel->find("Coins")->get<CoinCounterFx>();
+    EXPECT_EQ(shopFx.displayed(), 40);
+    s.tap("ShopBack");
+    s.game().GIVE100COINS();
+    s.h.runSeconds(1);
+    s.tap("ShopButton");
+    EXPECT_EQ(shopFx.displayed(), 140);
+    EXPECT_FALSE(shopFx.busy());
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 //   fps            the game's frames (window.skarvel.frames) over N seconds of wall time
 //   rAF p50/p99    main-thread time of each animation-frame callback (the trace's FireAnimationFrame
 //                  events: the game's whole frame runs in it), over 5 s of a DevTools trace
-//   busy/frame     all top-level main-thread tasks of the page in that trace, divided by its frames
+//   busy/frame     all top-level main-thread tasks of the page in that trace, divided by its frames,
+//                  and the largest parts of it (the frame, style/paint/commit, timers...)
 //   fps @4x CPU    fps again with DevTools' CPU throttling at 4x (Emulation.setCPUThrottlingRate)
 //   first frame    window.skarvel.firstFrameMs (performance.now() at the first frame shown), the
 //                  median of three fresh loads, each on a new profile
@@ -74,18 +75,35 @@ async function traceFrames(page, traceSeconds) {
   for (const e of traceEvents) {
     const key = `${e.pid}:${e.tid}`;
     if (!mains.has(key) || e.ph !== 'X') continue;
-    if (!byThread.has(key)) byThread.set(key, { frames: [], tasks: 0 });
-    const t = byThread.get(key);
-    if (e.name === 'FireAnimationFrame') t.frames.push(e.dur / 1000);
-    if (e.name === 'ThreadControllerImpl::RunTask' || e.name === 'RunTask') t.tasks += e.dur / 1000;
+    if (!byThread.has(key)) byThread.set(key, []);
+    byThread.get(key).push(e);
   }
   // The game's renderer is the one whose main thread ran the animation frames.
-  const best = [...byThread.values()].sort((a, b) => b.frames.length - a.frames.length)[0] || { frames: [], tasks: 0 };
+  const count = (events) => events.filter((e) => e.name === 'FireAnimationFrame').length;
+  const events = ([...byThread.values()].sort((a, b) => count(b) - count(a))[0] || [])
+    .sort((a, b) => a.ts - b.ts || b.dur - a.dur);
+  // Busy time: the outermost events only (tasks nest inside the scheduler's task events).
+  // The parts: the first events below the scheduler's own wrappers, by name.
+  const frames = [];
+  const parts = new Map();
+  let busy = 0;
+  const stack = [];
+  const wrapper = (e) => /RunTask/.test(e.name);
+  for (const e of events) {
+    while (stack.length && stack[stack.length - 1].ts + stack[stack.length - 1].dur <= e.ts) stack.pop();
+    if (!stack.length) busy += e.dur / 1000;
+    if (!wrapper(e) && stack.every(wrapper)) parts.set(e.name, (parts.get(e.name) || 0) + e.dur / 1000);
+    if (e.name === 'FireAnimationFrame') frames.push(e.dur / 1000);
+    stack.push(e);
+  }
+  const n = frames.length;
   return {
-    frames: best.frames.length,
-    p50: percentile(best.frames, 50),
-    p99: percentile(best.frames, 99),
-    busyPerFrame: best.frames.length ? best.tasks / best.frames.length : NaN,
+    frames: n,
+    p50: percentile(frames, 50),
+    p99: percentile(frames, 99),
+    busyPerFrame: n ? busy / n : NaN,
+    parts: [...parts].sort((a, b) => b[1] - a[1]).slice(0, 4)
+      .map(([name, total]) => `${name} ${(total / n).toFixed(2)}`).join(', '),
   };
 }
 
@@ -131,7 +149,7 @@ try {
 console.log(`measured in headless chromium, SwiftShader WebGL 2, 412x915 at pixel ratio 2; ${seconds} s per fps figure`);
 for (const r of rows) {
   console.log(`${r.game}: ${r.fps.toFixed(1)} fps; rAF callback p50 ${ms(r.p50)}, p99 ${ms(r.p99)} ` +
-    `(${r.frames} frames traced); main-thread busy ${ms(r.busyPerFrame)} per frame; ` +
+    `(${r.frames} frames traced); main-thread busy ${ms(r.busyPerFrame)} per frame (ms: ${r.parts}); ` +
     `${r.fps4x.toFixed(1)} fps at 4x CPU throttling; first frame ${ms(r.firstFrame)} after navigation` +
     (r.errors ? `; ${r.errors} page errors` : ''));
 }
