@@ -35,7 +35,9 @@ sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 
 # Debian's source packages need deb-src lines. Add them beside the binary ones, once.
-if ! apt-get indextargets --format '$(CREATED_BY)' 2>/dev/null | grep -q '^Sources$'; then
+# (The list is read whole first: grep -q leaving a pipe early would fail it under pipefail.)
+targets="$(apt-get indextargets --format '$(CREATED_BY)' 2>/dev/null || true)"
+if ! grep -q '^Sources$' <<<"$targets"; then
   say "enabling Debian's source packages (deb-src)"
   if [ -f /etc/apt/sources.list.d/debian.sources ]; then
     sed -e 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |

@@ -194,6 +194,17 @@ const gameCases = [
         return !l ? 'none' : getComputedStyle(l).display === 'none' || l.hidden ? 'hidden' : 'shown';
       });
       check(loading !== 'shown', 'the loading line still shows after the first frame');
+      // The canvas fills the screen in device pixels (not blurred up from CSS pixels) and
+      // takes touches itself (no scroll or zoom).
+      const canvas = await read(page, () => {
+        const c = document.getElementById('canvas');
+        if (!c) return null;
+        const r = c.getBoundingClientRect();
+        return { w: c.width, h: c.height, cssW: r.width, cssH: r.height, touchAction: getComputedStyle(c).touchAction };
+      });
+      check(canvas, 'no <canvas id="canvas">');
+      check(canvas.cssW === 412 && canvas.cssH === 915 && canvas.w === 824 && canvas.h === 1830 &&
+        canvas.touchAction === 'none', `canvas ${JSON.stringify(canvas)} on a 412x915 screen at pixel ratio 2`);
       const s = await skarvel(page);
       check(typeof s.firstFrameMs === 'number' && s.firstFrameMs > 0, `firstFrameMs ${s.firstFrameMs}`);
       await sleep(1500);
