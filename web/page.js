@@ -153,27 +153,33 @@
     if (skarvel.store === 'indexeddb' && page.ready && !page.syncing && changedSinceCopy()) syncNow();
   }, SYNC_POLL_MS);
 
-  // Before main(): the store's folder, mounted on IndexedDB and read back when this tab saves.
+  // Before main(): the store's folder, mounted on IndexedDB and read back when this tab saves
+  // (once the Web Lock's answer is in: the module loads meanwhile).
   function mountSave() {
     const FS = Module.FS;
     Module.ENV.XDG_DATA_HOME = '/data';
     FS.mkdir('/data');
     FS.mkdir(SAVE_DIR);
-    if (page.saveLock !== 1) return;
-    FS.mount(Module.IDBFS, {}, SAVE_DIR);
     Module.addRunDependency('skarvel-save');
-    FS.syncfs(true, (err) => {
-      if (err) {
-        console.error('error: the save cannot be read from IndexedDB (' + err +
-                      '); progress of this session will not be saved');
-        try { FS.unmount(SAVE_DIR); } catch (e) { /* nothing mounted */ }
-        page.saveLock = -1;
-        releaseSaveLock();
-      } else {
-        skarvel.store = 'indexeddb';
-        page.synced = fileStates();
+    lockAnswer.then(() => {
+      if (page.saveLock !== 1) {
+        Module.removeRunDependency('skarvel-save');
+        return;
       }
-      Module.removeRunDependency('skarvel-save');
+      FS.mount(Module.IDBFS, {}, SAVE_DIR);
+      FS.syncfs(true, (err) => {
+        if (err) {
+          console.error('error: the save cannot be read from IndexedDB (' + err +
+                        '); progress of this session will not be saved');
+          try { FS.unmount(SAVE_DIR); } catch (e) { /* nothing mounted */ }
+          page.saveLock = -1;
+          releaseSaveLock();
+        } else {
+          skarvel.store = 'indexeddb';
+          page.synced = fileStates();
+        }
+        Module.removeRunDependency('skarvel-save');
+      });
     });
   }
 
@@ -351,13 +357,14 @@
       () => {});
   }
 
-  takeSaveLock().then((held) => {
+  // The lock is asked for while the module loads; the save folder waits for its answer.
+  const lockAnswer = takeSaveLock().then((held) => {
     page.saveLock = held;
     if (held === 0) console.log('info: another tab of the game holds the save; this one does not save');
     else if (held < 0) console.log('info: this browser offers no IndexedDB or Web Locks; nothing is saved');
-    const script = document.createElement('script');
-    script.src = 'skarvel.js';
-    script.onerror = () => fail('skarvel.js could not be loaded');
-    document.body.appendChild(script);
   });
+  const script = document.createElement('script');
+  script.src = 'skarvel.js';
+  script.onerror = () => fail('skarvel.js could not be loaded');
+  document.body.appendChild(script);
 })();

@@ -217,11 +217,14 @@ double Window::presentOnTime(int targetFps) {
     const uint64_t due = im.nextPresent;
     const uint64_t from = now;
     if (now < due) {
-        // Sleep most of the wait, then yield the last few milliseconds away: on a busy machine
-        // a sleeping thread wakes late, and a present late by more than that is a long gap.
+        // Sleep most of the wait, then wait out the last few milliseconds awake: on a busy
+        // machine a sleeping thread wakes late, and a present late by more than that is a long
+        // gap. Without vsync the drawing is finished, so nothing else of ours needs the core;
+        // with vsync the swap waits anyway, and the wait yields.
         const uint64_t ms = (due - now) * 1000 / freq;
         if (ms > 3) SDL_Delay(Uint32(ms - 3));
-        while ((now = SDL_GetPerformanceCounter()) < due) SDL_Delay(0);
+        while ((now = SDL_GetPerformanceCounter()) < due)
+            if (im.vsync) SDL_Delay(0);
     }
     SDL_GL_SwapWindow(im.window);
     im.nextPresent = due + period;

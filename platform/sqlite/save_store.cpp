@@ -386,9 +386,10 @@ OpenResult openDatabase(const std::string& path, const std::string& shown, sqlit
     if (r.kind == OpenKind::Ok) r = checkSchema(db);
     if (r.kind == OpenKind::Ok) {
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-        // WAL + NORMAL: a commit is written to the WAL before the call returns (it survives the
-        // process being killed) but not synced; syncing happens at checkpoints. Where WAL is not
-        // available SQLite keeps its rollback journal, which is durable too, only slower.
+        // This platform's journal (store_journal.h). The desktop's WAL + NORMAL: a commit is
+        // written to the WAL before the call returns (it survives the process being killed) but
+        // not synced; syncing happens at checkpoints. Where WAL is not available SQLite keeps
+        // its rollback journal, which is durable too, only slower.
         rc = exec(db, (std::string("PRAGMA journal_mode=") + storeJournal().mode).c_str());
         if (rc == SQLITE_OK) rc = exec(db, "PRAGMA synchronous=NORMAL");
         if (rc == SQLITE_OK)

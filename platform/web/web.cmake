@@ -34,8 +34,10 @@ function(sk_web_page)
     list(APPEND copied ${SKARVEL_WEB_OUT}/${name})
   endforeach()
   add_custom_target(sk_web_page ALL DEPENDS ${copied})
-  # The module is linked again when the page's JavaScript library changes.
-  set_property(TARGET skarvel APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/skarvel_library.js)
+  # The module is linked again when the page's JavaScript library or a file it packs changes.
+  get_property(packed GLOBAL PROPERTY SK_WEB_PACKED)
+  set_property(TARGET skarvel APPEND PROPERTY LINK_DEPENDS
+               ${CMAKE_SOURCE_DIR}/web/skarvel_library.js ${packed})
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL sk_web_page)
 
