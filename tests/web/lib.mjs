@@ -105,6 +105,9 @@ export async function launch({ profile = newProfile(), extraArgs = [] } = {}) {
     '--disable-sync',
     '--disable-domain-reliability',
     '--metrics-recording-only',
+    // A tab the game opens itself (the store page behind "rate") is not under a page's request
+    // interception: the browser resolves no host but 127.0.0.1, so nothing can leave this machine.
+    '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
     ...extraArgs,
   ];
   // Chromium's sandbox cannot start as root; users are not root, so only then is it turned off.

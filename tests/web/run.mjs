@@ -34,6 +34,19 @@ const harnessCases = [
       check(seen.blocked.includes('http://outside.invalid/probe'), `blocked: ${JSON.stringify(seen.blocked)}`);
     });
   }],
+  ['harness: a tab the page opens itself resolves no host but 127.0.0.1', async () => {
+    // "localhost" names this very server, so only the browser's own block keeps the tab from it:
+    // the store page behind "rate" opens such a tab, out of reach of a page's interception.
+    await withFixture(async ({ browser, page, origin }) => {
+      const elsewhere = origin.replace('127.0.0.1', 'localhost') + '/index.html';
+      const opened = new Promise((resolve) => browser.once('targetcreated', resolve));
+      await page.evaluate((url) => { window.open(url, '_blank'); }, elsewhere);
+      const tab = await (await opened).page();
+      await new Promise((resolve) => setTimeout(resolve, 1500));
+      const reached = await tab.evaluate(() => typeof window.fixture === 'object');
+      check(!reached, `the new tab loaded ${elsewhere}`);
+    });
+  }],
   ['harness: a 412x915 touch screen at pixel ratio 2 with WebGL 2, its frame read as two colours', async () => {
     await withFixture(async ({ page }) => {
       await waitFor(page, () => window.fixture.frames > 5, { what: 'frames' });
@@ -101,7 +114,7 @@ async function withFixture(body) {
   try {
     const { page, seen } = await openPage(browser, server.origin);
     await page.goto(`${server.origin}/index.html`);
-    await body({ browser, page, seen });
+    await body({ browser, page, seen, origin: server.origin });
   } finally {
     await browser.close();
     await server.close();
