@@ -540,6 +540,12 @@ bool SaveStore::Impl::takeLock() {
     if (outcome == FileLock::Outcome::Failed) {
         const int err = lock.error();
         if (err == ENOSPC || err == EDQUOT) return useMemoryOnly(diskFull().reason, diskFull().fix);
+        // No lock to be had (a file system without locks; a browser without IndexedDB or Web
+        // Locks, or with site storage turned off): the file itself may be fine.
+        if (err == ENOLCK)
+            return useMemoryOnly("cannot be locked against a second copy of the game",
+                                 "keep the save where files can be locked (in a browser, allow "
+                                 "this site to store data)");
         return useMemoryOnly(std::string("cannot be opened: ") + std::strerror(err),
                              "choose a location that can be written");
     }
