@@ -6,6 +6,7 @@
 #include "archery/flow/MissionHud.h"
 #include "archery/flow/gameManage.h"
 #include "content/archery/archery_parts.h"
+#include "content/card_style.h"
 #include "platform/audio.h"
 
 namespace sk::archery_content {
@@ -30,6 +31,7 @@ SceneObject& modal(SceneObject& canvas, const char* name, vec2 cardSize, SceneOb
     panel = &ui::panel(canvas, name, ui::fill(), {0.02f, 0.03f, 0.08f, 0.6f});
     SceneObject& card = ui::panel(*panel, "card", ui::centred({0, 40}, cardSize), {1, 1, 1, 0.97f},
                                   Sprite::Rounded);
+    card.get<Image>()->cornerRadius = kCardCorner;
     panel->setActive(false);
     return card;
 }
@@ -163,7 +165,11 @@ MatchScreen buildMatchScreen(Engine& engine, gameManage& gm) {
                    {.fontSize = 64, .color = kInk, .bold = true});
     // The picture says how it ended: a trophy, or a spent heart (the archer ran out of them);
     // each button says what it does, in words and a picture.
-    Image& result = ui::image(overCard, "result", ui::centred({0, 130}, {240, 240}), Sprite::Trophy,
+    // On a dark disc: the gold trophy and the grey heart hardly show on the white card alone.
+    ui::image(overCard, "resultBack", ui::centred({0, 110}, {220, 220}), Sprite::Circle,
+              rgb(0x283593))
+        .raycastTarget = false;
+    Image& result = ui::image(overCard, "result", ui::centred({0, 110}, {150, 150}), Sprite::Trophy,
                               rgb(0xffb300));
     result.raycastTarget = false;
     result.preserveAspect = true;

@@ -12,6 +12,7 @@
 #include "common/keys.h"
 #include "content/archery/archery_parts.h"
 #include "content/archery/menu_parts.h"
+#include "content/card_style.h"
 #include "content/scene_link.h"
 
 namespace sk::archery_content {
@@ -44,20 +45,23 @@ ui::ButtonStyle buttonStyle(int colour, float fontSize = 60) {
     return s;
 }
 
-// The template of a level button: its number, the completed mark and the lock mark. The lock
-// mark covers the whole button and keeps the pointer, so a locked button cannot be released on.
+// The template of a level button: its number, the completed mark and the lock mark. A
+// completed level is a green cell with a tick, an open one blue, a locked one an opaque padlock
+// cell (the number is not seen through it). The lock mark covers the whole button and keeps the
+// pointer, so a locked button cannot be released on.
 SceneObject& buildLevelButton(SceneObject& grid) {
-    SceneObject& b = ui::panel(grid, "btnLevel", ui::centred({0, 0}, {kCell, kCell}), rgb(0x42a5f5),
+    SceneObject& b = ui::panel(grid, "btnLevel", ui::centred({0, 0}, {kCell, kCell}), rgb(0x1e88e5),
                                Sprite::Rounded);
     btncontrol& c = b.add<btncontrol>();
+    // Under the number, so that the number reads on it.
+    SceneObject& done = ui::panel(b, "complete", ui::fill(), rgb(0x2e7d32), Sprite::Rounded);
+    done.get<Image>()->raycastTarget = false;
+    ui::image(done, "tick", ui::anchored({1, 0}, {-2, 2}, {20, 20}), Sprite::Check, kWhite)
+        .raycastTarget = false;
+    c.completeUI = &done;
     c.levelNumText = &ui::label(b, "levelNum", "0", ui::fill(4),
                                 {.fontSize = 30, .color = kWhite, .bold = true});
-    Image& done = ui::image(b, "complete", ui::anchored({1, 0}, {4, -4}, {28, 28}), Sprite::Check,
-                            rgb(0x66bb6a));
-    done.raycastTarget = false;
-    c.completeUI = &done.object();
-    SceneObject& lock =
-        ui::panel(b, "lock", ui::fill(), {0.15f, 0.17f, 0.22f, 0.78f}, Sprite::Rounded);
+    SceneObject& lock = ui::panel(b, "lock", ui::fill(), rgb(0x2a2f3a), Sprite::Rounded);
     lock.get<Image>()->keepsPointer = true;
     ui::image(lock, "icon", ui::fill(14), Sprite::Lock, {0.9f, 0.92f, 0.95f, 1}).raycastTarget =
         false;
@@ -72,6 +76,7 @@ void buildLevelSelect(SceneObject& canvas, mainManage& menu) {
         ui::panel(canvas, "levelSelectUI", ui::fill(), {0.02f, 0.03f, 0.08f, 0.6f});
     SceneObject& card = ui::panel(panel, "card", ui::centred({0, 80}, {1030, 960}),
                                   {1, 1, 1, 0.97f}, Sprite::Rounded);
+    card.get<Image>()->cornerRadius = kCardCorner;
     ui::label(card, "title", "Select Level", ui::anchored({0.5f, 1}, {0, -40}, {800, 120}),
               {.fontSize = 76, .color = kInk, .bold = true});
     Button& close =
@@ -106,6 +111,9 @@ void buildLevelSelect(SceneObject& canvas, mainManage& menu) {
         ui::slider(card, "levelSlider", ui::anchored({1, 1}, {-30, -215}, {70, view.y}),
                    SliderDirection::TopToBottom, 0, kSliderMax);
     slider.onValueChanged.bind(target, "levelSliderMove");
+    // A round knob (the handle's rect is wider than the track): stretched, it reads as a blob.
+    if (SceneObject* knob = slider.object().find("Handle"))
+        knob->get<Image>()->preserveAspect = true;
     menu.levelSlider = &slider;
 
     ui::label(card, "hint", "Drag the bar to scroll", ui::anchored({0.5f, 0}, {0, 40}, {800, 80}),
@@ -123,8 +131,13 @@ void buildMenuScreen(Engine& e, mainManage& menu) {
     SceneObject& root = canvas.object();
     Ref<Component> target = &menu;
 
+    // White with a dark outline: white alone hardly shows on the pale sky.
     ui::label(root, "title", "Archery Duel", ui::anchored({0.5f, 1}, {0, -130}, {1000, 180}),
-              {.fontSize = 130, .color = kWhite, .bold = true});
+              {.fontSize = 130,
+               .color = kWhite,
+               .bold = true,
+               .outlineColor = {0.06f, 0.13f, 0.27f, 0.95f},
+               .outlineWidth = 8});
     const int stored = std::clamp(e.store().getInt(keys::level, 0), 1, 100);
     ui::label(root, "storedLevel", "Level " + std::to_string(stored),
               ui::anchored({0.5f, 0}, {0, 760}, {800, 110}),

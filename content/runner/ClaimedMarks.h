@@ -3,12 +3,20 @@
 // The challenges panel shows a lock marker while a challenge is locked and a claim button while
 // it is claimable, and neither once it is claimed. Every physics step (after the panel's), a row
 // that shows neither gets its claimed mark, so a claimed challenge reads as done, not as blank.
+//
+// A row whose reward has been paid (its paid key is 1) reads as claimed whatever its flag says:
+// while the best score is 0 the first run writes the flags afresh, so a paid starter turns
+// claimable again, but its claim would pay nothing. Its lock marker is hidden and its claim
+// button is drawn invisible under the mark; the button itself stays where the panel put it, so
+// pressing it still claims (writes the flag 0) exactly as before.
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
+#include <string>
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/ui.h"
 
 namespace sk {
 
@@ -19,18 +27,20 @@ class ClaimedMarks : public ComponentOf<ClaimedMarks> {
         Ref<SceneObject> lock;  // may be unset (the starter challenges have no lock marker)
         Ref<SceneObject> claim;
         Ref<SceneObject> mark;
+        std::string paidKey;  // the store key recording the row's payment; empty: paid elsewhere
     };
     std::vector<Row> rows;
 
-    void physicsStep() override {
-        for (Row& r : rows) {
-            if (!r.mark) continue;
-            const bool locked = r.lock && r.lock->activeSelf();
-            const bool claimable = r.claim && r.claim->activeSelf();
-            const bool claimed = !locked && !claimable;
-            if (r.mark->activeSelf() != claimed) r.mark->setActive(claimed);
-        }
-    }
+    void physicsStep() override;
+
+  private:
+    // The claim button's own look, kept while it is drawn invisible.
+    struct Look {
+        vec4 colour{1.f};
+        bool hidden = false;
+    };
+    std::vector<Look> looks_;
+    void disguise(Row& r, Look& look, bool paid);
 };
 
 }  // namespace sk

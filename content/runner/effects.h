@@ -14,6 +14,9 @@ public:
     float growth = 2.5f;      // scale reached at the end, times the start scale
     float riseSpeed = 1.5f;   // world units per second upwards
     float spinSpeed = 360.f;  // degrees per second about y
+    // When set, the effect travels along x and z with this object (keeping where it started
+    // beside it), so that it plays by a moving runner rather than where the runner was.
+    Ref<SceneObject> follow;
 
     void firstRun() override;
     void frame() override;
@@ -21,6 +24,7 @@ public:
 private:
     float age_ = 0;
     vec3 startScale_{1.f};
+    vec3 followed_{0.f};  // the followed object's position at the last frame
 };
 
 }  // namespace sk

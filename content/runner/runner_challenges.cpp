@@ -9,10 +9,10 @@
 // panel's next refresh.
 
 // ---- Includes -------------------------------------------------------------------------------
-#include <algorithm>
 #include <string>
 
 #include "common/keys.h"
+#include "content/card_style.h"
 #include "content/runner/ClaimedMarks.h"
 #include "content/runner/ScreenShape.h"
 #include "content/runner/runner_content.h"
@@ -72,10 +72,13 @@ SceneObject& buildChallenges(Engine& e, SceneObject& canvas, GameManager& gm, Ch
                              FiveDayChallenge& fiveDay, Component* extras) {
     SceneObject& screen = ui::panel(canvas, "ChallengesPanel", ui::fill(), {0.05f, 0.05f, 0.12f, 0.6f});
     // Sixteen rows: one column on an upright screen, two side by side on a wide one (read down
-    // the left, then the right); the card
-    // fits its rows and stays clear of the banner's band at the bottom.
-    constexpr vec2 kRow{940, 84};
-    constexpr float kGap = 8, kTop = 140, kSide = 30;
+    // the left, then the right); the card fits its rows and stays clear of the banner's band
+    // at the bottom. Upright, it hangs just under the coin counter and the bonus button and
+    // covers the title and the best score whole; wide, it stands under them: its edge cuts
+    // through none of the start screen's texts.
+    constexpr vec2 kRow{940, 76};
+    constexpr float kGap = 6, kTop = 140, kSide = 30;
+    constexpr float kUnderCounter = 276;  // the bonus button's bottom is 260 below the top
     auto cardSize = [&](int columns) {
         const int perColumn = (16 + columns - 1) / columns;
         return vec2{2 * kSide + float(columns) * kRow.x + float(columns - 1) * 40.f,
@@ -83,12 +86,9 @@ SceneObject& buildChallenges(Engine& e, SceneObject& canvas, GameManager& gm, Ch
     };
     auto& shape = screen.add<ScreenShape>();
     SceneObject& card = ui::panel(screen, "Card", {}, kCard, Sprite::Rounded);
-    card.get<Image>()->cornerRadius = 48;
-    // Upright, centred; lifted when it would otherwise reach down into the banner's band.
-    const vec2 upright = cardSize(1);
-    const float uprightY = std::max(0.f, kSafeBottom + 10.f + upright.y / 2 - 960.f);
-    shape.add(*card.get<UIRect>(), ui::centred({0, uprightY}, upright),
-              ui::centred({0, kSafeBottom / 2}, cardSize(2)));
+    card.get<Image>()->cornerRadius = kCardCorner;
+    shape.add(*card.get<UIRect>(), anchored({0.5f, 1}, {0, -kUnderCounter}, cardSize(1)),
+              ui::centred({0, -50}, cardSize(2)));
     ui::label(card, "Title", "CHALLENGES", anchored({0.5f, 1}, {0, -26}, {900, 100}),
               {.fontSize = 80, .color = kInk, .bold = true});
     ui::iconButton(card, "ChallengesClose", Sprite::Cross, Ref<Component>(&gm), "challengeToggleButton",
@@ -115,27 +115,33 @@ SceneObject& buildChallenges(Engine& e, SceneObject& canvas, GameManager& gm, Ch
         shape.add(*row.get<UIRect>(), rowAt(i, 1), rowAt(i, 2));
         ui::label(row, "Text", r.text, anchored({0, 0.5f}, {28, 0}, {560, 76}),
                   {.fontSize = 38, .color = kInk, .align = HAlign::Left});
-        Image& coin = ui::image(row, "CoinIcon", anchored({1, 0.5f}, {-330, 0}, {52, 52}), Sprite::Coin, kGold);
+        Image& coin = ui::image(row, "CoinIcon", anchored({1, 0.5f}, {-350, 0}, {52, 52}),
+                                Sprite::Coin, kGold);
         coin.raycastTarget = false;
-        ui::label(row, "Reward", "+" + std::to_string(r.reward), anchored({1, 0.5f}, {-232, 0}, {96, 66}),
+        // The reward stands clear of the claim button and of the claimed mark's tick.
+        ui::label(row, "Reward", "+" + std::to_string(r.reward),
+                  anchored({1, 0.5f}, {-252, 0}, {96, 66}),
                   {.fontSize = 38, .color = kInk, .align = HAlign::Left, .bold = true});
-        Button& claim = ui::button(row, std::string("Claim_") + r.op, "CLAIM", Ref<Component>(&panel), r.op,
-                                   anchored({1, 0.5f}, {-14, 0}, {200, 70}),
-                                   {.color = kGreen, .text = {.fontSize = 36, .color = kWhite, .bold = true}});
+        Button& claim =
+            ui::button(row, std::string("Claim_") + r.op, "CLAIM", Ref<Component>(&panel), r.op,
+                       anchored({1, 0.5f}, {-14, 0}, {200, 64}),
+                       {.color = kGreen, .text = {.fontSize = 36, .color = kWhite, .bold = true}});
         const std::string op = r.op;
-        if (op == "PlayGameFor5Days") {
-            claim.onClick.bind(Ref<Component>(&fiveDay), "GetReward");
-        } else if (op != "WatchVideo") {
-            claim.onClick.bind(Ref<Component>(&panel), "Pay_" + op);
-        }
+        // The rows paid through their claim button, once ever (a record in the store).
+        const bool paysHere = op != "WatchVideo" && op != "PlayGameFor5Days";
+        if (op == "PlayGameFor5Days") claim.onClick.bind(Ref<Component>(&fiveDay), "GetReward");
+        if (paysHere) claim.onClick.bind(Ref<Component>(&panel), "Pay_" + op);
         if (extras && op == "RateUs") claim.onClick.bind(Ref<Component>(extras), "rateUs");
         if (extras && op == "ShareFriends") claim.onClick.bind(Ref<Component>(extras), "Share");
         SceneObject* claimObject = &claim.object();
         if (op != "WatchVideo") claim.onClick.call([claimObject] { claimObject->setActive(false); });
         panel.challengeButtonCoins[size_t(i)] = claimObject;
-        ClaimedMarks::Row marks{{}, claimObject, {}};
+        // A paid row reads as claimed, even when the first run has made it claimable again.
+        ClaimedMarks::Row marks{
+            {}, claimObject, {}, paysHere ? keys::challengePaid(op) : std::string()};
         if (i >= 4) {
-            Image& lock = ui::image(row, "Lock", anchored({1, 0.5f}, {-14, 0}, {200, 70}), Sprite::Lock, kGrey);
+            Image& lock = ui::image(row, "Lock", anchored({1, 0.5f}, {-14, 0}, {200, 64}),
+                                    Sprite::Lock, kGrey);
             lock.keepsPointer = true;
             lock.preserveAspect = true;
             panel.challengeButtonLock[lockIndex++] = &lock.object();
@@ -143,7 +149,7 @@ SceneObject& buildChallenges(Engine& e, SceneObject& canvas, GameManager& gm, Ch
             marks.lock = &lock.object();
         }
         // Claimed: a tick and the word, where the claim button was.
-        SceneObject& done = ui::group(row, "Claimed", anchored({1, 0.5f}, {-14, 0}, {200, 70}));
+        SceneObject& done = ui::group(row, "Claimed", anchored({1, 0.5f}, {-14, 0}, {200, 64}));
         ui::image(done, "Tick", anchored({0, 0.5f}, {4, 0}, {52, 52}), Sprite::Check, kGreen).raycastTarget = false;
         ui::label(done, "Text", "CLAIMED", anchored({1, 0.5f}, {0, 0}, {140, 60}),
                   {.fontSize = 30, .color = kGreen, .bold = true});

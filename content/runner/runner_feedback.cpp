@@ -48,12 +48,13 @@ void streak(SceneObject& gameplay) {
     display.streakText =
         &ui::label(group, "Count", "", ui::centred({170, 0}, {120, 60}),
                    {.fontSize = 44, .color = kGold, .align = HAlign::Left, .bold = true});
-    // The call-out sits on a dark pill, readable over the pale sky as over the sea.
+    // The call-out sits on a dark pill, readable over the pale sky as over the sea, wide enough
+    // for a two-digit streak ("PERFECT x25") with room at its rounded ends.
     SceneObject& pill =
-        ui::group(gameplay, "PerfectCallout", anchored({0.5f, 1}, {0, -470}, {520, 110}));
+        ui::group(gameplay, "PerfectCallout", anchored({0.5f, 1}, {0, -470}, {600, 110}));
     picture(pill, "Back", ui::fill(), Sprite::Rounded, {0.05f, 0.05f, 0.15f, 0.6f});
     display.calloutText = &ui::label(pill, "Text", "PERFECT", ui::fill(8),
-                                     {.fontSize = 70, .color = kGold, .bold = true});
+                                     {.fontSize = 64, .color = kGold, .bold = true});
     display.callout = &pill;
     pill.setActive(false);
 }
@@ -70,10 +71,11 @@ void newBest(SceneObject& gameOver) {
     // In the score caption's row, which it covers: the score below it is the new best.
     SceneObject& badge = ui::group(*card, "NewBest", anchored({0.5f, 1}, {0, -218}, {560, 100}));
     picture(badge, "Ribbon", ui::fill(), Sprite::Rounded, kGold);
-    picture(badge, "StarLeft", ui::centred({-215, 0}, {64, 64}), Sprite::Star, kWhite);
-    picture(badge, "StarRight", ui::centred({215, 0}, {64, 64}), Sprite::Star, kWhite);
+    // The stars stand clear of the words, at the ribbon's ends.
+    picture(badge, "StarLeft", ui::centred({-232, 0}, {60, 60}), Sprite::Star, kWhite);
+    picture(badge, "StarRight", ui::centred({232, 0}, {60, 60}), Sprite::Star, kWhite);
     ui::label(badge, "Text", "NEW BEST!", ui::fill(6),
-              {.fontSize = 62, .color = kInk, .bold = true});
+              {.fontSize = 54, .color = kInk, .bold = true});
     badge.setActive(false);
     card->add<NewBestBadge>().badge = &badge;
 }

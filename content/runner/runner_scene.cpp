@@ -9,6 +9,7 @@
 #include "content/runner/RunFraming.h"
 #include "content/runner/RunGuard.h"
 #include "content/runner/SkinDisplay.h"
+#include "content/runner/effects.h"
 #include "content/runner/runner_content.h"
 #include "content/runner/runner_feedback.h"
 #include "content/runner/runner_screens.h"
@@ -144,6 +145,10 @@ void buildScene(Engine& e) {
     bb.coins = t.coin;
     bb.coineffect = t.coinEffect;
     bb.bonuscollEffect = t.bonusHitEffect;
+    // The bursts of a bonus landing and of a coin travel with the runner: left where they were
+    // spawned, they would drift down to the screen's bottom edge as the camera follows it on.
+    for (SceneObject* fx : {t.coinEffect, t.bonusHitEffect})
+        if (auto* burst = fx ? fx->get<EffectBurst>() : nullptr) burst->follow = r.root;
     bb.bonusEffect = &streak;
     bb.Sounds = effects;
     bb.CharAnimator = r.root->get<Animator>();

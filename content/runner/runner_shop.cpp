@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/keys.h"
+#include "content/card_style.h"
 #include "content/runner/ScreenShape.h"
 #include "content/runner/ShopMarks.h"
 #include "content/runner/SkinDisplay.h"
@@ -57,7 +58,7 @@ void buildShop(Engine&, SceneObject& canvas, const MenuWiring& w, Screens& s) {
     auto& shape = shop.add<ScreenShape>();
     auto& marks = shop.add<ShopMarks>();
     SceneObject& card = ui::panel(shop, "Card", {}, kCard, Sprite::Rounded);
-    card.get<Image>()->cornerRadius = 48;
+    card.get<Image>()->cornerRadius = kCardCorner;
     shape.add(*card.get<UIRect>(), anchored({0.5f, 0}, {0, kSafeBottom}, {1040, 850}),
               anchored({1, 0.5f}, {-80, 0}, {1040, 850}));
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/keys.h"
+#include "content/card_style.h"
 #include "content/runner/CoinCounterFx.h"
 #include "content/runner/RunGuard.h"
 #include "content/runner/ScreenShape.h"
@@ -165,7 +166,7 @@ void gameOverPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
     SceneObject& over = ui::panel(canvas, "GameOverPanel", ui::fill(), {0.05f, 0.05f, 0.12f, 0.55f});
     s.gameOver = &over;
     SceneObject& card = ui::panel(over, "Card", centred({0, 120}, {860, 900}), kCard, Sprite::Rounded);
-    card.get<Image>()->cornerRadius = 48;
+    card.get<Image>()->cornerRadius = kCardCorner;
     ui::label(card, "Title", "GAME OVER", anchored({0.5f, 1}, {0, -70}, {800, 140}),
               {.fontSize = 110, .color = kInk, .bold = true});
     ui::label(card, "ScoreCaption", "SCORE", anchored({0.5f, 1}, {0, -230}, {600, 70}),
@@ -185,7 +186,7 @@ void settingsPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
     SceneObject& set = ui::panel(canvas, "SettingsPanel", ui::fill(), {0.05f, 0.05f, 0.12f, 0.6f});
     s.settings = &set;
     SceneObject& card = ui::panel(set, "Card", centred({0, 0}, {860, 900}), kCard, Sprite::Rounded);
-    card.get<Image>()->cornerRadius = 48;
+    card.get<Image>()->cornerRadius = kCardCorner;
     ui::label(card, "Title", "SETTINGS", anchored({0.5f, 1}, {0, -80}, {800, 130}),
               {.fontSize = 100, .color = kInk, .bold = true});
     Button& music = ui::iconButton(card, "MusicButton", menu.bgImages[0], Ref<Component>(w.menu),

@@ -9,6 +9,7 @@ target_sources(sk_content PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/runner_challenges.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runner_feedback.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runner_scene.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ClaimedMarks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CoinCounterFx.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScreenShape.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShopMarks.cpp

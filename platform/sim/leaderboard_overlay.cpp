@@ -12,9 +12,13 @@ void LeaderboardOverlay::build() {
     engine_.keepAcrossLoads(canvas.object());
     SceneObject& dim =
         ui::panel(canvas.object(), "LeaderboardScreen", ui::fill(), {0.02f, 0.05f, 0.08f, 0.8f});
-    SceneObject& card = ui::panel(dim, "Card", ui::fill(60), {0.1f, 0.35f, 0.3f, 1});
-    ui::label(card, "Title", "LEADERBOARDS", ui::anchored({0.5f, 1}, {0, -60}, {720, 130}),
-              {.fontSize = 80, .color = {1, 1, 1, 1}, .bold = true});
+    // A card of its own size, centred: filling a landscape window it would be one large empty
+    // slab. It holds the title, the note and ten rows of one leaderboard.
+    SceneObject& card =
+        ui::panel(dim, "Card", ui::centred({0, 0}, {960, 1400}), {0.1f, 0.35f, 0.3f, 1});
+    // Sized to stay clear of the close button in the card's top-right corner.
+    ui::label(card, "Title", "LEADERBOARDS", ui::anchored({0.5f, 1}, {0, -60}, {640, 130}),
+              {.fontSize = 64, .color = {1, 1, 1, 1}, .bold = true});
     note_ = &ui::label(card, "Note", "", ui::anchored({0.5f, 1}, {0, -180}, {900, 70}),
                        {.fontSize = 40, .color = {0.8f, 0.95f, 0.9f, 1}});
     list_ = &ui::label(

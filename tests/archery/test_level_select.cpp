@@ -79,6 +79,62 @@ TEST_F(LevelSelect, UnlocksUpToTwoBeyondTheHighestCompletedLevel) {
     }
 }
 
+// A player tells the three kinds of level apart at a glance: completed (green), open (blue),
+// locked (dark); a locked level's number is not seen through its padlock cell; the slider's
+// knob is round, not stretched across its track.
+TEST_F(LevelSelect, CompletedOpenAndLockedLevelsReadApartAndTheKnobIsRound) {
+    for (int n : {1, 2, 3, 4, 7}) e.store().setInt(keys::levelComplete(n), 1);
+    openMenu();
+    menu().btnLevelSelect();
+    h.step();
+    UISystem& ui = UISystem::of(e);
+    ui.updateLayout();
+    const auto& items = ui.drawList();
+    auto contains = [](const ScreenRect& r, vec2 p) {
+        return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
+    };
+    // The colour drawn at a point of a button beside its number and icon, images only.
+    auto colourAt = [&](btncontrol* b) {
+        const ScreenRect r = b->object().get<UIRect>()->screenRect();
+        const vec2 p{r.x + r.w * 0.1f, r.y + r.h * 0.5f};
+        vec3 c{1, 1, 1};  // the card
+        for (const UIDrawItem& it : items)
+            if (it.kind == UIDrawItem::Kind::Image && contains(it.rect, p) && contains(it.clip, p))
+                c = glm::mix(c, vec3(it.color), it.color.a);
+        return c;
+    };
+    auto all = buttons();
+    const vec3 completed = colourAt(all[4]), open = colourAt(all[5]), locked = colourAt(all[10]);
+    EXPECT_GT(completed.g, completed.b + 0.2f) << "completed reads green";
+    EXPECT_GT(open.b, open.g + 0.2f) << "open reads blue";
+    EXPECT_GT(glm::distance(completed, open), 0.3f);
+    EXPECT_GT(glm::distance(open, locked), 0.3f);
+    EXPECT_GT(glm::distance(completed, locked), 0.3f);
+    // What shows of a locked button's number: the share of it left by what is drawn over it.
+    const Label* number = all[10]->levelNumText.get();
+    float through = 1, seenAt = -1;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const UIDrawItem& it = items[i];
+        if (it.source == number) seenAt = float(i);
+        if (seenAt < 0 || it.kind != UIDrawItem::Kind::Image) continue;
+        const ScreenRect t = items[size_t(seenAt)].rect;
+        if (contains(it.rect, {t.x + 1, t.y + 1}) &&
+            contains(it.rect, {t.x + t.w - 1, t.y + t.h - 1}))
+            through *= 1 - it.color.a;
+    }
+    ASSERT_GE(seenAt, 0) << "the number is drawn";
+    EXPECT_LT(through, 0.05f);
+    // The slider's knob is drawn round.
+    const Image* knob = menu().levelSlider->object().find("Handle")->get<Image>();
+    bool knobDrawn = false;
+    for (const UIDrawItem& it : items)
+        if (it.source == knob) {
+            knobDrawn = true;
+            EXPECT_NEAR(it.rect.w, it.rect.h, 0.5f);
+        }
+    EXPECT_TRUE(knobDrawn);
+}
+
 TEST_F(LevelSelect, ReleasingAnOpenButtonStartsItsLevelAndALockedOneTakesNothing) {
     e.store().setInt(keys::levelComplete(10), 1);  // 1..12 open
     openMenu();

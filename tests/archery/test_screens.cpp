@@ -1,15 +1,20 @@
 // What the archery screens show the player: every level's mission text fits beside its counter,
-// the game-over panel's buttons say and show what they do, the enemies' hit points are shown
-// over their heads, and nothing that takes a tap lies under an ad banner.
+// the game-over panel's buttons say and show what they do and its picture stands out, the
+// enemies' hit points are shown over their heads, nothing that takes a tap lies under an ad
+// banner, the panels' cards share the app's corner, and text over the scene reads on the sky.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "archery/combat/HealthPips.h"
+#include "content/card_style.h"
 #include "platform/audio.h"
+#include "platform/camera.h"
 #include "platform/sim/ad_overlay.h"
 #include "platform/ui.h"
 #include "tests/archery/archery_fixture.h"
+#include "tests/support/contrast.h"
 
 namespace sk::test {
 namespace {
@@ -91,6 +96,18 @@ TEST_F(ArcheryScreens, TheGameOverButtonsSayAndShowWhatTheyDo) {
         EXPECT_EQ(e.findByName("btnMenu")->find("Text")->get<Label>()->text, "Menu");
         const Image& result = *e.findByName("result")->get<Image>();
         EXPECT_NE(result.sprite, Sprite::Cross) << "a big X reads as \"close\"";
+        // The picture stands out from what is behind it, as an icon should (3:1), and so does
+        // its disc from the white card.
+        const Image& card = *gm().gameOverUI->find("card")->get<Image>();
+        const Image* back =
+            e.findByName("resultBack") ? e.findByName("resultBack")->get<Image>() : &card;
+        EXPECT_GE(contrast(vec3(result.color), vec3(back->color)), 3.f);
+        EXPECT_GE(contrast(vec3(back->color), vec3(card.color)), 3.f);
+        // Between the title's text and the buttons, touching neither.
+        const ScreenRect disc = rectOf(back->object());
+        const ScreenRect title = textRect(*gm().gameOverText);
+        EXPECT_TRUE(disc.intersect(title).empty());
+        EXPECT_TRUE(disc.intersect(rectOf(*gm().btnNextObj)).empty());
         if (c.next) {
             EXPECT_TRUE(gm().btnNextObj->activeSelf());
             EXPECT_EQ(nextLabel(), c.next);
@@ -204,6 +221,61 @@ TEST_F(ArcheryScreens, NothingThatTakesATapLiesUnderTheBanner) {
                 if (panel) panel->setActive(false);
             }
         }
+    }
+}
+
+// Every card of the duel's panels has the app's card corner, as the runner's cards do: with the
+// default corner (a quarter of the shorter side) a large card reads as a pill.
+TEST_F(ArcheryScreens, EveryPanelsCardHasTheAppsCardCorner) {
+    e.setScreenSize({1080, 1920});
+    for (const char* scene : {"main", "gameMission"}) {
+        SCOPED_TRACE(scene);
+        ASSERT_TRUE(e.loadSceneNow(scene));
+        h.step();
+        for (const char* p : {"levelSelectUI", "pausePanel", "reliveUI", "gameOverUI"}) {
+            SceneObject* panel = e.findByName(p);
+            if (!panel) continue;
+            SCOPED_TRACE(p);
+            panel->setActive(true);
+            UISystem::of(e).updateLayout();
+            const Image* card = panel->find("card") ? panel->find("card")->get<Image>() : nullptr;
+            ASSERT_NE(card, nullptr);
+            bool drawn = false;
+            for (const UIDrawItem& it : UISystem::of(e).drawList())
+                if (it.source == card) {
+                    drawn = true;
+                    EXPECT_NEAR(it.cornerPx, kCardCorner, 0.5f);
+                    EXPECT_LT(it.cornerPx, 0.1f * std::min(it.rect.w, it.rect.h));
+                }
+            EXPECT_TRUE(drawn);
+            panel->setActive(false);
+        }
+    }
+}
+
+// Text drawn straight over the scene (no card or button under it) reads against the sky: by its
+// own colour, or by an outline that stands out from the sky and from the text.
+TEST_F(ArcheryScreens, TextOverTheSceneReadsAgainstTheSky) {
+    for (const char* scene : {"main", "gameMission"}) {
+        SCOPED_TRACE(scene);
+        ASSERT_TRUE(e.loadSceneNow(scene));
+        h.step();
+        const vec3 sky = vec3(Camera::main(e)->background);
+        int seen = 0;
+        e.forEachObject([&](SceneObject& o) {
+            const Label* l = o.get<Label>();
+            if (!l || !o.activeInHierarchy() || l->text.empty()) return;
+            for (const SceneObject* p = o.parent(); p; p = p->parent())
+                if (const Image* back = p->get<Image>(); back && back->color.a > 0.5f) return;
+            ++seen;
+            const vec3 text = vec3(l->color);
+            const bool outlined = l->outlineWidth > 0 &&
+                                  contrast(text, vec3(l->outlineColor)) >= 4.5f &&
+                                  contrast(vec3(l->outlineColor), sky) >= 3.f;
+            EXPECT_TRUE(contrast(text, sky) >= 4.5f || outlined)
+                << o.name << ": \"" << l->text << "\"";
+        });
+        if (std::string(scene) == "main") EXPECT_GT(seen, 0);
     }
 }
 

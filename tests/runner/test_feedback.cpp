@@ -5,6 +5,7 @@
 #include "common/keys.h"
 #include "content/runner/LandingShadow.h"
 #include "content/runner/StreakDisplay.h"
+#include "content/runner/effects.h"
 #include "content/runner/runner_content.h"
 #include "runner/play/RunnerAutoplay.h"
 #include "tests/runner/runner_fixture.h"
@@ -120,6 +121,13 @@ TEST(PlayFeedback, ScorePopsAndTheStreakIsShown) {
     EXPECT_GT(score.localScale().x, 1.1f);  // a tile all the same
     // No bonus since the fourth: the call-out has gone.
     EXPECT_FALSE(callout.activeSelf());
+    // A two-digit streak's call-out keeps clear of its pill's rounded ends (at rest, scale 1).
+    callout.setActive(true);
+    callout.setLocalScale({1, 1, 1});
+    streak.calloutText->text = "PERFECT x88";
+    UISystem::of(e).updateLayout();
+    const float pillWidth = callout.get<UIRect>()->screenRect().w;
+    EXPECT_LE(streak.calloutText->textSize().x, pillWidth - 2 * 36.f);
 }
 
 // The game-over card shows the ribbon for a run that beat the best the scene started with, and
@@ -135,6 +143,18 @@ TEST(PlayFeedback, NewBestRibbonOnlyForABetterRun) {
         s.h.step(3);
         SceneObject* ribbon = s.engine().findByName("NewBest");
         const bool shown = ribbon && ribbon->activeInHierarchy();
+        if (shown) {  // its words stand clear of its stars
+            UISystem::of(s.engine()).updateLayout();
+            const Label& text = *ribbon->find("Text")->get<Label>();
+            const ScreenRect r = text.object().get<UIRect>()->screenRect();
+            const float w = text.textSize().x;
+            EXPECT_GT(w, 0.f);
+            const ScreenRect words{r.x + (r.w - w) / 2, r.y, w, r.h};
+            for (const char* star : {"StarLeft", "StarRight"})
+                EXPECT_TRUE(
+                    words.intersect(ribbon->find(star)->get<UIRect>()->screenRect()).empty())
+                    << star;
+        }
         const int score = s.runner().tilesCount;
         bot.missEvery = 0;
         EXPECT_TRUE(s.h.runUntil([&] { return bot.runs == 2 || bot.runs == 3; }, 5));
@@ -154,6 +174,37 @@ TEST(PlayFeedback, NewBestRibbonOnlyForABetterRun) {
 // screen (between 45 % and 85 % of its height from the top) and the platform after the next
 // one shows above it; over twenty bounces through all five lanes it never leaves the screen's
 // sides, even on the narrow tall phone.
+// The bursts of a bonus landing and of a coin play by the runner: left where they were spawned,
+// the camera following the runner to its next platform would bring them down to the screen's
+// bottom edge (or past it), where they read as stray sparks over the banner.
+TEST(PlayFeedback, TheBurstsPlayByTheRunnerNotAtTheScreensBottomEdge) {
+    for (vec2 screen : {vec2(540, 960), vec2(540, 1170), vec2(1280, 720)}) {
+        SCOPED_TRACE(screen.y);
+        PlayedScene t;
+        t.engine().setScreenSize(screen);
+        const Camera& c = *Camera::main(t.engine());
+        int seen = 0;
+        float lowest = 0, belowFeet = 0;  // fractions of the screen's height, from the top
+        t.h.afterEachFrame = [&] {
+            t.engine().forEachObject([&](SceneObject& o) {
+                if (!o.get<EffectBurst>() || o.isDestroyPending()) return;
+                ++seen;
+                const float y = c.worldToScreenPoint(o.position(), screen).y / screen.y;
+                const float feet =
+                    c.worldToScreenPoint(t.runner().object().position(), screen).y / screen.y;
+                lowest = std::max(lowest, y);
+                belowFeet = std::max(belowFeet, y - feet);
+            });
+        };
+        const int tiles = t.runner().tilesCount;
+        t.h.runUntil([&] { return t.runner().tilesCount >= tiles + 8; }, 20);
+        t.h.afterEachFrame = nullptr;
+        EXPECT_GT(seen, 0);
+        EXPECT_LT(lowest, 0.9f);
+        EXPECT_LT(belowFeet, 0.15f);
+    }
+}
+
 TEST(Camera, PutsTheRunnerInTheLowerMiddleWithThePlatformsAhead) {
     for (vec2 screen : {vec2(540, 960), vec2(540, 1170), vec2(1280, 720)}) {
         SCOPED_TRACE(screen.y);

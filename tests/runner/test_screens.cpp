@@ -13,9 +13,12 @@
 #include "runner/progress/ChallengePanel.h"
 #include "tests/runner/runner_fixture.h"
 #include "tests/services/services_fixture.h"
+#include "tests/support/contrast.h"
 
 namespace sk {
 namespace {
+
+using test::contrast;
 
 // The three window shapes, in screen pixels: a phone, a tall phone, a landscape window.
 const vec2 kSizes[] = {{540, 960}, {540, 1170}, {1280, 720}};
@@ -76,17 +79,6 @@ struct Screen : test::RunnerScene {
 vec3 rgb(vec4 c) {
     return {c.r, c.g, c.b};
 }
-float luminance(vec3 c) {
-    auto lin = [](float v) {
-        return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
-    };
-    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
-}
-float contrast(vec3 a, vec3 b) {
-    const float la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
-}
-
 // ---- Skins ----------------------------------------------------------------------------------
 
 TEST(RunnerSkins, AnUnlockedAndSelectedSkinDressesTheRunnerAndTheShopMarksItAfterARestart) {
@@ -310,6 +302,16 @@ TEST(RunnerScreensLayout, NoButtonOfAnyPanelMeetsTheBannerAndEveryCardFitsTheScr
             EXPECT_GT(chal.w, chal.h);
         else
             EXPECT_LT(chal.w, chal.h);
+        // Its edge cuts through none of the start screen's texts and counters behind it: each
+        // lies whole under the card or wholly clear of it.
+        for (const char* behind : {"Title", "Tagline", "Best", "Coins", "BonusButton"}) {
+            const ScreenRect r =
+                s.engine().findByName("StartPanel")->find(behind)->get<UIRect>()->screenRect();
+            const ScreenRect in = r.intersect(chal);
+            EXPECT_TRUE(in.empty() ||
+                        (std::fabs(in.w - r.w) < 0.5f && std::fabs(in.h - r.h) < 0.5f))
+                << behind << " is cut by the card's edge";
+        }
         s.tap("ChallengesClose");
         BallBehavior::BB->isDead = true;
         s.h.step(2);
@@ -477,6 +479,14 @@ TEST(RunnerChallengeState, AClaimedChallengeShowsAsClaimedAndItsCoinsFlyToTheCou
     s.h.step(2);
     EXPECT_TRUE(claimed.activeSelf());
     EXPECT_FALSE(row.find("Claim_PlayFirstgame")->activeSelf());
+    {  // the reward's "+100" keeps clear of the mark's tick (a reference screen: 1 px = 1 unit)
+        UISystem::of(s.engine()).updateLayout();
+        const Label& reward = *row.find("Reward")->get<Label>();
+        const ScreenRect r = reward.object().get<UIRect>()->screenRect();
+        const ScreenRect tick = claimed.find("Tick")->get<UIRect>()->screenRect();
+        ASSERT_GT(reward.textSize().x, 0.f);
+        EXPECT_GE(tick.x - (r.x + reward.textSize().x), 20.f);
+    }
     // The counter (under the panel, on the start screen) counts up while coins fly to it.
     s.tap("ChallengesClose");
     bool flew = false, between = false;
@@ -510,6 +520,73 @@ TEST(RunnerChallengeState, AClaimedChallengeShowsAsClaimedAndItsCoinsFlyToTheCou
     s.tap("ShopButton");
     EXPECT_EQ(shopFx.displayed(), 140);
     EXPECT_FALSE(shopFx.busy());
+}
+
+// While the best score is 0 every start makes the starters claimable again (and the others
+// locked), but a challenge already paid pays nothing more: its row reads as claimed, with no
+// CLAIM to see and no lock, while its flag keeps what the first run wrote; pressing where the
+// claim was still claims and pays nothing. An unpaid starter still shows CLAIM.
+TEST(RunnerChallengeState, APaidChallengeReadsAsClaimedAfterTheFlagsAreWrittenAfresh) {
+    Screen s;
+    s.store().setInt(keys::challengePaid(keys::PlayFirstgame), 1);
+    s.store().setInt(keys::challengePaid(keys::UnlockNewBall), 1);
+    s.engine().scenes.load(0);
+    s.h.step(3);
+    ASSERT_EQ(s.store().getInt(keys::totalTiles), 0);
+    EXPECT_EQ(s.store().getInt(keys::PlayFirstgame), keys::flagClaimable);
+    EXPECT_EQ(s.store().getInt(keys::UnlockNewBall), keys::flagLocked);
+    s.tap("ChallengesButton");
+    s.h.step(3);
+    // What the row draws: the texts shown and whether a visible CLAIM or padlock is among them.
+    auto drawn = [&](const char* rowName) {
+        UISystem::of(s.engine()).updateLayout();
+        SceneObject& row = s.find(rowName);
+        std::set<std::string> seen;
+        for (const UIDrawItem& it : UISystem::of(s.engine()).drawList()) {
+            if (!it.source || it.color.a < 0.05f) continue;
+            for (const SceneObject* o = &it.source->object(); o; o = o->parent()) {
+                if (o != &row) continue;
+                if (const Label* l = it.source->object().get<Label>();
+                    l && it.kind == UIDrawItem::Kind::Text)
+                    seen.insert(l->text);
+                if (it.kind == UIDrawItem::Kind::Image && it.sprite == Sprite::Lock)
+                    seen.insert("<lock>");
+                break;
+            }
+        }
+        return seen;
+    };
+    struct Case {
+        const char* row;
+        bool claimed;  // reads as claimed (else: CLAIM or a padlock shows)
+        const char* shows;
+    };
+    const Case cases[] = {{"Challenge_PlayFirstgame", true, "CLAIMED"},
+                          {"Challenge_UnlockNewBall", true, "CLAIMED"},
+                          {"Challenge_RateUs", false, "CLAIM"},
+                          {"Challenge_ScoreTwoHundred", false, "<lock>"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        const std::set<std::string> seen = drawn(c.row);
+        EXPECT_TRUE(seen.count(c.shows));
+        EXPECT_EQ(s.find(c.row).find("Claimed")->activeSelf(), c.claimed);
+        if (c.claimed) {
+            EXPECT_FALSE(seen.count("CLAIM"));
+            EXPECT_FALSE(seen.count("<lock>"));
+        }
+    }
+    // The flag is the first run's; pressing the hidden claim claims it and pays nothing.
+    const int coins = s.store().getInt(keys::coinsAmount);
+    s.tap("Claim_PlayFirstgame");
+    s.h.step(2);
+    EXPECT_EQ(s.store().getInt(keys::PlayFirstgame), keys::flagClaimed);
+    EXPECT_EQ(s.store().getInt(keys::coinsAmount), coins);
+    EXPECT_TRUE(s.find("Challenge_PlayFirstgame").find("Claimed")->activeSelf());
+    // An unpaid starter claimed now pays and turns to claimed as before.
+    s.tap("Claim_RateUs");
+    s.h.step(2);
+    EXPECT_EQ(s.store().getInt(keys::coinsAmount), coins + 100);
+    EXPECT_TRUE(drawn("Challenge_RateUs").count("CLAIMED"));
 }
 
 }  // namespace

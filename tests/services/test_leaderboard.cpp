@@ -122,6 +122,25 @@ TEST(LeaderboardScreen, ListsTheStoredScoresUntilClosed) {
     EXPECT_NE(listing.find(gameServicesSettings(s.engine()).leaderboardId), std::string::npos);
     EXPECT_NE(listing.find("1.  Player (you)   42"), std::string::npos);
     EXPECT_FALSE(s.reachable("StartButton"));
+    // The title's text keeps clear of the close button.
+    UISystem::of(s.engine()).updateLayout();
+    const Label& title =
+        *s.engine().findByName("LeaderboardScreen")->find("Card/Title")->get<Label>();
+    const ScreenRect t = title.object().get<UIRect>()->screenRect();
+    const float textW = title.textSize().x;
+    ASSERT_GT(textW, 0.f);
+    const ScreenRect text{t.x + (t.w - textW) / 2, t.y, textW, t.h};
+    const ScreenRect close = s.engine().findByName("LeaderboardClose")->get<UIRect>()->screenRect();
+    EXPECT_TRUE(text.intersect(close).empty());
+    // On a landscape window the card keeps its size in the middle rather than filling it.
+    s.engine().setScreenSize({1280, 720});
+    UISystem::of(s.engine()).updateLayout();
+    const ScreenRect card =
+        s.engine().findByName("LeaderboardScreen")->find("Card")->get<UIRect>()->screenRect();
+    EXPECT_LT(card.w, 1280 * 0.5f);
+    EXPECT_GE(card.y, 0);
+    EXPECT_LE(card.y + card.h, 720);
+    s.engine().setScreenSize({1080, 1920});
     s.tap("LeaderboardClose");
     EXPECT_FALSE(s.games().leaderboard().visible());
     EXPECT_TRUE(s.reachable("StartButton"));
