@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/core/harness.h"
 #include "platform/physics.h"
@@ -83,6 +84,41 @@ void BM_PhysicsStep200Bodies100Triggers(benchmark::State& state) {
     state.counters["events_per_step"] = double(Tally::events - before) / double(step);
 }
 BENCHMARK(BM_PhysicsStep200Bodies100Triggers)->Unit(benchmark::kMicrosecond);
+
+// The same step with 10 of the zones following the runner and 5 breathing in size, as the
+// runner game's ball-following triggers and the archery wind zone do: arg 1. Arg 0 is the
+// baseline, the same zones standing still, measured in the same run.
+void BM_PhysicsStepAnimatedTriggers(benchmark::State& state) {
+    const bool animated = state.range(0) != 0;
+    Harness h({.fps = 50});
+    Field f(h);
+    std::vector<SceneObject*> followers, breathers;
+    for (int i = 0; i < 15; ++i) {
+        SceneObject& z = f.e.createObject("animated zone");
+        z.setPosition({2.f * float(i), 1.f, -4.f});
+        auto& c = z.add<BoxCollider>();
+        c.size = {1.f, 1.f, 1.f};
+        c.center = {0.f, 0.f, 0.5f};
+        c.isTrigger = true;
+        z.add<Tally>();
+        (i < 10 ? followers : breathers).push_back(&z);
+    }
+    h.runSeconds(2);
+    long step = 0;
+    for (auto _ : state) {
+        f.moveRunner(step);
+        if (animated) {
+            const vec3 at = f.runner->position();
+            for (size_t i = 0; i < followers.size(); ++i)
+                followers[i]->setPosition(at + vec3(0.f, 0.f, 0.3f * float(i)));
+            const float k = 1.5f + 0.5f * std::sin(0.1f * float(step));
+            for (SceneObject* b : breathers) b->setLocalScale({1.f, 1.f, k});
+        }
+        ++step;
+        f.world->physicsStep(h.engine);
+    }
+}
+BENCHMARK(BM_PhysicsStepAnimatedTriggers)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The same scene through whole headless frames (one physics step each), for context.
 void BM_FrameWithPhysics(benchmark::State& state) {

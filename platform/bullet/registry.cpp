@@ -28,6 +28,11 @@ WorldImpl::WorldImpl(Engine& e) : engine(e) {
     // Static colliders are asleep and their bounds are refreshed when they move (syncStatic), so
     // the broad phase leaves the unchanged ones alone.
     world.setForceUpdateAllAabbs(false);
+    // New broad-phase pairs are found once per step, tree against tree, rather than by a query
+    // for every object whose bounds moved (the runner's triggers that follow the ball move at
+    // every step). Trigger and contact events are sorted by collider after the step, so their
+    // order does not depend on the order in which Bullet finds its pairs.
+    broadphase.m_deferedcollide = true;
     world.setGravity(toBt(gravity));
     installTriggerTests(dispatcher);
     colliders.reserve(256);

@@ -23,18 +23,29 @@ constexpr float kMargin = 0.04f;
 
 // ---- Public functions -----------------------------------------------------------------------
 
-std::unique_ptr<btCollisionShape> buildShape(const ColliderShape& d, vec3 s) {
+namespace {
+
+// Constructs a T in `at` (the storage of a shape of the same type, destroyed first) or, when
+// `at` is null, on the heap.
+template <class T, class... Args>
+T* construct(btCollisionShape* at, Args... args) {
+    if (!at) return new T(args...);
+    at->~btCollisionShape();
+    return new (at) T(args...);
+}
+
+btCollisionShape* constructShape(const ColliderShape& d, vec3 s, btCollisionShape* at) {
     switch (d.kind) {
         case ColliderShape::Kind::Box: {
             const vec3 half = glm::max(glm::abs(d.size) * s * 0.5f, vec3(kMinHalf));
-            auto box = std::make_unique<btBoxShape>(toBt(half));
+            btBoxShape* box = construct<btBoxShape>(at, toBt(half));
             // The box keeps its outer size when the margin changes.
             box->setMargin(std::min(kMargin, 0.5f * std::min({half.x, half.y, half.z})));
             return box;
         }
         case ColliderShape::Kind::Sphere: {
             const float r = std::abs(d.radius) * std::max({s.x, s.y, s.z});
-            return std::make_unique<btSphereShape>(std::max(r, kMinHalf));
+            return construct<btSphereShape>(at, std::max(r, kMinHalf));
         }
         case ColliderShape::Kind::Capsule: {
             const int axis = int(d.direction);
@@ -43,12 +54,19 @@ std::unique_ptr<btCollisionShape> buildShape(const ColliderShape& d, vec3 s) {
             const float r = std::max(std::abs(d.radius) * across, kMinHalf);
             const float total = std::max(std::abs(d.height) * along, 2 * r);
             const float cylinder = total - 2 * r;  // Bullet's capsule height excludes the caps
-            if (d.direction == Axis::X) return std::make_unique<btCapsuleShapeX>(r, cylinder);
-            if (d.direction == Axis::Z) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
-            return std::make_unique<btCapsuleShape>(r, cylinder);
+            if (d.direction == Axis::X) return construct<btCapsuleShapeX>(at, r, cylinder);
+            if (d.direction == Axis::Z) return construct<btCapsuleShapeZ>(at, r, cylinder);
+            return construct<btCapsuleShape>(at, r, cylinder);
         }
     }
-    return std::make_unique<btSphereShape>(kMinHalf);
+    // Not reached for a valid kind; a fresh shape (never in place) for anything else.
+    return new btSphereShape(kMinHalf);
+}
+
+}  // namespace
+
+std::unique_ptr<btCollisionShape> buildShape(const ColliderShape& d, vec3 s) {
+    return std::unique_ptr<btCollisionShape>(constructShape(d, s, nullptr));
 }
 
 btTransform centreOffset(const ColliderShape& d, vec3 s) {
@@ -61,6 +79,17 @@ bool WorldImpl::refreshShape(ColliderProxy& cp) {
     const bool trigger = cp.collider->isTrigger;
     if (cp.shape && desc == cp.desc && scale == cp.scale && trigger == cp.trigger) return false;
     const bool volumeChanged = !cp.shape || !(desc == cp.desc) || scale != cp.scale;
+    // A static trigger whose scale alone changed (an animated volume) is rebuilt in the same
+    // storage: it keeps its collision object and broad-phase entry, and no shape is allocated.
+    // Only triggers: they have no Bullet manifolds, whose points a solid collider would keep.
+    // (A body's part is rebuilt, since the body's mass properties follow its shapes.)
+    const bool sameKind = cp.shape && desc == cp.desc && trigger == cp.trigger;
+    if (volumeChanged && sameKind && cp.trigger && cp.inWorld && !cp.builtSensor && !cp.inBody) {
+        constructShape(desc, scale, cp.shape.get());
+        cp.scale = scale;
+        cp.resized = true;
+        return true;
+    }
     cp.desc = desc;
     cp.scale = scale;
     cp.trigger = trigger;

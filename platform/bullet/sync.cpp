@@ -94,6 +94,8 @@ void WorldImpl::claimParts() {
 // ---- Static colliders and sensors -----------------------------------------------------------
 
 void WorldImpl::syncStatic(ColliderProxy& cp) {
+    const bool resized = cp.resized;
+    cp.resized = false;
     const bool want = cp.wanted && (!cp.claimedBy || cp.sensor);
     const bool stale = cp.builtShape != cp.shape.get() || cp.builtTrigger != cp.trigger ||
                        cp.builtSensor != cp.sensor;
@@ -134,7 +136,9 @@ void WorldImpl::syncStatic(ColliderProxy& cp) {
             cp.object->forceActivationState(ISLAND_SLEEPING);
         }
         cp.inWorld = true;
-    } else if (pos != cp.placedPos || rot != cp.placedRot) {
+    } else if (resized || pos != cp.placedPos || rot != cp.placedRot) {
+        // The centre offset scales with the shape; the compound's bounds follow its child's.
+        if (resized && cp.wrap) cp.wrap->updateChildTransform(0, centreOffset(cp.desc, cp.scale));
         cp.object->setWorldTransform(toBt(pos, rot));
         world.updateSingleAabb(cp.object.get());
     }

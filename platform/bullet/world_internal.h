@@ -55,6 +55,7 @@ struct ColliderProxy {
     vec3 scale{0.f};
     bool trigger = false;
     std::unique_ptr<btCollisionShape> shape;  // scaled to world units, centred on the origin
+    bool resized = false;  // `shape` was rebuilt in place since the last sync of its object
 
     // Set by each sync.
     bool wanted = false;             // enabled on an active object

@@ -323,6 +323,57 @@ TEST_F(ContactsTest, StretchedAndMovedStaticTriggersFollowTheirObject) {
     EXPECT_EQ(seen.enters, 3);
 }
 
+TEST_F(ContactsTest, AStaticTriggerOfEveryKindFollowsItsAnimatedScale) {
+    // Each volume reaches 0.5 × scale along +x; a small sphere waits at x = 1.5, so the volume
+    // meets it from a scale of 2.8 on. The scale changes from step to step, as an animation's.
+    struct Case {
+        const char* name;
+        std::function<Collider&(SceneObject&)> add;
+    };
+    const Case cases[] = {
+        {"box", [](SceneObject& o) -> Collider& { return o.add<BoxCollider>(); }},
+        {"sphere", [](SceneObject& o) -> Collider& { return o.add<SphereCollider>(); }},
+        {"capsule x",
+         [](SceneObject& o) -> Collider& {
+             auto& c = o.add<CapsuleCollider>();
+             c.height = 1.f;
+             c.direction = Axis::X;
+             return c;
+         }},
+        {"capsule z",
+         [](SceneObject& o) -> Collider& {
+             auto& c = o.add<CapsuleCollider>();
+             c.height = 1.f;
+             c.direction = Axis::Z;
+             return c;
+         }},
+    };
+    float z = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        z += 10.f;  // each case far from the others
+        SceneObject& zone = e.createObject(c.name);
+        zone.setPosition({0, 0, z});
+        c.add(zone).isTrigger = true;
+        auto& seen = zone.add<Contacts>();
+        SceneObject& probe = sphere("probe", {1.5f, 0, z}, 0.1f, true);
+        kinematic(probe);
+        h.step();
+        const float scales[] = {2.f, 2.6f, 3.f, 3.4f, 2.6f, 1.f, 3.f};
+        const int enters[] = {0, 0, 1, 1, 1, 1, 2};
+        const int stays[] = {0, 0, 0, 1, 1, 1, 1};
+        for (size_t i = 0; i < std::size(scales); ++i) {
+            zone.setLocalScale(vec3(scales[i]));
+            h.step();
+            EXPECT_EQ(seen.enters, enters[i]) << "at scale " << scales[i];
+            EXPECT_EQ(seen.stays, stays[i]) << "at scale " << scales[i];
+        }
+        e.destroy(zone);
+        e.destroy(probe);
+        h.step();
+    }
+}
+
 TEST_F(ContactsTest, RemovingTheBodyLeavesTheColliderMovingWithItsNewParent) {
     // An arrow sticks in a moving enemy: re-parented, body removed, collider switched off and on.
     SceneObject& enemy = box("enemy", {0, 0, 5.f}, vec3(1.f));

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <new>
 
+#include <LinearMath/btAlignedAllocator.h>
+
 #include "platform/core/harness.h"
 #include "platform/physics.h"
 
@@ -15,6 +17,16 @@
 
 namespace sk {
 namespace {
+
+// Bullet allocates through its own allocator, not operator new: counted here too.
+std::atomic<long> g_bulletAllocations{0};
+void* countedBulletAlloc(size_t n) {
+    ++g_bulletAllocations;
+    return std::malloc(n ? n : 1);
+}
+void countedBulletFree(void* p) {
+    std::free(p);
+}
 
 class Counts : public ComponentOf<Counts> {
 public:
@@ -34,7 +46,18 @@ public:
     }
 };
 
+// Breathes its object's scale between 1 and 3 along z, like an animated wind zone.
+class Breathe : public ComponentOf<Breathe> {
+public:
+    SK_COMPONENT(Breathe)
+    void physicsStep() override {
+        const double t = engine().time.gameTime();
+        object().setLocalScale({1, 1, float(2 + std::sin(t * 3.14159265))});
+    }
+};
+
 TEST(PhysicsStep, AllocatesNothingOnceWarm) {
+    btAlignedAllocSetCustom(countedBulletAlloc, countedBulletFree);
     Harness h({.fps = 50});
     Engine& e = h.engine;
     e.log.setEcho(false);
@@ -45,6 +68,12 @@ TEST(PhysicsStep, AllocatesNothingOnceWarm) {
         t.add<BoxCollider>().isTrigger = true;
         counter = &t.add<Counts>().events;
     }
+    // A trigger whose volume changes every step, off its object's centre.
+    SceneObject& zone = e.createObject("zone");
+    auto& volume = zone.add<BoxCollider>();
+    volume.isTrigger = true;
+    volume.center = {0, 0, 0.5f};
+    zone.add<Breathe>();
     SceneObject& runner = e.createObject("runner");
     runner.add<SphereCollider>().isTrigger = true;
     runner.add<RigidBody>().isKinematic = true;
@@ -61,8 +90,10 @@ TEST(PhysicsStep, AllocatesNothingOnceWarm) {
     h.runSeconds(6);  // warm up: every pair has met, the balls rest on the floor
     const long events = *counter;
     const long before = test::allocationCount();
+    const long bulletBefore = g_bulletAllocations.load();
     h.runSeconds(4);
     EXPECT_EQ(test::allocationCount() - before, 0);
+    EXPECT_EQ(g_bulletAllocations.load() - bulletBefore, 0);
     EXPECT_GT(*counter, events);  // events kept flowing
 }
 
