@@ -10,12 +10,13 @@
 #include <unistd.h>       // close
 
 #include <atomic>
+#include <bit>  // rotl
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>  // getenv
-#include <cstring>  // strerror
+#include <cstring>  // strerror, memcpy
 #include <ctime>
 #include <filesystem>
 #include <mutex>
@@ -43,10 +44,32 @@ namespace fs = std::filesystem;
 using Value = std::variant<std::monostate, int32_t, std::string>;
 
 // Hashes std::string and std::string_view alike, so a read looks a key up without allocating.
+// Keys are short names read dozens of times a physics step: the hash mixes eight bytes at a
+// time, inline, by multiply and rotate, the last (partial) word read as the key's last eight
+// bytes, so no copy of a variable length is made (a general-purpose byte hash costs more).
 struct KeyHash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const noexcept {
-        return std::hash<std::string_view>{}(s);
+        constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+        const char* p = s.data();
+        const size_t n = s.size();
+        uint64_t h = n * kMul;
+        auto mix = [&](uint64_t w) { h = (std::rotl(h, 5) ^ w) * kMul; };
+        auto load = [](const char* at, auto word) {
+            std::memcpy(&word, at, sizeof word);
+            return uint64_t(word);
+        };
+        if (n >= 8) {
+            size_t i = 0;
+            for (; i + 8 <= n; i += 8) mix(load(p + i, uint64_t()));
+            if (i < n) mix(load(p + n - 8, uint64_t()));
+        } else if (n >= 4) {
+            mix(load(p, uint32_t()) | load(p + n - 4, uint32_t()) << 32);
+        } else if (n > 0) {
+            mix(uint64_t(uint8_t(p[0])) | uint64_t(uint8_t(p[n / 2])) << 8 |
+                uint64_t(uint8_t(p[n - 1])) << 16);
+        }
+        return size_t(h ^ (h >> 32));
     }
 };
 
@@ -120,7 +143,11 @@ private:
 }  // namespace
 
 struct SaveStore::Impl {
-    explicit Impl(Log& l) : log(l) {}
+    explicit Impl(Log& l) : log(l) {
+        // A sparse table: most keys sit alone in their bucket, so a read compares one key (a
+        // bucket holding several rehashes each key it passes, as the codes are not kept).
+        values.max_load_factor(0.25f);
+    }
     ~Impl();
 
     void open();

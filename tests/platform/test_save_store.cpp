@@ -2,6 +2,9 @@
 // killed, files that are not stores, a second opener, paths that cannot be used.
 
 // ---- Includes -------------------------------------------------------------------------------
+#include <algorithm>
+#include <vector>
+
 #include "store_test_support.h"
 
 namespace sk {
@@ -80,6 +83,31 @@ TEST_F(SaveStoreTest, ReadsGiveTheDefaultForMissingKeysAndTheOtherType) {
     EXPECT_EQ(rowInFile(path, "k"), (Row{"text", "x"}));
     EXPECT_EQ(rowInFile(path, "Level"), (Row{"integer", "1"}));
     EXPECT_EQ(rowInFile(path, "level"), (Row{"integer", "2"}));
+}
+
+TEST_F(SaveStoreTest, KeysOfEveryLengthAreFoundByTheirBytesAlone) {
+    // Keys of each length up to three words, every one differing from the key before it in one
+    // byte, at a position that moves along the key; each is read back through a view into a
+    // buffer whose bytes around it differ from what the stored key's memory holds, so a read
+    // that depended on anything outside the key's own bytes would miss or find a neighbour.
+    SaveStore store(log);
+    std::vector<std::string> keys;
+    for (size_t len = 0; len <= 24; ++len) {
+        std::string k(len, 'k');
+        for (size_t at = 0; at < std::max<size_t>(len, 1); ++at) {
+            if (len > 0) k[at] = char('A' + at);
+            keys.push_back(k);
+        }
+    }
+    keys.push_back(std::string("nul\0", 4));  // an embedded zero byte is part of the key
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    for (size_t i = 0; i < keys.size(); ++i) store.setInt(keys[i], int32_t(i) + 1);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const std::string buffer = "\xff\xfe" + keys[i] + "\xfd\xfc\xfb\xfa\xf9\xf8\xf7";
+        const std::string_view view(buffer.data() + 2, keys[i].size());
+        EXPECT_EQ(store.getInt(view, -1), int32_t(i) + 1) << "key of length " << keys[i].size();
+    }
+    EXPECT_FALSE(store.hasKey("nul"));
 }
 
 TEST_F(SaveStoreTest, DeleteAllRemovesEveryKeyFromMemoryAndFile) {
