@@ -154,6 +154,8 @@ public:
     void objectActivated(SceneObject& obj);
     void objectAttachedToScene(SceneObject& obj);  // a detached tree joins the scene
     void treeChanged() { ++treeVersion_; }         // an object moved in the tree, or left it
+    // Changes whenever an object joins, leaves or moves in the tree, or becomes active.
+    uint64_t treeVersion() const { return treeVersion_; }
     void startRoutine(Component& owner, std::string name, Routine r);
     void stopRoutines(const Component& owner, std::string_view name);  // "" stops all
     void invokeRepeating(Component& owner, std::string name, float delay, float interval);

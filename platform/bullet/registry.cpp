@@ -110,6 +110,7 @@ void WorldImpl::addBody(RigidBody& b) {
     bp->index = bodies.size();
     b.proxy_.ptr = bp.get();
     bodies.push_back(std::move(bp));
+    bodiesChanged = true;
 }
 
 void WorldImpl::removeBody(RigidBody& b) {
@@ -122,6 +123,7 @@ void WorldImpl::removeBody(RigidBody& b) {
     for (auto& cp : colliders)
         if (cp->claimedBy == bp) cp->claimedBy = nullptr;
     eraseAt(bodies, bp->index);
+    bodiesChanged = true;
 }
 
 }  // namespace sk::physics_detail

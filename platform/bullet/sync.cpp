@@ -36,13 +36,24 @@ float bulletDamping(float drag, float dt) {
 void WorldImpl::claimParts() {
     // Each wanted collider belongs to the nearest body on its object or above it (its object
     // and those above are active, or it would not be wanted).
-    bodyIndex.clear();
-    for (auto& bp : bodies)
-        if (bp->wanted) bodyIndex.emplace_back(&bp->rb->object(), bp.get());
-    std::sort(bodyIndex.begin(), bodyIndex.end(), [](const auto& x, const auto& y) {
-        return x.first != y.first ? std::less<>()(x.first, y.first)
-                                  : x.second->index < y.second->index;
-    });
+    // The walks' answers stand while the tree and the wanted bodies are what they were.
+    bool walk = bodiesChanged || claimWalk == 0 || engine.treeVersion() != claimTree;
+    for (auto& bp : bodies) {
+        walk = walk || bp->wanted != bp->claimWanted;
+        bp->claimWanted = bp->wanted;
+    }
+    if (walk) {
+        ++claimWalk;
+        claimTree = engine.treeVersion();
+        bodiesChanged = false;
+        bodyIndex.clear();
+        for (auto& bp : bodies)
+            if (bp->wanted) bodyIndex.emplace_back(&bp->rb->object(), bp.get());
+        std::sort(bodyIndex.begin(), bodyIndex.end(), [](const auto& x, const auto& y) {
+            return x.first != y.first ? std::less<>()(x.first, y.first)
+                                      : x.second->index < y.second->index;
+        });
+    }
     auto bodyAt = [&](const SceneObject* o) -> BodyProxy* {
         auto it = std::lower_bound(
             bodyIndex.begin(), bodyIndex.end(), o,
@@ -53,12 +64,19 @@ void WorldImpl::claimParts() {
         ColliderProxy& cp = *cpp;
         if (!cp.wanted) continue;
         const SceneObject& obj = cp.collider->object();
-        const SceneObject* root = &obj;
-        BodyProxy* bp = bodyAt(root);
-        while (!bp && root->parent()) {
-            root = root->parent();
-            bp = bodyAt(root);
+        if (cp.claimWalk != claimWalk) {
+            const SceneObject* root = &obj;
+            BodyProxy* found = bodyAt(root);
+            while (!found && root->parent()) {
+                root = root->parent();
+                found = bodyAt(root);
+            }
+            cp.claimWalk = claimWalk;
+            cp.claimBody = found;
+            cp.claimRoot = root;
         }
+        BodyProxy* bp = cp.claimBody;
+        const SceneObject* root = cp.claimRoot;
         if (!bp) continue;
         cp.claimedBy = bp;
         bp->claim.push_back(&cp);

@@ -60,6 +60,11 @@ struct ColliderProxy {
     // Set by each sync.
     bool wanted = false;             // enabled on an active object
     BodyProxy* claimedBy = nullptr;  // the body it belongs to this step
+    // The nearest wanted body at or above its object (and that object), as claimParts found
+    // them in its walk numbered claimWalk.
+    uint64_t claimWalk = 0;
+    BodyProxy* claimBody = nullptr;
+    const SceneObject* claimRoot = nullptr;
     // A trigger of a body that also has solid colliders: it cannot share the body's shape (it
     // would push), so it is an object of its own that moves with the body and never pushes.
     bool sensor = false;
@@ -92,6 +97,7 @@ struct BodyProxy {
     RigidBody* rb = nullptr;
     size_t index = 0;  // in WorldImpl::bodies
     bool wanted = false;
+    bool claimWanted = false;  // `wanted` as of claimParts' last walk
 
     Owner owner;                            // the parts as built
     std::vector<btTransform> offsets;       // each part's placement in the body's frame, as built
@@ -157,7 +163,12 @@ struct WorldImpl {
 
     std::vector<std::unique_ptr<ColliderProxy>> colliders;
     std::vector<std::unique_ptr<BodyProxy>> bodies;
-    std::vector<std::pair<const SceneObject*, BodyProxy*>> bodyIndex;  // by object, each sync
+    std::vector<std::pair<const SceneObject*, BodyProxy*>> bodyIndex;  // by object, each walk
+    // claimParts walks up from each collider to its body again only when the tree, the bodies
+    // or which of them are wanted changed since its last walk; the walks are numbered.
+    uint64_t claimWalk = 0;
+    uint64_t claimTree = 0;     // the engine's tree version at the last walk
+    bool bodiesChanged = true;  // a body was added or removed since the last walk
     uint32_t nextId = 1;
     // Shapes replaced during a sync, freed at its end (a body may still hold them until then).
     std::vector<std::unique_ptr<btCollisionShape>> retired;

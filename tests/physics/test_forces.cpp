@@ -2,6 +2,7 @@
 // gravity, and kinematic bodies.
 
 #include <cmath>
+#include <functional>
 
 #include "tests/physics/fixtures.h"
 
@@ -182,6 +183,41 @@ TEST_F(Forces, ABodyAddedOrSwitchedOffChangesWhatItsCollidersAre) {
     h.step();
     EXPECT_LT(o.position().y, y);
     EXPECT_LT(rb.velocity().y, -9.81f * 10 * kStep);
+}
+
+TEST_F(Forces, AChildsColliderFollowsTheBodiesAboveItAsTheyAndTheTreeChange) {
+    // A collider two levels below the objects that may carry a body: each change, alone, of
+    // the bodies above it or of its place in the tree decides again what it is part of.
+    SceneObject& cart = e.createObject("cart");
+    SceneObject& frame = e.createObject("frame");
+    frame.setParent(&cart, false);
+    SceneObject& wheel = box("wheel", {0, 0, 0});
+    wheel.setParent(&frame, false);
+    SceneObject& shed = e.createObject("shed");
+    Collider& c = *wheel.get<Collider>();
+    RigidBody* body = nullptr;
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        bool part;  // the wheel's collider belongs to the cart's body after it
+    };
+    const Change changes[] = {
+        {"no body yet", [] {}, false},
+        {"a body added above", [&] { body = &cart.add<RigidBody>(), body->isKinematic = true; },
+         true},
+        {"the body switched off", [&] { body->enabled = false; }, false},
+        {"the body switched on", [&] { body->enabled = true; }, true},
+        {"moved out from under it", [&] { wheel.setParent(&shed, true); }, false},
+        {"moved back under it", [&] { wheel.setParent(&frame, true); }, true},
+        {"the body removed", [&] { e.destroy(*body); }, false},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.apply();
+        h.step(2);
+        EXPECT_EQ(world.stats().staticColliders, change.part ? 0 : 1);
+        EXPECT_EQ(c.attachedRigidBody() != nullptr, change.part);
+    }
 }
 
 TEST_F(Forces, SameSceneTwiceGivesTheSamePlacementsBitForBit) {
