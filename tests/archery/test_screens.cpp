@@ -275,7 +275,9 @@ TEST_F(ArcheryScreens, TextOverTheSceneReadsAgainstTheSky) {
             EXPECT_TRUE(contrast(text, sky) >= 4.5f || outlined)
                 << o.name << ": \"" << l->text << "\"";
         });
-        if (std::string(scene) == "main") EXPECT_GT(seen, 0);
+        if (std::string(scene) == "main") {
+            EXPECT_GT(seen, 0);
+        }
     }
 }
 
