@@ -234,6 +234,11 @@ public:
     vec3 position() const;  // world position
     quat rotation() const;  // world rotation
     vec3 lossyScale() const;  // world scale (product of the scales up the tree)
+    // Changes whenever the world placement (position, rotation, scale) is worked out anew, as
+    // it is after any change to this object's or a parent's placement, or a re-parenting; while
+    // it stays the same, so do position(), rotation() and lossyScale(). Lets a reader (the
+    // physics world) skip an object that did not move since its last look.
+    uint64_t placementVersion() const;
     void setPosition(vec3 world);
     void setRotation(quat world);
     void setPositionAndRotation(vec3 world, quat rot);
@@ -341,6 +346,7 @@ private:
     mutable mat4 world_{1.f};
     mutable quat worldRot_{1.f, 0.f, 0.f, 0.f};
     mutable vec3 worldScale_{1.f};
+    mutable uint64_t placementVersion_ = 0;
     SceneObject* parent_ = nullptr;
     Engine* engine_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;

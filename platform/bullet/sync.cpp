@@ -120,6 +120,10 @@ void WorldImpl::syncStatic(ColliderProxy& cp) {
     if (cp.inWorld && (!want || stale)) takeStaticOut(cp);
     if (!want) return;
     const SceneObject& o = cp.collider->object();
+    // In the world, not resized and not moved since the last sync (the same placement version):
+    // nothing to tell Bullet. Most static colliders are in this case at most steps.
+    const uint64_t placement = o.placementVersion();
+    if (cp.inWorld && !resized && placement == cp.placedVersion) return;
     const vec3 pos = o.position();
     const quat rot = o.rotation();
     if (!cp.inWorld) {
@@ -162,6 +166,9 @@ void WorldImpl::syncStatic(ColliderProxy& cp) {
     }
     cp.placedPos = pos;
     cp.placedRot = rot;
+    // A placement that is not a number differs from itself: it is written to Bullet again at
+    // every sync, as it always was, rather than trusted.
+    cp.placedVersion = pos == pos && rot == rot ? placement : 0;
 }
 
 // ---- Bodies ---------------------------------------------------------------------------------

@@ -54,6 +54,9 @@ struct ColliderProxy {
     ColliderShape desc;
     vec3 scale{0.f};
     bool trigger = false;
+    // The object's placement version when `scale` was last compared with its world scale:
+    // while it stands, that scale is `scale` still.
+    uint64_t scaleVersion = 0;
     std::unique_ptr<btCollisionShape> shape;  // scaled to world units, centred on the origin
     bool resized = false;  // `shape` was rebuilt in place since the last sync of its object
 
@@ -82,6 +85,8 @@ struct ColliderProxy {
     bool inWorld = false;
     vec3 placedPos{0.f};
     quat placedRot{1.f, 0.f, 0.f, 0.f};
+    // The object's placement version when placedPos and placedRot were read (0: none to trust).
+    uint64_t placedVersion = 0;
 };
 
 // Moves a kinematic body: Bullet reads the transform from here at the start of each step.

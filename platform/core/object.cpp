@@ -259,6 +259,7 @@ void SceneObject::updateWorld() const {
         worldRot_ = localRot_;
         worldScale_ = localScale_;
     }
+    ++placementVersion_;
     worldDirty_ = false;
 }
 
@@ -286,6 +287,10 @@ quat SceneObject::rotation() const {
 vec3 SceneObject::lossyScale() const {
     updateWorld();
     return worldScale_;
+}
+uint64_t SceneObject::placementVersion() const {
+    updateWorld();
+    return placementVersion_;
 }
 mat4 SceneObject::localToWorld() const {
     updateWorld();

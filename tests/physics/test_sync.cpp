@@ -1,0 +1,112 @@
+// The scene reaching Bullet: a static collider that sat still for some steps (and so was skipped
+// by the sync) must still follow every later change of its placement, its parents, its shape, its
+// trigger flag and its switches. Rays probe what Bullet holds.
+
+#include <functional>
+
+#include "tests/physics/fixtures.h"
+
+namespace sk::test {
+namespace {
+
+// A holder at the origin with a child "wall" five units along +z carrying a 1-unit box; a second
+// holder three units to the left, empty.
+class SyncTest : public PhysicsTest {
+protected:
+    SyncTest() {
+        wallObj = &holder.addChild("wall");
+        wall().setLocalPosition({0, 0, 5.f});
+        wallBox = &wall().add<BoxCollider>();
+    }
+    SceneObject& wall() { return *wallObj; }
+
+    // The distance along +z (or `dir`) from `from` to the first collider, or -1 when none.
+    float hitFrom(vec3 from, vec3 dir = {0, 0, 1.f}, bool triggers = true) {
+        RaycastHit hit;
+        if (!world.raycast(Ray{from, dir}, hit, 100.f, triggers)) return -1.f;
+        return hit.distance;
+    }
+
+    SceneObject& holder = e.createObject("holder");
+    SceneObject& other = [this]() -> SceneObject& {
+        SceneObject& o = e.createObject("other");
+        o.setPosition({-3.f, 0, 0});
+        return o;
+    }();
+    SceneObject* wallObj = nullptr;
+    BoxCollider* wallBox = nullptr;
+};
+
+// What a case may change.
+struct Parts {
+    SceneObject& holder;
+    SceneObject& wall;
+    SceneObject& other;
+    BoxCollider& box;
+};
+
+struct ChangeCase {
+    const char* name;
+    std::function<void(Parts&)> change;
+    vec3 from;                   // a ray from here along `dir`
+    vec3 dir;
+    float expected;              // its hit distance after the change (-1: none)
+    float before;                // the same ray's distance before the change
+    bool triggers = true;        // whether the ray sees triggers
+};
+
+TEST_F(SyncTest, AStillStaticColliderFollowsEveryLaterChangeAtTheNextStep) {
+    const vec3 z{0, 0, 1.f};
+    const ChangeCase cases[] = {
+        {"its parent moved", [](Parts& t) { t.holder.setPosition({2.f, 0, 0}); },
+         {2.f, 0, 0}, z, 4.5f, -1.f},
+        {"its parent turned", [](Parts& t) { t.holder.setEulerAngles({0, 90.f, 0}); },
+         {0, 0, 0}, {1.f, 0, 0}, 4.5f, -1.f},
+        {"its parent stretched", [](Parts& t) { t.holder.setLocalScale({3.f, 1, 1}); },
+         {1.2f, 0, 0}, z, 4.5f, -1.f},
+        {"its own scale", [](Parts& t) { t.wall.setLocalScale({1, 1, 3.f}); },
+         {0, 0, 0}, z, 3.5f, 4.5f},
+        {"resized", [](Parts& t) { t.box.size = {3.f, 1, 1}; },
+         {1.2f, 0, 0}, z, 4.5f, -1.f},
+        {"its centre moved", [](Parts& t) { t.box.center = {0, 0, -2.f}; },
+         {0, 0, 0}, z, 2.5f, 4.5f},
+        {"switched off", [](Parts& t) { t.box.enabled = false; },
+         {0, 0, 0}, z, -1.f, 4.5f},
+        {"its parent switched off", [](Parts& t) { t.holder.setActive(false); },
+         {0, 0, 0}, z, -1.f, 4.5f},
+        {"re-parented, keeping its local placement",
+         [](Parts& t) { t.wall.setParent(&t.other, false); },
+         {-3.f, 0, 0}, z, 4.5f, -1.f},
+        {"made a trigger", [](Parts& t) { t.box.isTrigger = true; },
+         {0, 0, 0}, z, -1.f, 4.5f, false},
+    };
+    for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Parts t{holder, wall(), other, *wallBox};
+        // Back to the fixture's scene, then still for a few steps: the wall is skipped by now.
+        holder.setActive(true);
+        holder.setPosition({0, 0, 0});
+        holder.setLocalRotation(quat(1, 0, 0, 0));
+        holder.setLocalScale(vec3(1.f));
+        wall().setParent(&holder, false);
+        wall().setLocalPosition({0, 0, 5.f});
+        wall().setLocalScale(vec3(1.f));
+        wallBox->enabled = true;
+        wallBox->isTrigger = false;
+        wallBox->center = vec3(0.f);
+        wallBox->size = vec3(1.f);
+        h.step(3);
+        EXPECT_FLOAT_EQ(hitFrom({0, 0, 0}), 4.5f);
+        EXPECT_NEAR(hitFrom(c.from, c.dir, c.triggers), c.before, 1e-4f);
+        h.step(2);
+
+        c.change(t);
+        h.step();
+        EXPECT_NEAR(hitFrom(c.from, c.dir, c.triggers), c.expected, 1e-4f);
+        h.step(2);  // and it stays so while nothing more changes
+        EXPECT_NEAR(hitFrom(c.from, c.dir, c.triggers), c.expected, 1e-4f);
+    }
+}
+
+}  // namespace
+}  // namespace sk::test
