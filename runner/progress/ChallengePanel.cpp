@@ -40,8 +40,11 @@ constexpr std::string_view kPaidByClaim[] = {
     keys::Collect200Coins, keys::UnlockAllBalls,
 };
 
-void setActive(std::vector<Ref<SceneObject>>& list, size_t i, bool on) {
-    if (i < list.size() && list[i]) list[i]->setActive(on);
+// Switches entry i on or off; true when that changed it (and so may have run hooks).
+bool setActive(std::vector<Ref<SceneObject>>& list, size_t i, bool on) {
+    if (i >= list.size() || !list[i] || list[i]->activeSelf() == on) return false;
+    list[i]->setActive(on);
+    return true;
 }
 
 }  // namespace
@@ -77,21 +80,28 @@ void ChallengePanel::firstRun() {
 }
 
 void ChallengePanel::physicsStep() {
+    // Each flag is read once, and again only after switching an object, whose hooks may have
+    // changed it.
     SaveStore& store = engine().store();
     for (size_t i = 0; i < 4; ++i) {
-        if (store.getInt(kStarters[i], 0) == 1) setActive(challengeButtonCoins, i, true);
-        if (store.getInt(kStarters[i], 0) == 0) setActive(challengeButtonCoins, i, false);
+        int flag = store.getInt(kStarters[i], 0);
+        if (flag == 1 && setActive(challengeButtonCoins, i, true))
+            flag = store.getInt(kStarters[i], 0);
+        if (flag == 0) setActive(challengeButtonCoins, i, false);
     }
     for (const LockableRow& r : kLockable) {
-        if (store.getInt(r.flag, 0) == 2) {
-            setActive(challengeButtonLock, r.lock, true);
-            setActive(challengeButtonCoins, r.button, false);
+        int flag = store.getInt(r.flag, 0);
+        if (flag == 2) {
+            const bool switched = setActive(challengeButtonLock, r.lock, true);
+            if (setActive(challengeButtonCoins, r.button, false) || switched)
+                flag = store.getInt(r.flag, 0);
         }
-        if (store.getInt(r.flag, 0) == 1) {
-            setActive(challengeButtonLock, r.lock, false);
-            setActive(challengeButtonCoins, r.button, true);
+        if (flag == 1) {
+            const bool switched = setActive(challengeButtonLock, r.lock, false);
+            if (setActive(challengeButtonCoins, r.button, true) || switched)
+                flag = store.getInt(r.flag, 0);
         }
-        if (store.getInt(r.flag, 0) == 0) {
+        if (flag == 0) {
             setActive(challengeButtonLock, r.lock, false);
             setActive(challengeButtonCoins, r.button, false);
         }
