@@ -38,6 +38,15 @@ void forEachRunning(const std::vector<Component*>& list, Fn&& fn) {
     }
 }
 
+// The first active object with `tag` in `obj`'s tree, depth first (inactive subtrees skipped).
+SceneObject* firstWithTag(SceneObject& obj, std::string_view tag) {
+    if (!obj.activeInHierarchy()) return nullptr;
+    if (obj.tag == tag && !obj.isDestroyPending()) return &obj;
+    for (const auto& ch : obj.children())
+        if (SceneObject* found = firstWithTag(*ch, tag)) return found;
+    return nullptr;
+}
+
 void walkTree(SceneObject& obj, const std::function<void(SceneObject&)>& fn) {
     fn(obj);
     for (size_t i = 0; i < obj.childCount(); ++i) walkTree(*obj.child(i), fn);
@@ -170,18 +179,8 @@ SceneObject* Engine::findWithTag(std::string_view tag) const {
         if (o->tag == tag && o->activeInHierarchy() && !o->isDestroyPending()) return o;
     }
     SceneObject* found = nullptr;
-    std::function<bool(SceneObject&)> visit = [&](SceneObject& o) {
-        if (!o.activeInHierarchy()) return false;
-        if (o.tag == tag && !o.isDestroyPending()) {
-            found = &o;
-            return true;
-        }
-        for (size_t i = 0; i < o.childCount(); ++i)
-            if (visit(*o.child(i))) return true;
-        return false;
-    };
     for (auto& r : roots_)
-        if (visit(*r)) break;
+        if ((found = firstWithTag(*r, tag))) break;
     // Only a found object is remembered: one tagged later must be found the next time.
     if (found) {
         if (!known) known = &tagsFound_.emplace_back(TagFound{std::string(tag), {}, 0});
