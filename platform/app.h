@@ -9,6 +9,7 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <optional>
@@ -84,6 +85,10 @@ private:
     std::vector<std::string> urls_;
     std::optional<uint64_t> fixedTicks_;
     bool quitRequested_ = false;
+    // The local time of the last whole second localTicks() converted (asked at every physics
+    // step, it is the same second nearly every time).
+    mutable std::time_t civilSecond_ = -1;
+    mutable uint64_t civilTicks_ = 0;
 };
 
 // Ticks per second of the local clock.

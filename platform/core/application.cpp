@@ -39,12 +39,15 @@ uint64_t Application::localTicks() const {
     using namespace std::chrono;
     const auto now = system_clock::now();
     const std::time_t t = system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&t, &local);
+    if (t != civilSecond_) {
+        std::tm local{};
+        localtime_r(&t, &local);
+        civilTicks_ = ticksFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                     local.tm_hour, local.tm_min, local.tm_sec);
+        civilSecond_ = t;
+    }
     const auto sub = duration_cast<nanoseconds>(now.time_since_epoch()) % seconds(1);
-    return ticksFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                          local.tm_min, local.tm_sec) +
-           uint64_t((sub.count() + 1000000000) % 1000000000) / 100;
+    return civilTicks_ + uint64_t((sub.count() + 1000000000) % 1000000000) / 100;
 }
 
 void Application::openUrl(const std::string& url) {
