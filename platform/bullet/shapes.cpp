@@ -77,11 +77,10 @@ bool WorldImpl::refreshShape(ColliderProxy& cp) {
     const ColliderShape desc = cp.collider->shape();
     // Each call leaves `cp.scale` equal to the scale it read, so while the object's placement
     // has not been worked out anew that is still its scale.
-    const SceneObject& obj = cp.collider->object();
-    const uint64_t placement = obj.placementVersion();
-    const vec3 scale =
-        cp.shape && placement == cp.scaleVersion ? cp.scale : glm::abs(obj.lossyScale());
-    cp.scaleVersion = placement;
+    const vec3 scale = cp.shape && cp.placement == cp.scaleVersion
+                           ? cp.scale
+                           : glm::abs(cp.collider->object().lossyScale());
+    cp.scaleVersion = cp.placement;
     const bool trigger = cp.collider->isTrigger;
     if (cp.shape && desc == cp.desc && scale == cp.scale && trigger == cp.trigger) return false;
     const bool volumeChanged = !cp.shape || !(desc == cp.desc) || scale != cp.scale;

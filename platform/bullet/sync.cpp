@@ -122,7 +122,7 @@ void WorldImpl::syncStatic(ColliderProxy& cp) {
     const SceneObject& o = cp.collider->object();
     // In the world, not resized and not moved since the last sync (the same placement version):
     // nothing to tell Bullet. Most static colliders are in this case at most steps.
-    const uint64_t placement = o.placementVersion();
+    const uint64_t placement = cp.placement;  // nothing moves objects during the sync
     if (cp.inWorld && !resized && placement == cp.placedVersion) return;
     const vec3 pos = o.position();
     const quat rot = o.rotation();
@@ -343,7 +343,9 @@ void WorldImpl::syncScene() {
         cp->claimedBy = nullptr;
         cp->sensor = false;
         cp->wanted = cp->collider->isActiveAndEnabled();
-        if (cp->wanted) refreshShape(*cp);
+        if (!cp->wanted) continue;
+        cp->placement = cp->collider->object().placementVersion();
+        refreshShape(*cp);
     }
     for (auto& bp : bodies) {
         bp->claim.clear();

@@ -62,6 +62,7 @@ struct ColliderProxy {
 
     // Set by each sync.
     bool wanted = false;             // enabled on an active object
+    uint64_t placement = 0;          // when wanted: the object's placement version
     BodyProxy* claimedBy = nullptr;  // the body it belongs to this step
     // The nearest wanted body at or above its object (and that object), as claimParts found
     // them in its walk numbered claimWalk.
@@ -210,6 +211,7 @@ struct WorldImpl {
 
     // ---- Shapes (shapes.cpp) ----
     // Rebuilds `cp.shape` when the collider's volume, scale or kind changed; true if it did.
+    // `cp.placement` must hold its object's placement version of this sync.
     bool refreshShape(ColliderProxy& cp);
 
     // ---- Helpers used across files ----
