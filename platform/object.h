@@ -238,7 +238,10 @@ public:
     // it is after any change to this object's or a parent's placement, or a re-parenting; while
     // it stays the same, so do position(), rotation() and lossyScale(). Lets a reader (the
     // physics world) skip an object that did not move since its last look.
-    uint64_t placementVersion() const;
+    uint64_t placementVersion() const {
+        if (worldDirty_) updateWorld();
+        return placementVersion_;
+    }
     void setPosition(vec3 world);
     void setRotation(quat world);
     void setPositionAndRotation(vec3 world, quat rot);
@@ -353,6 +356,11 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<LifeToken> life_;
 };
+
+// Here, where SceneObject is complete: asked for every component at every pass of the frame.
+inline bool Component::isActiveAndEnabled() const {
+    return enabled && object_ && object_->activeInHierarchy() && !state.destroyPending;
+}
 
 // ---- Ref helpers defined here because they need the target types ----------------------------
 

@@ -124,10 +124,6 @@ Engine& Component::engine() const {
     return *e;
 }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled && object_ && object_->activeInHierarchy() && !state.destroyPending;
-}
-
 void Component::addOperation(std::string name, std::function<void()> op) {
     ops_[std::move(name)] = std::move(op);
 }
@@ -287,10 +283,6 @@ quat SceneObject::rotation() const {
 vec3 SceneObject::lossyScale() const {
     updateWorld();
     return worldScale_;
-}
-uint64_t SceneObject::placementVersion() const {
-    updateWorld();
-    return placementVersion_;
 }
 mat4 SceneObject::localToWorld() const {
     updateWorld();
