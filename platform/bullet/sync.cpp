@@ -29,6 +29,14 @@ float bulletDamping(float drag, float dt) {
     return 1.f - std::pow(keep, 1.f / dt);
 }
 
+// A static collider in the world that nothing changed since the last sync, which syncStatic
+// would leave as it is: most of them at most steps, so this is asked before making the call.
+bool staticUnchanged(const ColliderProxy& cp) {
+    return cp.wanted && !cp.claimedBy && cp.inWorld && !cp.resized &&
+           cp.placement == cp.placedVersion && cp.builtShape == cp.shape.get() &&
+           cp.builtTrigger == cp.trigger && !cp.builtSensor;
+}
+
 }  // namespace
 
 // ---- Membership -----------------------------------------------------------------------------
@@ -353,7 +361,8 @@ void WorldImpl::syncScene() {
         bp->wanted = bp->rb->isActiveAndEnabled();
     }
     claimParts();
-    for (auto& cp : colliders) syncStatic(*cp);
+    for (auto& cp : colliders)
+        if (!staticUnchanged(*cp)) syncStatic(*cp);
     for (auto& bp : bodies) syncBody(*bp);
     retired.clear();
 }
