@@ -29,6 +29,14 @@ float bulletDamping(float drag, float dt) {
     return 1.f - std::pow(keep, 1.f / dt);
 }
 
+// A wanted collider whose volume, scale and trigger flag are as its shape was built from
+// (cp.placement read), which refreshShape would leave as it is; asked before making the call.
+// A scale that is not a number differs from itself, as refreshShape finds.
+bool shapeUnchanged(const ColliderProxy& cp) {
+    return cp.shape && cp.placement == cp.scaleVersion && cp.collider->isTrigger == cp.trigger &&
+           cp.scale == cp.scale && cp.collider->shape() == cp.desc;
+}
+
 // A static collider in the world that nothing changed since the last sync, which syncStatic
 // would leave as it is: most of them at most steps, so this is asked before making the call.
 bool staticUnchanged(const ColliderProxy& cp) {
@@ -353,7 +361,7 @@ void WorldImpl::syncScene() {
         cp->wanted = cp->collider->isActiveAndEnabled();
         if (!cp->wanted) continue;
         cp->placement = cp->collider->object().placementVersion();
-        refreshShape(*cp);
+        if (!shapeUnchanged(*cp)) refreshShape(*cp);
     }
     for (auto& bp : bodies) {
         bp->claim.clear();
