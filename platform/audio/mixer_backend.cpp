@@ -42,7 +42,9 @@ public:
         }
         if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
             error = Mix_GetError();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            // The audio subsystem stays initialised, idle, until the process ends: quitting it
+            // joins SDL's ALSA hotplug thread, which sleeps 100 ms between device scans, and
+            // that wait would fall on the start-up of every machine without a sound device.
             return false;
         }
         used_.assign(size_t(Mix_AllocateChannels(kFirstChannels)), false);

@@ -52,6 +52,9 @@ class GlRenderer final : public System {
     // True when every program was built (and releaseGl() has not been called).
     bool ready() const { return ready_; }
     const RenderStats& stats() const { return stats_; }
+    // Uploads the UI's sprites baked beforehand (UIAtlas::bakeSprites), so that no frame bakes
+    // them.
+    void useBakedSprites(const std::vector<uint8_t>& cells) { ui_.atlas().useBakedSprites(cells); }
     // The GL implementation's version and renderer strings ("OpenGL ES 3.2 Mesa …").
     std::string driverName() const;
 

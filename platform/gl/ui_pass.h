@@ -48,6 +48,7 @@ class UIPass {
     void submit(vec2 screen);
     const UIPassCounts& counts() const { return counts_; }
     const UIAtlas& atlas() const { return atlas_; }
+    UIAtlas& atlas() { return atlas_; }
 
   private:
     // How a quad's pixels are covered; each has its shader, with and without a radial fill.
