@@ -15,6 +15,7 @@
 #include "platform/audio.h"
 #include "platform/core/harness.h"
 #include "platform/core/outside.h"
+#include "platform/gl/program_cache.h"
 #include "platform/gl/renderer.h"
 #include "platform/gl/ui_atlas.h"
 #include "platform/sdl/window.h"
@@ -69,6 +70,7 @@ struct WindowFigures {
     FrameTimeSummary frameMs;         // each frame's work: update, render, finish and swap
     FrameTimeSummary presentGapMs;    // the time between two presents in a row
     uint64_t presentGapsOver20Ms = 0;
+    int programsCached = 0;  // the renderer's programs taken from the program cache
     double firstPresentClockMs = 0;  // the steady clock at the first present, for launchers
 };
 
@@ -87,6 +89,7 @@ std::string windowReport(const Engine& e, uint64_t frames, double wall, const Wi
       << ",\"present_ms_p99\":" << f.presentGapMs.percentile(99)
       << ",\"presents_over_20ms_pct\":" << over << ",\"first_frame_ms\":" << f.firstFrameMs
       << ",\"first_present_clock_ms\":" << f.firstPresentClockMs
+      << ",\"programs_cached\":" << f.programsCached
       << ",\"cpu_ms_per_frame\":" << f.cpuMsPerFrame
       << ",\"process_cpu_ms_per_frame\":" << f.processCpuMsPerFrame
       << ",\"suspended_seconds\":" << f.suspendedSeconds;
@@ -199,10 +202,11 @@ bool WindowRun::open() {
         return false;
     }
     e.setScreenSize(s.window.drawableSize());
-    auto owned = std::make_unique<GlRenderer>(e);
+    auto owned = std::make_unique<GlRenderer>(e, ProgramCache::defaultPath());
     s.renderer = owned.get();
     e.addSystem(std::move(owned));
     s.renderer->useBakedSprites(sprites);
+    s.figures.programsCached = s.renderer->programsLoaded();
     const vec2 px = s.window.drawableSize();
     e.log.info("window: " + std::to_string(int(px.x)) + "x" + std::to_string(int(px.y)) +
                " pixels, video driver " + s.window.videoDriver() + ", " +

@@ -25,7 +25,8 @@ constexpr int kStoreNoticeSortOrder = 10000;  // above every canvas of the games
 // --screenshot and the --report (the headless fields; present_ms_p50, present_ms_p99 and
 // presents_over_20ms_pct, the gaps between presents; first_frame_ms from the start of runApp;
 // first_present_clock_ms, the steady clock's reading at the first present, so that a launcher
-// can time the start from its exec; cpu_ms_per_frame, process_cpu_ms_per_frame and
+// can time the start from its exec; programs_cached, how many of the renderer's programs came
+// from the program cache; cpu_ms_per_frame, process_cpu_ms_per_frame and
 // suspended_seconds). A store that fell back to memory shows its
 // notice for kStoreNoticeSeconds. `harness` holds the engine (set up by runApp) and the loaded
 // --script, whose times count on the wall clock from the first frame. Returns the exit code. When
