@@ -113,11 +113,15 @@ int runApp(const Options& opt) {
         return 2;
     }
     // The store is opened once the command line is known to be good: a refused one touches
-    // no save.
-    e.setStore(std::make_unique<SaveStore>(opt.savePath.value_or(SaveStore::defaultPath()), e.log));
-    preloadClips(e);
-    if (opt.autoplay) addRunnerAutoplay(e, opt.autoplayMiss, opt.seed);
-    if (!opt.headless) return runInWindow(std::move(harness), opt, start);
+    // no save. A window run does this beside the opening of its window.
+    auto prepare = [opt](Engine& engine) {
+        engine.setStore(std::make_unique<SaveStore>(
+            opt.savePath.value_or(SaveStore::defaultPath()), engine.log));
+        preloadClips(engine);
+        if (opt.autoplay) addRunnerAutoplay(engine, opt.autoplayMiss, opt.seed);
+    };
+    if (!opt.headless) return runInWindow(std::move(harness), opt, start, prepare);
+    prepare(e);
     e.loadSceneNow(opt.scene);
 
     const double seconds = opt.seconds.value_or(10.0);

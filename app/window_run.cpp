@@ -15,7 +15,9 @@
 #include "platform/audio.h"
 #include "platform/core/harness.h"
 #include "platform/core/outside.h"
+#include "platform/gl/program_cache.h"
 #include "platform/gl/renderer.h"
+#include "platform/gl/ui_atlas.h"
 #include "platform/sdl/window.h"
 #include "platform/store.h"
 #include "platform/ui.h"
@@ -68,6 +70,7 @@ struct WindowFigures {
     FrameTimeSummary frameMs;         // each frame's work: update, render, finish and swap
     FrameTimeSummary presentGapMs;    // the time between two presents in a row
     uint64_t presentGapsOver20Ms = 0;
+    int programsCached = 0;  // the renderer's programs taken from the program cache
     double firstPresentClockMs = 0;  // the steady clock at the first present, for launchers
 };
 
@@ -86,6 +89,7 @@ std::string windowReport(const Engine& e, uint64_t frames, double wall, const Wi
       << ",\"present_ms_p99\":" << f.presentGapMs.percentile(99)
       << ",\"presents_over_20ms_pct\":" << over << ",\"first_frame_ms\":" << f.firstFrameMs
       << ",\"first_present_clock_ms\":" << f.firstPresentClockMs
+      << ",\"programs_cached\":" << f.programsCached
       << ",\"cpu_ms_per_frame\":" << f.cpuMsPerFrame
       << ",\"process_cpu_ms_per_frame\":" << f.processCpuMsPerFrame
       << ",\"suspended_seconds\":" << f.suspendedSeconds;
@@ -144,6 +148,8 @@ struct WindowRun::State {
     bool pacedByHost = false;   // the host's clock paces the frames: a frame only presents
     Clock::time_point hiddenSince{};
     bool hidden = false;
+    std::function<void(Engine&)> prepare;  // the engine's set-up, beside the window's opening
+    bool audioOpened = false;
 };
 
 WindowRun::WindowRun(Harness& h, const Options& opt, Clock::time_point start)
@@ -151,30 +157,64 @@ WindowRun::WindowRun(Harness& h, const Options& opt, Clock::time_point start)
 
 WindowRun::~WindowRun() = default;
 
+void WindowRun::prepareBeside(std::function<void(Engine&)> prepare) {
+    s_->prepare = std::move(prepare);
+}
+
 bool WindowRun::open() {
     State& s = *s_;
     Engine& e = s.h.engine;
     WindowOptions wopt;
     wopt.width = s.opt.windowWidth;
     wopt.height = s.opt.windowHeight;
-    if (!s.window.open(wopt, e.log, &e)) {
+    e.app.urlOpener = [](const std::string& url) { openUrlOutside(url); };
+    // The scene is built for the window's size; the drawable's own size replaces it (as any
+    // resize does) once the window is open.
+    e.setScreenSize(vec2(float(wopt.width), float(wopt.height)));
+
+    // Opening the window is mostly the graphics driver starting up, on this thread; meanwhile
+    // the engine's side is made beside it: the store, the clips, the scene, the fonts and the
+    // UI's sprites. The two share nothing until the wait: the window logs into a log of its
+    // own, whose lines join the engine's after it.
+    std::vector<uint8_t> sprites;
+    const std::function<void()> wait = startBeside([&] {
+        if (s.prepare) s.prepare(e);
+        e.loadSceneNow(s.opt.scene);
+        showStoreNotice(e, kStoreNoticeSeconds);
+        UISystem& ui = UISystem::of(e);
+        ui.font(false);
+        ui.font(true);
+        sprites = UIAtlas::bakeSprites();
+    });
+    Log windowLog;
+    windowLog.setEcho(false);
+    const bool opened = s.window.open(wopt, windowLog, nullptr);
+    wait();
+    for (const LogEntry& line : windowLog.entries()) {
+        if (line.level == LogLevel::Error)
+            e.log.error(line.text);
+        else
+            e.log.info(line.text);
+    }
+    if (!opened) {
         std::fprintf(stderr,
                      "skarvel: no window (see the error above); --headless runs without one\n");
         return false;
     }
-    auto owned = std::make_unique<GlRenderer>(e);
+    e.setScreenSize(s.window.drawableSize());
+    auto owned = std::make_unique<GlRenderer>(e, ProgramCache::defaultPath());
     s.renderer = owned.get();
     e.addSystem(std::move(owned));
+    s.renderer->useBakedSprites(sprites);
+    s.figures.programsCached = s.renderer->programsLoaded();
     const vec2 px = s.window.drawableSize();
     e.log.info("window: " + std::to_string(int(px.x)) + "x" + std::to_string(int(px.y)) +
                " pixels, video driver " + s.window.videoDriver() + ", " +
                s.renderer->driverName() + (s.window.vsync() ? ", vsync" : ""));
     if (s.window.videoDriver() == "offscreen")
         e.log.info("window: no display, so the window renders offscreen (nothing is shown)");
-    e.app.urlOpener = [](const std::string& url) { openUrlOutside(url); };
-    useAudioDevice(e);
-    e.loadSceneNow(s.opt.scene);
-    showStoreNotice(e, kStoreNoticeSeconds);
+    // The audio device opens after the first present (see frame()); what the scene started
+    // playing meanwhile goes on through it.
 
     s.processCpuAtFirst = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     s.first = s.last = s.lastShown = Clock::now();
@@ -222,6 +262,12 @@ bool WindowRun::frame() {
     }
     s.lastShown = shown;
     s.restart = false;
+    if (!s.audioOpened) {
+        // After the first frame is shown: opening the device takes milliseconds (much more
+        // where there is none, or a sound server to ask), and nothing on screen waits for it.
+        s.audioOpened = true;
+        useAudioDevice(e);
+    }
     return !e.app.quitRequested();
 }
 
@@ -297,9 +343,11 @@ int runInWindow(Harness& h, const Options& opt, Clock::time_point start) {
     return runHostedLoop(std::move(run));
 }
 
-int runInWindow(std::unique_ptr<Harness> h, const Options& opt, Clock::time_point start) {
+int runInWindow(std::unique_ptr<Harness> h, const Options& opt, Clock::time_point start,
+                std::function<void(Engine&)> prepare) {
     auto run = std::make_unique<WindowRun>(*h, opt, start);
     run->own(std::move(h));
+    run->prepareBeside(std::move(prepare));
     if (!run->open()) return 1;
     return runHostedLoop(std::move(run));
 }

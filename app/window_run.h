@@ -4,6 +4,7 @@
 
 // ---- Includes -------------------------------------------------------------------------------
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "app/options.h"
@@ -24,7 +25,8 @@ constexpr int kStoreNoticeSortOrder = 10000;  // above every canvas of the games
 // --screenshot and the --report (the headless fields; present_ms_p50, present_ms_p99 and
 // presents_over_20ms_pct, the gaps between presents; first_frame_ms from the start of runApp;
 // first_present_clock_ms, the steady clock's reading at the first present, so that a launcher
-// can time the start from its exec; cpu_ms_per_frame, process_cpu_ms_per_frame and
+// can time the start from its exec; programs_cached, how many of the renderer's programs came
+// from the program cache; cpu_ms_per_frame, process_cpu_ms_per_frame and
 // suspended_seconds). A store that fell back to memory shows its
 // notice for kStoreNoticeSeconds. `harness` holds the engine (set up by runApp) and the loaded
 // --script, whose times count on the wall clock from the first frame. Returns the exit code. When
@@ -45,8 +47,11 @@ class WindowRun final : public HostedLoop {
     ~WindowRun() override;
     // Makes the run the harness's owner (it must be the harness the run was made with).
     void own(std::unique_ptr<Harness> harness) { owned_ = std::move(harness); }
-    // Opens the window, the renderer and the audio device and loads the scene; false (with a
-    // line on stderr) when there is no window.
+    // Work on the engine that open() runs beside the window's opening, before the scene loads
+    // (the store, the clips: what runApp sets up). It must not touch the window or GL.
+    void prepareBeside(std::function<void(Engine&)> prepare);
+    // Opens the window and the renderer and loads the scene (the audio device opens after the
+    // first frame is shown); false (with a line on stderr) when there is no window.
     bool open();
 
     bool frame() override;
@@ -65,8 +70,10 @@ class WindowRun final : public HostedLoop {
 // `harness` must outlive the run: on a desktop it does (the loop ends before this returns).
 int runInWindow(Harness& harness, const Options& options,
                 std::chrono::steady_clock::time_point start);
-// The same with a harness the run owns (a browser's loop goes on after this returns).
+// The same with a harness the run owns (a browser's loop goes on after this returns), and the
+// engine's set-up to make beside the window's opening (WindowRun::prepareBeside).
 int runInWindow(std::unique_ptr<Harness> harness, const Options& options,
-                std::chrono::steady_clock::time_point start);
+                std::chrono::steady_clock::time_point start,
+                std::function<void(Engine&)> prepare = {});
 
 }  // namespace sk

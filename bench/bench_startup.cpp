@@ -4,7 +4,7 @@
 // clock at its first present; this launcher reads the clock just before it spawns the program.
 // Needs a display (run it under xvfb-run); rounds alternate the programs so that load on the
 // machine falls on both alike. The medians are the figures; the ratio is the game's over the
-// floor's of the same run.
+// floor's of the same run, and the median of each round's ratio.
 
 #include <benchmark/benchmark.h>
 
@@ -83,16 +83,22 @@ void startup(benchmark::State& state, const char* scene) {
         state.SkipWithError("a program reported no first present");
         return;
     }
+    // Each round's own ratio too: the machine's load moves both programs of a round alike, so
+    // the median of the rounds' ratios is steadier than the ratio of the medians.
+    std::vector<double> ratios;
+    for (size_t i = 0; i < gameMs.size(); ++i)
+        if (floorMs[i] > 0 && gameMs[i] > 0) ratios.push_back(gameMs[i] / floorMs[i]);
     state.counters["game_ms"] = g;
     state.counters["floor_ms"] = f;
     state.counters["game_over_floor"] = g / f;
+    state.counters["round_ratio_p50"] = median(ratios);
     state.counters["goal_over_floor"] = 1.3;
 }
 
 void BM_StartupRunner(benchmark::State& state) { startup(state, "0"); }
 void BM_StartupArchery(benchmark::State& state) { startup(state, "main"); }
-BENCHMARK(BM_StartupRunner)->Unit(benchmark::kMillisecond)->Iterations(15);
-BENCHMARK(BM_StartupArchery)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_StartupRunner)->Unit(benchmark::kMillisecond)->Iterations(21);
+BENCHMARK(BM_StartupArchery)->Unit(benchmark::kMillisecond)->Iterations(21);
 
 }  // namespace
 

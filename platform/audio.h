@@ -141,7 +141,7 @@ public:
     const std::string& assetDirectory() const { return assetDir_; }
 
     // ---- Backend ----
-    // Replaces the backend; every playing sound stops.
+    // Replaces the backend; every playing sound goes on through the new one, from its start.
     void setBackend(std::unique_ptr<AudioBackend> backend);
     const char* backendName() const;
 

@@ -73,7 +73,7 @@ startup_lines() {
   local prefix="$1"
   # shellcheck disable=SC2086
   $prefix "$build/bench/bench_startup" --benchmark_format=json 2>/dev/null |
-    jq -r '.benchmarks[] | "  \(.name | sub("BM_Startup"; "") | sub("/.*"; "") | ascii_downcase): exec to first frame \(.game_ms | floor) ms, floor \(.floor_ms | floor) ms, \(.game_over_floor * 100 | floor / 100)x the floor (goal 1.3x)"'
+    jq -r '.benchmarks[] | "  \(.name | sub("BM_Startup"; "") | sub("/.*"; "") | ascii_downcase): exec to first frame \(.game_ms | floor) ms, floor \(.floor_ms | floor) ms, \(.game_over_floor * 100 | floor / 100)x the floor, per-round ratio (median) \(.round_ratio_p50 * 100 | floor / 100)x (goal 1.3x)"'
 }
 
 measure() {

@@ -66,8 +66,21 @@ const char* AudioSystem::backendName() const { return backend_->name(); }
 
 void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
     if (!backend) return;
-    for (Voice& v : voices_)
-        if (v.active) end(v);
+    // Each playing voice goes on through the new backend, from its clip's beginning (a backend
+    // cannot start a clip part-way), while the book keeps its place from when it started: a
+    // device opened after the first frames still plays the music the scene started.
+    for (Voice& v : voices_) {
+        if (!v.active) continue;
+        backend_->stop(v.handle);
+        std::string error;
+        v.handle = backend->start(v.clip, mixed(v.volume, *v.clip), v.loop, error);
+        if (v.handle >= 0) continue;
+        engine_.log.error("cannot play \"" + v.clip->name + "\" on " + backend->name() + ": " +
+                          error);
+        v.active = false;
+        v.source = nullptr;
+        v.clip.reset();
+    }
     backend_ = std::move(backend);
 }
 

@@ -10,10 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include "platform/audio/backend.h"
+#include "platform/audio/mixer_library.h"
 #include "platform/audio/wav.h"
 
 namespace sk {
@@ -26,11 +24,13 @@ constexpr int kFirstChannels = 16;
 
 class MixerBackend : public AudioBackend {
 public:
+    explicit MixerBackend(const MixerLibrary& mix) : mix_(mix) {}
+
     ~MixerBackend() override {
         if (!opened_) return;
-        Mix_HaltChannel(-1);
-        for (auto& [clip, entry] : chunks_) Mix_FreeChunk(entry.chunk);
-        Mix_CloseAudio();
+        mix_.haltChannel(-1);
+        for (auto& [clip, entry] : chunks_) mix_.freeChunk(entry.chunk);
+        mix_.closeAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
@@ -40,12 +40,14 @@ public:
             error = SDL_GetError();
             return false;
         }
-        if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        if (mix_.openAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
             error = Mix_GetError();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            // The audio subsystem stays initialised, idle, until the process ends: quitting it
+            // joins SDL's ALSA hotplug thread, which sleeps 100 ms between device scans, and
+            // that wait would fall on the start-up of every machine without a sound device.
             return false;
         }
-        used_.assign(size_t(Mix_AllocateChannels(kFirstChannels)), false);
+        used_.assign(size_t(mix_.allocateChannels(kFirstChannels)), false);
         const char* driver = SDL_GetCurrentAudioDriver();
         name_ = std::string("SDL2_mixer (") + (driver ? driver : "?") + " driver)";
         opened_ = true;
@@ -58,8 +60,8 @@ public:
         Mix_Chunk* chunk = chunkFor(clip, error);
         if (!chunk) return -1;
         const int ch = freeChannel();
-        Mix_Volume(ch, mixerVolume(volume));
-        if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
+        mix_.volume(ch, mixerVolume(volume));
+        if (mix_.playChannelTimed(ch, chunk, loop ? -1 : 0, -1) < 0) {
             error = Mix_GetError();
             return -1;
         }
@@ -69,18 +71,18 @@ public:
 
     void stop(int ch) override {
         if (!valid(ch)) return;
-        Mix_HaltChannel(ch);
+        mix_.haltChannel(ch);
         used_[size_t(ch)] = false;
     }
 
     void setVolume(int ch, float volume) override {
-        if (valid(ch)) Mix_Volume(ch, mixerVolume(volume));
+        if (valid(ch)) mix_.volume(ch, mixerVolume(volume));
     }
 
-    bool playing(int ch) const override { return valid(ch) && Mix_Playing(ch) != 0; }
+    bool playing(int ch) const override { return valid(ch) && mix_.playing(ch) != 0; }
 
     float appliedVolume(int ch) const override {
-        return valid(ch) ? float(Mix_Volume(ch, -1)) / MIX_MAX_VOLUME : 0.f;
+        return valid(ch) ? float(mix_.volume(ch, -1)) / MIX_MAX_VOLUME : 0.f;
     }
 
     int channel(int ch) const override { return ch; }
@@ -102,7 +104,7 @@ private:
         for (size_t i = 0; i < used_.size(); ++i)
             if (!used_[i]) return int(i);
         const size_t n = used_.size();
-        used_.resize(size_t(Mix_AllocateChannels(int(n * 2))), false);
+        used_.resize(size_t(mix_.allocateChannels(int(n * 2))), false);
         return int(n);
     }
 
@@ -111,7 +113,7 @@ private:
         const std::vector<uint8_t> bytes =
             wav::encode(clip->samples.data(), clip->samples.size(), clip->sampleRate,
                         clip->channels);
-        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+        Mix_Chunk* chunk = mix_.loadWavRw(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
         if (!chunk) {
             error = Mix_GetError();
             return nullptr;
@@ -120,6 +122,7 @@ private:
         return chunk;
     }
 
+    const MixerLibrary& mix_;
     bool opened_ = false;
     std::string name_ = "SDL2_mixer";
     std::vector<bool> used_;
@@ -131,7 +134,9 @@ private:
 // ---- Public functions -----------------------------------------------------------------------
 
 std::unique_ptr<AudioBackend> openMixerBackend(std::string& error) {
-    auto b = std::make_unique<MixerBackend>();
+    const MixerLibrary* mix = loadMixerLibrary(error);
+    if (!mix) return nullptr;
+    auto b = std::make_unique<MixerBackend>(*mix);
     if (!b->open(error)) return nullptr;
     return b;
 }

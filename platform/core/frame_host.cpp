@@ -3,6 +3,12 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include "platform/core/frame_host.h"
 
+#include <exception>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <utility>
+
 namespace sk {
 
 // ---- Public functions -----------------------------------------------------------------------
@@ -11,6 +17,31 @@ int runHostedLoop(std::unique_ptr<HostedLoop> loop) {
     while (loop->frame()) {
     }
     return loop->finish();
+}
+
+std::function<void()> startBeside(std::function<void()> work) {
+    struct Job {
+        std::function<void()> work;
+        std::exception_ptr failure;
+        std::thread thread;
+    };
+    auto job = std::make_shared<Job>();
+    job->work = std::move(work);
+    try {
+        job->thread = std::thread([j = job.get()] {
+            try {
+                j->work();
+            } catch (...) {
+                j->failure = std::current_exception();
+            }
+        });
+    } catch (const std::system_error&) {
+        job->work();  // no thread to be had: the work runs here, as in a browser
+    }
+    return [job] {
+        if (job->thread.joinable()) job->thread.join();
+        if (job->failure) std::rethrow_exception(std::exchange(job->failure, nullptr));
+    };
 }
 
 }  // namespace sk

@@ -17,6 +17,7 @@
 
 // ---- Includes -------------------------------------------------------------------------------
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -43,5 +44,11 @@ class HostedLoop {
 // Drives `loop` as this platform does (see above); returns its exit code on the desktop, 0 at
 // once in a browser.
 int runHostedLoop(std::unique_ptr<HostedLoop> loop);
+
+// Starts `work` beside the calling thread and returns the wait for its end, which rethrows what
+// the work threw. The desktop runs it on a thread of its own; a browser page, which has one
+// thread, runs it at once, before this returns. The caller shares nothing with the work until
+// the wait has returned.
+std::function<void()> startBeside(std::function<void()> work);
 
 }  // namespace sk

@@ -35,7 +35,7 @@ GLuint compile(GLenum stage, const char* source, const char* label, Log& log) {
 // ---- Public functions -----------------------------------------------------------------------
 
 GLuint buildProgram(const char* label, const char* vertexSource, const char* fragmentSource,
-                    Log& log) {
+                    Log& log, bool retrievable) {
     const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, label, log);
     const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, label, log);
     if (!vs || !fs) {
@@ -46,6 +46,7 @@ GLuint buildProgram(const char* label, const char* vertexSource, const char* fra
     const GLuint p = glCreateProgram();
     glAttachShader(p, vs);
     glAttachShader(p, fs);
+    if (retrievable) glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(p);
     glDeleteShader(vs);
     glDeleteShader(fs);

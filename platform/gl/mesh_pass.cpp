@@ -9,6 +9,7 @@
 #include "platform/engine.h"
 #include "platform/gl/gl_util.h"
 #include "platform/gl/mesh_pass.h"
+#include "platform/gl/program_cache.h"
 
 namespace sk {
 
@@ -92,8 +93,8 @@ void frustumPlanes(const mat4& m, vec4 out[6]) {
 
 // ---- Public functions -----------------------------------------------------------------------
 
-bool MeshPass::init(Log& log) {
-    program_ = gl::buildProgram("mesh", kVertexShader, kFragmentShader, log);
+bool MeshPass::init(Log& log, ProgramCache& programs) {
+    program_ = programs.build("mesh", kVertexShader, kFragmentShader, log);
     if (!program_) return false;
     uViewProj_ = gl::uniform(program_, "uViewProj");
     uEye_ = gl::uniform(program_, "uEye");

@@ -22,6 +22,8 @@
 
 namespace sk {
 
+class ProgramCache;
+
 class Camera;
 class Log;
 
@@ -39,7 +41,7 @@ class MeshPass {
     MeshPass& operator=(const MeshPass&) = delete;
 
     // Builds the program and buffers; false (with an error line) when the driver refuses.
-    bool init(Log& log);
+    bool init(Log& log, ProgramCache& programs);
     // Frees every GL object.
     void release();
     // Walks the scene: finds the main camera (as Camera::main does), the light and the renderers.

@@ -5,6 +5,7 @@
 
 #include "platform/camera.h"
 #include "platform/gl/gl_util.h"
+#include "platform/gl/program_cache.h"
 #include "platform/gl/renderer.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -21,12 +22,15 @@ constexpr uint64_t kErrorCheckEvery = 300;  // frames: one check every 5 s at 60
 
 // ---- Public functions -----------------------------------------------------------------------
 
-GlRenderer::GlRenderer(Engine& engine) {
+GlRenderer::GlRenderer(Engine& engine, const std::string& programCache) {
     // The settings exist from the start, so the first frame finds them.
     renderSettings(engine);
-    const bool meshesOk = meshes_.init(engine.log);
-    const bool uiOk = ui_.init(engine.log);
+    ProgramCache programs(programCache);
+    const bool meshesOk = meshes_.init(engine.log, programs);
+    const bool uiOk = ui_.init(engine.log, programs);
     ready_ = meshesOk && uiOk;
+    if (ready_) programs.save(engine.log);
+    programsLoaded_ = programs.loaded();
     gl::checkError("building the renderer", engine.log);
 }
 

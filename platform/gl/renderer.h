@@ -35,8 +35,9 @@ struct RenderStats {
 
 class GlRenderer final : public System {
   public:
-    // Builds the programs and textures in the current context.
-    explicit GlRenderer(Engine& engine);
+    // Builds the programs and textures in the current context; with `programCache` (a file,
+    // ProgramCache) the programs linked by an earlier run are taken from it.
+    explicit GlRenderer(Engine& engine, const std::string& programCache = {});
     ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -52,6 +53,11 @@ class GlRenderer final : public System {
     // True when every program was built (and releaseGl() has not been called).
     bool ready() const { return ready_; }
     const RenderStats& stats() const { return stats_; }
+    // How many of its programs came from the program cache (the rest were compiled).
+    int programsLoaded() const { return programsLoaded_; }
+    // Uploads the UI's sprites baked beforehand (UIAtlas::bakeSprites), so that no frame bakes
+    // them.
+    void useBakedSprites(const std::vector<uint8_t>& cells) { ui_.atlas().useBakedSprites(cells); }
     // The GL implementation's version and renderer strings ("OpenGL ES 3.2 Mesa …").
     std::string driverName() const;
 
@@ -63,6 +69,7 @@ class GlRenderer final : public System {
     uint64_t drawn_ =
         0;  // frames drawn (GL errors are looked for in one frame of kErrorCheckEvery)
     bool released_ = false;
+    int programsLoaded_ = 0;
 };
 
 // Reads the framebuffer's pixels after finishing the GL work: `width` × `height` RGBA bytes,

@@ -59,17 +59,29 @@ void UIAtlas::release() {
     glyphs_.clear();
 }
 
+std::vector<uint8_t> UIAtlas::bakeSprites() {
+    constexpr size_t kCellBytes = size_t(kSpriteCell) * kSpriteCell;
+    std::vector<uint8_t> cells(kCellBytes * kSpriteCount, 0);
+    for (int i = 0; i < kSpriteCount; ++i)
+        bakeSprite(Sprite(i), kSpriteCell, kSpriteSpread, &cells[kCellBytes * size_t(i)],
+                   kSpriteCell);
+    return cells;
+}
+
+void UIAtlas::useBakedSprites(const std::vector<uint8_t>& cells) {
+    constexpr size_t kCellBytes = size_t(kSpriteCell) * kSpriteCell;
+    if (!texture_ || cells.size() != kCellBytes * kSpriteCount) return;
+    for (int i = 0; i < kSpriteCount; ++i)
+        if (!baked_[size_t(i)]) uploadSprite(i, &cells[kCellBytes * size_t(i)]);
+}
+
 UIAtlas::Region UIAtlas::sprite(Sprite s) {
     const int i = int(s) < kSpriteCount ? int(s) : int(Sprite::Rounded);
     const int x = (i % kCellsPerRow) * kSpriteCell, y = (i / kCellsPerRow) * kSpriteCell;
     if (texture_ && !baked_[size_t(i)]) {
         bitmap_.assign(size_t(kSpriteCell) * kSpriteCell, 0);
         bakeSprite(Sprite(i), kSpriteCell, kSpriteSpread, bitmap_.data(), kSpriteCell);
-        glBindTexture(GL_TEXTURE_2D, texture_);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, kSpriteCell, kSpriteCell, GL_RED,
-                        GL_UNSIGNED_BYTE, bitmap_.data());
-        baked_[size_t(i)] = true;
+        uploadSprite(i, bitmap_.data());
     }
     const float cx = float(x), cy = float(y);
     // Half a texel in from the cell's border, so that filtering never reads a neighbour.
@@ -121,6 +133,17 @@ void UIAtlas::clearGlyphs() {
     penX_ = kGap;
     penY_ = glyphTop_ + kGap;
     shelfH_ = 0;
+}
+
+// ---- Internal functions ---------------------------------------------------------------------
+
+void UIAtlas::uploadSprite(int index, const uint8_t* cell) {
+    const int x = (index % kCellsPerRow) * kSpriteCell, y = (index / kCellsPerRow) * kSpriteCell;
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, kSpriteCell, kSpriteCell, GL_RED, GL_UNSIGNED_BYTE,
+                    cell);
+    baked_[size_t(index)] = true;
 }
 
 }  // namespace sk

@@ -1,5 +1,5 @@
 // The UI's one texture: the sprites (each baked as a distance field the first time it is
-// drawn, so that start-up bakes only what the first screen shows), a solid texel for plain
+// drawn, or all of them beforehand off the main thread), a solid texel for plain
 // rectangles, and the glyphs of the labels (coverage bitmaps at the exact pixel sizes the UI
 // lays text out at, added the first time each is drawn).
 //
@@ -40,6 +40,12 @@ class UIAtlas {
     // The cell of a sprite (Sprite::None and Sprite::Rounded have cells too), baked now if it
     // was not yet.
     Region sprite(Sprite s);
+    // Every sprite's cell, baked one after another (kSpriteCell² bytes each, in the order of
+    // Sprite). Needs no GL: any thread may bake them, to be handed over with useBakedSprites.
+    static std::vector<uint8_t> bakeSprites();
+    // Uploads the cells of bakeSprites() (after init); cells of any other size are not used, and
+    // the sprites are then baked when first drawn.
+    void useBakedSprites(const std::vector<uint8_t>& cells);
     // The centre of a fully covered texel, for plain rectangles.
     vec2 solid() const { return solid_; }
     // A glyph's bitmap in the atlas, rasterised on first use; false when the glyph part is full.
@@ -75,6 +81,7 @@ class UIAtlas {
     std::unordered_map<Key, Region, KeyHash> glyphs_;
     std::vector<uint8_t> bitmap_, padded_;  // rasterising scratch
     std::vector<bool> baked_;               // by sprite
+    void uploadSprite(int index, const uint8_t* cell);
     uint64_t added_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/gl/gl_util.h"
+#include "platform/gl/program_cache.h"
 #include "platform/gl/ui_pass.h"
 
 namespace sk {
@@ -79,7 +80,7 @@ uint8_t toByte(float v) {
 
 // ---- Public functions -----------------------------------------------------------------------
 
-bool UIPass::init(Log& log) {
+bool UIPass::init(Log& log, ProgramCache& programs) {
     static const char* kNames[kPrograms] = {
         "ui plain",        "ui rounded",        "ui glyph",        "ui sprite",
         "ui plain radial", "ui rounded radial", "ui glyph radial", "ui sprite radial"};
@@ -89,7 +90,7 @@ bool UIPass::init(Log& log) {
                                     std::to_string(i / kShapes) + "\n";
         const std::string vs = "#version 300 es\n" + std::string(kVertexShader);
         const std::string fs = defines + kFragmentShader;
-        programs_[size_t(i)] = gl::buildProgram(kNames[i], vs.c_str(), fs.c_str(), log);
+        programs_[size_t(i)] = programs.build(kNames[i], vs.c_str(), fs.c_str(), log);
         if (!programs_[size_t(i)]) return false;
         uScreen_[size_t(i)] = gl::uniform(programs_[size_t(i)], "uScreen");
         uAtlas_[size_t(i)] = gl::uniform(programs_[size_t(i)], "uAtlas");

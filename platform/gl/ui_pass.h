@@ -24,6 +24,8 @@
 
 namespace sk {
 
+class ProgramCache;
+
 class Log;
 
 struct UIPassCounts {
@@ -40,7 +42,7 @@ class UIPass {
     UIPass& operator=(const UIPass&) = delete;
 
     // Builds the programs, buffers and atlas; false (with an error line) when the driver refuses.
-    bool init(Log& log);
+    bool init(Log& log, ProgramCache& programs);
     void release();
     // Turns the items into the frame's quads and groups (adding glyphs to the atlas as needed).
     void prepare(const std::vector<UIDrawItem>& items);
@@ -48,6 +50,7 @@ class UIPass {
     void submit(vec2 screen);
     const UIPassCounts& counts() const { return counts_; }
     const UIAtlas& atlas() const { return atlas_; }
+    UIAtlas& atlas() { return atlas_; }
 
   private:
     // How a quad's pixels are covered; each has its shader, with and without a radial fill.

@@ -2,8 +2,8 @@
 
 // ---- Includes -------------------------------------------------------------------------------
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>  // pausing the mixer's channels while the window is suspended
 
+#include "platform/audio/mixer_library.h"  // pausing the mixer's channels while suspended
 #include "platform/sdl/event_input.h"
 #include "platform/sdl/window.h"
 
@@ -42,15 +42,16 @@ void Window::Impl::updateSizes(Engine* engine) {
 void Window::Impl::pauseMixer(bool on) {
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    const bool mixerOpen = Mix_QuerySpec(&frequency, &format, &channels) != 0;
+    const MixerLibrary* mix = loadedMixerLibrary();  // not loaded: nothing of it is open
+    const bool mixerOpen = mix && mix->querySpec(&frequency, &format, &channels) != 0;
     if (on && !pausedMixer && mixerOpen) {
-        Mix_Pause(-1);
-        Mix_PauseMusic();
+        mix->pause(-1);
+        mix->pauseMusic();
         pausedMixer = true;
     } else if (!on && pausedMixer) {
         if (mixerOpen) {
-            Mix_Resume(-1);
-            Mix_ResumeMusic();
+            mix->resume(-1);
+            mix->resumeMusic();
         }
         pausedMixer = false;
     }

@@ -65,6 +65,11 @@ int runHostedLoop(std::unique_ptr<HostedLoop> loop) {
     return 0;
 }
 
+std::function<void()> startBeside(std::function<void()> work) {
+    work();  // the page's one thread
+    return [] {};
+}
+
 }  // namespace sk
 
 extern "C" {

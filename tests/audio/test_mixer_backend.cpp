@@ -93,5 +93,46 @@ TEST(MixerBackend, WithoutADeviceLogsOneLineAndTracksSoundsSilently) {
     EXPECT_EQ(h.engine.log.entries().size(), 1u);
 }
 
+// A window run opens the device after its first frame is shown, when the scene has already
+// started its music and maybe a cue: they go on through the device, and their place in the
+// book runs on from when they started.
+TEST(MixerBackend, SoundsStartedBeforeTheDeviceOpensPlayThroughIt) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Harness h({.fps = 50});
+    h.engine.log.setEcho(false);
+    AudioSource& music = h.engine.createObject("music").add<AudioSource>();
+    AudioSource& cue = h.engine.createObject("cue").add<AudioSource>();
+    AudioSource& ended = h.engine.createObject("ended").add<AudioSource>();
+    music.clip = tone(5);
+    music.loop = true;
+    music.volume = 0.5f;
+    cue.clip = tone(3);
+    ended.clip = tone(0.02);
+    music.play();
+    cue.play();
+    ended.play();
+    h.step(5);
+    ASSERT_FALSE(ended.isPlaying());
+    ASSERT_TRUE(useAudioDevice(h.engine));
+    h.step(1);
+    const auto voices = AudioSystem::of(h.engine).voices();
+    ASSERT_EQ(voices.size(), 2u);  // the finished one stays finished
+    for (const AudioSource* s : {&music, &cue}) {
+        const VoiceInfo* v = voiceOf(voices, *s);
+        ASSERT_NE(v, nullptr) << s->object().name;
+        EXPECT_GE(v->channel, 0) << s->object().name;
+        EXPECT_TRUE(v->mixerPlaying) << s->object().name;
+        EXPECT_NEAR(v->position, 0.12, 1e-9) << s->object().name;
+    }
+    EXPECT_NE(voiceOf(voices, music)->channel, voiceOf(voices, cue)->channel);
+    EXPECT_FLOAT_EQ(voiceOf(voices, music)->mixerVolume, 0.5f);
+    EXPECT_TRUE(voiceOf(voices, music)->loop);
+    music.stop();  // the handle the device gave is the one stopped
+    h.step(1);
+    EXPECT_FALSE(music.isPlaying());
+    EXPECT_TRUE(cue.isPlaying());
+    for (const LogEntry& e : h.engine.log.entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
+}
+
 }  // namespace
 }  // namespace sk

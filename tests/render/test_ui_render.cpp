@@ -3,6 +3,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/gl/ui_atlas.h"
 #include "platform/ui.h"
 #include "tests/render/render_fixture.h"
 
@@ -303,6 +304,32 @@ TEST_F(UIRender, EverySpriteIsDrawnInsideItsRect) {
         EXPECT_LT(inside, 200 * 200 + 1);
         EXPECT_EQ(countDiffering(kBlack, 170, 380, 370, 580, false), 0);
     }
+}
+
+// A window run bakes the sprites off the main thread and hands them to the renderer: each
+// must land in its own cell, drawn exactly as a sprite baked on first use.
+TEST_F(UIRender, SpritesBakedAheadDrawAsThoseBakedOnUse) {
+    Canvas& c = ui::canvas(engine(), "UI");
+    Image& im =
+        ui::image(c.object(), "Image", ui::centred({0, 0}, {400, 400}), Sprite::None, {1, 1, 1, 1});
+    auto drawEach = [&] {
+        std::vector<std::vector<uint8_t>> frames;
+        for (int s = 0; s < int(Sprite::Count); ++s) {
+            im.sprite = Sprite(s);
+            frame();
+            frames.push_back(pixels);
+        }
+        return frames;
+    };
+    renderer->useBakedSprites(UIAtlas::bakeSprites());
+    const auto ahead = drawEach();
+    renderer->releaseGl();  // draws nothing from here on; a renderer baking on use takes over
+    auto onUse = std::make_unique<GlRenderer>(engine());
+    ASSERT_TRUE(onUse->ready()) << lastError();
+    engine().addSystem(std::move(onUse));
+    const auto baked = drawEach();
+    for (int s = 0; s < int(Sprite::Count); ++s)
+        EXPECT_TRUE(ahead[size_t(s)] == baked[size_t(s)]) << spriteName(Sprite(s));
 }
 
 TEST_F(UIRender, GroupedDrawsKeepWhatIsOnTop) {

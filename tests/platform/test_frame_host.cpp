@@ -1,0 +1,49 @@
+// Work started beside the frame loop's thread (the window run's set-up while its window opens).
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/core/frame_host.h"
+
+namespace sk {
+namespace {
+
+TEST(StartBeside, RunsOnAnotherThreadAndTheWaitSeesAllItDid) {
+    std::atomic<bool> release{false};
+    std::thread::id ranOn;
+    bool released = false;
+    int made = 0;
+    const std::function<void()> wait = startBeside([&] {
+        ranOn = std::this_thread::get_id();
+        // Held until the caller goes on (or 10 s, should it run inside startBeside).
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!release.load() && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        released = release.load();
+        made = 42;
+    });
+    // The caller is not held up by the work: it runs here while the work waits for it.
+    release.store(true);
+    wait();
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+    EXPECT_TRUE(released);
+    EXPECT_EQ(made, 42);
+}
+
+TEST(StartBeside, TheWaitRethrowsWhatTheWorkThrew) {
+    const std::function<void()> wait =
+        startBeside([] { throw std::runtime_error("the store cannot be read"); });
+    try {
+        wait();
+        ADD_FAILURE() << "the wait returned";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "the store cannot be read");
+    }
+}
+
+}  // namespace
+}  // namespace sk
