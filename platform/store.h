@@ -67,6 +67,11 @@ public:
     void deleteAll();
     // True when `key` holds a value of either type.
     bool hasKey(std::string_view key) const;
+    // A number that changes whenever the values in memory change (a write of a new value, a
+    // deleteAll of a store that held keys), and only then: a reader that keeps values it read
+    // together with this number knows they still hold while it stays the same. No two stores of
+    // the process share a number, so a store made anew never matches an older store's.
+    uint64_t version() const;
 
     // True when writes reach a file (false: memory only, see above).
     bool persistent() const;

@@ -163,6 +163,8 @@ struct SaveStore::Impl {
     int writeRow(std::string_view key, const Value& value);
     bool writeUnsaved();
     void reportFailure(int rc);
+    // Gives the values a new version (see SaveStore::version).
+    void changed() { version = nextVersion.fetch_add(1, std::memory_order_relaxed); }
     bool failing() const { return eraseUnsaved || !unsaved.empty(); }
 
     Log& log;
@@ -181,6 +183,9 @@ struct SaveStore::Impl {
     // written together with the next write, and when the store closes.
     KeySet unsaved;
     bool eraseUnsaved = false;
+    // Versions are taken from one sequence shared by every store of the process.
+    static inline std::atomic<uint64_t> nextVersion{1};
+    uint64_t version = nextVersion.fetch_add(1, std::memory_order_relaxed);
 };
 
 // ---- Internal helpers -----------------------------------------------------------------------
@@ -811,6 +816,7 @@ void SaveStore::setInt(std::string_view key, int32_t value) {
         if (current && *current == value) return;  // already stored: no disk write
         it->second = value;
     }
+    impl_->changed();
     impl_->write(key, it->second);
 }
 
@@ -823,16 +829,22 @@ void SaveStore::setString(std::string_view key, std::string_view value) {
         if (current && *current == value) return;  // already stored: no disk write
         it->second = std::string(value);
     }
+    impl_->changed();
     impl_->write(key, it->second);
 }
 
 void SaveStore::deleteAll() {
+    if (!impl_->values.empty()) impl_->changed();
     impl_->values.clear();
     impl_->erase();
 }
 
 bool SaveStore::hasKey(std::string_view key) const {
     return impl_->values.find(key) != impl_->values.end();
+}
+
+uint64_t SaveStore::version() const {
+    return impl_->version;
 }
 
 bool SaveStore::persistent() const {

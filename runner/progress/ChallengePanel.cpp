@@ -3,6 +3,7 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include "runner/progress/ChallengePanel.h"
 
+#include <iterator>  // size
 #include <string>
 
 #include "common/keys.h"
@@ -79,29 +80,38 @@ void ChallengePanel::firstRun() {
     for (const LockableRow& r : kLockable) store.setInt(r.flag, keys::flagLocked);
 }
 
+int ChallengePanel::flag(size_t row) {
+    static_assert(4 + std::size(kLockable) == kFlagCount);
+    const SaveStore& store = engine().store();
+    if (flagsVersion_ != store.version()) {
+        for (size_t i = 0; i < 4; ++i) flags_[i] = store.getInt(kStarters[i], 0);
+        for (size_t i = 0; i < std::size(kLockable); ++i)
+            flags_[4 + i] = store.getInt(kLockable[i].flag, 0);
+        flagsVersion_ = store.version();
+    }
+    return flags_[row];
+}
+
 void ChallengePanel::physicsStep() {
     // Each flag is read once, and again only after switching an object, whose hooks may have
-    // changed it.
-    SaveStore& store = engine().store();
+    // changed it. The reads come from the copies kept while the store's version stays.
     for (size_t i = 0; i < 4; ++i) {
-        int flag = store.getInt(kStarters[i], 0);
-        if (flag == 1 && setActive(challengeButtonCoins, i, true))
-            flag = store.getInt(kStarters[i], 0);
-        if (flag == 0) setActive(challengeButtonCoins, i, false);
+        int f = flag(i);
+        if (f == 1 && setActive(challengeButtonCoins, i, true)) f = flag(i);
+        if (f == 0) setActive(challengeButtonCoins, i, false);
     }
-    for (const LockableRow& r : kLockable) {
-        int flag = store.getInt(r.flag, 0);
-        if (flag == 2) {
+    for (size_t i = 0; i < std::size(kLockable); ++i) {
+        const LockableRow& r = kLockable[i];
+        int f = flag(4 + i);
+        if (f == 2) {
             const bool switched = setActive(challengeButtonLock, r.lock, true);
-            if (setActive(challengeButtonCoins, r.button, false) || switched)
-                flag = store.getInt(r.flag, 0);
+            if (setActive(challengeButtonCoins, r.button, false) || switched) f = flag(4 + i);
         }
-        if (flag == 1) {
+        if (f == 1) {
             const bool switched = setActive(challengeButtonLock, r.lock, false);
-            if (setActive(challengeButtonCoins, r.button, true) || switched)
-                flag = store.getInt(r.flag, 0);
+            if (setActive(challengeButtonCoins, r.button, true) || switched) f = flag(4 + i);
         }
-        if (flag == 0) {
+        if (f == 0) {
             setActive(challengeButtonLock, r.lock, false);
             setActive(challengeButtonCoins, r.button, false);
         }

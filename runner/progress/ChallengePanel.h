@@ -9,6 +9,7 @@
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine.h"
@@ -54,6 +55,13 @@ public:
 
 private:
     void claim(std::string_view flag);
+    // The flag of row `row` (the four starters, then the lockable rows), read from the store
+    // again only when its version moved since the last read.
+    int flag(size_t row);
+
+    static constexpr size_t kFlagCount = 15;
+    int flags_[kFlagCount] = {};
+    uint64_t flagsVersion_ = 0;  // no store has version 0: the first call reads
 };
 
 }  // namespace sk

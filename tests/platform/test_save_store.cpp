@@ -127,6 +127,50 @@ TEST_F(SaveStoreTest, DeleteAllRemovesEveryKeyFromMemoryAndFile) {
     EXPECT_EQ(rowsInFile(path), 1);
 }
 
+// The version lets readers keep values: it must move at every change of a value in memory
+// (else they would show stale values) and stay at writes that change nothing.
+TEST_F(SaveStoreTest, VersionMovesExactlyWhenTheValuesChange) {
+    SaveStore memory(log);
+    SaveStore file(path, log);
+    EXPECT_NE(memory.version(), file.version());  // no two stores share one
+    struct Step {
+        const char* what;
+        void (*run)(SaveStore&);
+        bool moves;
+    };
+    const Step steps[] = {
+        {"a new int key", [](SaveStore& s) { s.setInt("a", 1); }, true},
+        {"the same int", [](SaveStore& s) { s.setInt("a", 1); }, false},
+        {"another int", [](SaveStore& s) { s.setInt("a", 2); }, true},
+        {"a string over the int", [](SaveStore& s) { s.setString("a", "2"); }, true},
+        {"the same string", [](SaveStore& s) { s.setString("a", "2"); }, false},
+        {"another string", [](SaveStore& s) { s.setString("a", "3"); }, true},
+        {"an int over the string", [](SaveStore& s) { s.setInt("a", 3); }, true},
+        {"a new string key", [](SaveStore& s) { s.setString("b", ""); }, true},
+        {"reads",
+         [](SaveStore& s) {
+             (void)s.getInt("a");
+             (void)s.getString("b");
+             (void)s.hasKey("c");
+         },
+         false},
+        {"deleteAll of keys", [](SaveStore& s) { s.deleteAll(); }, true},
+        {"deleteAll of nothing", [](SaveStore& s) { s.deleteAll(); }, false},
+        {"the int deleted before", [](SaveStore& s) { s.setInt("a", 3); }, true},
+    };
+    for (SaveStore* store : {&memory, &file}) {
+        for (const Step& step : steps) {
+            const uint64_t before = store->version();
+            step.run(*store);
+            EXPECT_EQ(store->version() != before, step.moves)
+                << step.what << (store->persistent() ? " (file)" : " (memory)");
+        }
+    }
+    const uint64_t kept = file.version();
+    memory.setInt("z", 1);  // another store's change leaves this one's version alone
+    EXPECT_EQ(file.version(), kept);
+}
+
 // ---- Durability -----------------------------------------------------------------------------
 
 TEST_F(SaveStoreTest, WritesSurviveTheProcessBeingKilledRightAfterThem) {

@@ -235,6 +235,39 @@ TEST(Challenges, RowsFollowTheirFlags) {
     }
 }
 
+// Writes a flag when its object is first switched on, as a hook run by the panel's switch may.
+struct WritesFlagWhenSwitchedOn : ComponentOf<WritesFlagWhenSwitchedOn> {
+    SK_COMPONENT(WritesFlagWhenSwitchedOn)
+    std::string_view flag;
+    int value = 0;
+    void created() override { engine().store().setInt(flag, value); }
+};
+
+// The panel keeps the flags it read while the store does not change; its switching must still
+// run every step, and a flag written by a hook that a switch ran must be read again at once.
+TEST(Challenges, RowsAreSwitchedEveryStepAndFlagsWrittenByHooksAreReadAgain) {
+    MenuScene s;
+    ChallengePanel& p = *ChallengePanel::_instance;
+    s.store().setInt(keys::totalTiles, 5);  // no first-run rewrite from here on
+    s.tap("ChallengesButton");              // the rows in view, so that their hooks run
+    // Switched by someone else while the store stays: switched back at the next step.
+    p.challengeButtonLock[5]->setActive(false);
+    p.challengeButtonCoins[9]->setActive(true);
+    s.h.step(2);
+    EXPECT_TRUE(p.challengeButtonLock[5]->activeSelf());
+    EXPECT_FALSE(p.challengeButtonCoins[9]->activeSelf());
+
+    // Claimable: switching the claim button on runs a hook that claims it; the same step must
+    // see the claim and switch the button off again.
+    auto& hook = p.challengeButtonCoins[9]->add<WritesFlagWhenSwitchedOn>();
+    hook.flag = keys::ScoreSevenFifty;
+    s.store().setInt(keys::ScoreSevenFifty, 1);
+    s.h.step(2);
+    EXPECT_EQ(s.store().getInt(keys::ScoreSevenFifty), 0);
+    EXPECT_FALSE(p.challengeButtonLock[5]->activeSelf());
+    EXPECT_FALSE(p.challengeButtonCoins[9]->activeSelf());
+}
+
 TEST(Challenges, ClaimPaysOnceAndTheFirstRunRewritesWhileTheBestIsZero) {
     MenuScene s;
     s.tap("ChallengesButton");
