@@ -40,6 +40,30 @@ public:
 
     // The camera on the active object tagged "MainCamera", or nullptr.
     static Camera* main(const Engine& engine);
+
+private:
+    // Everything the screen rays' matrix is computed from, compared bit for bit (-0 is not 0,
+    // whose infinite projection has the other sign; a NaN matches itself).
+    struct RayInputs {
+        uint64_t placementVersion = 0;
+        float screenX = 0, screenY = 0;
+        float fieldOfView = 0, minHorizontalFieldOfView = 0, nearPlane = 0, farPlane = 0;
+    };
+    // The inverse view-projection of the last screenPointToRay and its inputs: a drag asks for
+    // a ray every frame, mostly with nothing changed. A copied camera (another object, whose
+    // placement versions count on their own) starts without one.
+    struct RayCache {
+        RayCache() = default;
+        RayCache(const RayCache&) {}
+        RayCache& operator=(const RayCache&) {
+            valid = false;
+            return *this;
+        }
+        bool valid = false;
+        RayInputs inputs;
+        mat4 inverseViewProjection{1.f};
+    };
+    mutable RayCache rayCache_;
 };
 
 }  // namespace sk

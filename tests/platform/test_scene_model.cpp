@@ -1,9 +1,13 @@
 // The scene model: placement, the tree, handles, deep copies of templates, destruction.
 
+#include <cstring>  // memcmp
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <glm/gtc/epsilon.hpp>
 
+#include "platform/camera.h"
 #include "platform/core/harness.h"
 #include "tests/support/recorder.h"
 
@@ -147,6 +151,87 @@ TEST(SceneModel, FindWithTagSeesEveryChangeOfTheTree) {
     later.tag = "MainCamera";
     EXPECT_EQ(e.findWithTag("MainCamera"), &later);
     EXPECT_EQ(e.findWithTag("other"), nullptr);
+}
+
+// A camera keeps the matrix of its last screen ray; after any change of what it is computed
+// from, its rays must be exactly those of a camera made afresh with the same inputs.
+TEST(SceneModel, ScreenRaysFollowEveryChangeOfTheCamera) {
+    struct Rig {
+        SceneObject* parent;
+        SceneObject* object;
+        Camera* camera;
+    };
+    Engine e;
+    auto makeRig = [&e](const char* name) {
+        SceneObject& parent = e.createObject(std::string(name) + "Parent");
+        SceneObject& object = parent.addChild(name);
+        return Rig{&parent, &object, &object.add<Camera>()};
+    };
+    const Rig kept = makeRig("kept");
+    vec2 screen{540, 960};
+    kept.parent->setLocalPosition({1, 2, -3});
+    kept.object->setLocalPosition({0, 4, -10});
+
+    struct Change {
+        const char* what;
+        std::function<void(const Rig&, vec2&)> apply;
+    };
+    const Change changes[] = {
+        {"nothing", [](const Rig&, vec2&) {}},
+        {"position",
+         [](const Rig& r, vec2&) {
+             r.object->setLocalPosition({3, 5, -12});
+         }},
+        {"rotation",
+         [](const Rig& r, vec2&) {
+             r.object->setLocalEulerAngles({12, -7, 3});
+         }},
+        {"scale",
+         [](const Rig& r, vec2&) {
+             r.object->setLocalScale({1, 2, 1});
+         }},
+        {"parent moved",
+         [](const Rig& r, vec2&) {
+             r.parent->setLocalPosition({-4, 0, 2});
+         }},
+        {"parent turned",
+         [](const Rig& r, vec2&) {
+             r.parent->setLocalEulerAngles({0, 30, 0});
+         }},
+        {"field of view", [](const Rig& r, vec2&) { r.camera->fieldOfView = 40; }},
+        {"narrowest horizontal view",
+         [](const Rig& r, vec2&) { r.camera->minHorizontalFieldOfView = 50; }},
+        {"near plane", [](const Rig& r, vec2&) { r.camera->nearPlane = 1.5f; }},
+        {"far plane", [](const Rig& r, vec2&) { r.camera->farPlane = 20; }},
+        {"screen",
+         [](const Rig&, vec2& s) {
+             s = {1280, 720};
+         }},
+        {"field of view back", [](const Rig& r, vec2&) { r.camera->fieldOfView = 70; }},
+    };
+    const vec2 points[] = {{100, 200}, {1000, 30}};
+    std::vector<std::function<void(const Rig&, vec2&)>> done;
+    vec2 freshScreen = screen;
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        (void)kept.camera->screenPointToRay(points[0],
+                                            screen);  // the cache holds the inputs before
+        change.apply(kept, screen);
+        done.push_back(change.apply);
+        const Rig fresh = makeRig("fresh");
+        fresh.parent->setLocalPosition({1, 2, -3});
+        fresh.object->setLocalPosition({0, 4, -10});
+        freshScreen = {540, 960};
+        for (const auto& apply : done) apply(fresh, freshScreen);
+        for (const vec2 p : points) {
+            const Ray a = kept.camera->screenPointToRay(p, screen);
+            const Ray b = fresh.camera->screenPointToRay(p, freshScreen);
+            // Bit for bit: the cached matrix is the one the same computation gives.
+            EXPECT_EQ(std::memcmp(&a, &b, sizeof(Ray)), 0)
+                << a.origin.x << " " << a.direction.x << " / " << b.origin.x << " "
+                << b.direction.x;
+        }
+    }
 }
 
 TEST(SceneModel, SpawnCopiesTheWholeTreeAndRemapsInternalReferences) {
