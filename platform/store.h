@@ -71,7 +71,7 @@ public:
     // deleteAll of a store that held keys), and only then: a reader that keeps values it read
     // together with this number knows they still hold while it stays the same. No two stores of
     // the process share a number, so a store made anew never matches an older store's.
-    uint64_t version() const;
+    uint64_t version() const { return version_; }
 
     // True when writes reach a file (false: memory only, see above).
     bool persistent() const;
@@ -89,6 +89,7 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    uint64_t version_;  // here, not in Impl: a reader compares it at every physics step
 };
 
 }  // namespace sk

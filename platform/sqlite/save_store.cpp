@@ -163,8 +163,6 @@ struct SaveStore::Impl {
     int writeRow(std::string_view key, const Value& value);
     bool writeUnsaved();
     void reportFailure(int rc);
-    // Gives the values a new version (see SaveStore::version).
-    void changed() { version = nextVersion.fetch_add(1, std::memory_order_relaxed); }
     bool failing() const { return eraseUnsaved || !unsaved.empty(); }
 
     Log& log;
@@ -183,9 +181,6 @@ struct SaveStore::Impl {
     // written together with the next write, and when the store closes.
     KeySet unsaved;
     bool eraseUnsaved = false;
-    // Versions are taken from one sequence shared by every store of the process.
-    static inline std::atomic<uint64_t> nextVersion{1};
-    uint64_t version = nextVersion.fetch_add(1, std::memory_order_relaxed);
 };
 
 // ---- Internal helpers -----------------------------------------------------------------------
@@ -507,6 +502,12 @@ std::string timestamp() {
     return text;
 }
 
+// A version no store had before: one sequence serves every store of the process.
+uint64_t newVersion() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 }  // namespace
 
 SaveStore::Impl::~Impl() {
@@ -784,12 +785,13 @@ void SaveStore::Impl::reportFailure(int rc) {
 
 // ---- Public functions -----------------------------------------------------------------------
 
-SaveStore::SaveStore(std::string path, Log& log) : impl_(std::make_unique<Impl>(log)) {
+SaveStore::SaveStore(std::string path, Log& log)
+    : impl_(std::make_unique<Impl>(log)), version_(newVersion()) {
     impl_->path = std::move(path);
     impl_->open();
 }
 
-SaveStore::SaveStore(Log& log) : impl_(std::make_unique<Impl>(log)) {}
+SaveStore::SaveStore(Log& log) : impl_(std::make_unique<Impl>(log)), version_(newVersion()) {}
 
 SaveStore::~SaveStore() = default;
 
@@ -816,7 +818,7 @@ void SaveStore::setInt(std::string_view key, int32_t value) {
         if (current && *current == value) return;  // already stored: no disk write
         it->second = value;
     }
-    impl_->changed();
+    version_ = newVersion();
     impl_->write(key, it->second);
 }
 
@@ -829,22 +831,18 @@ void SaveStore::setString(std::string_view key, std::string_view value) {
         if (current && *current == value) return;  // already stored: no disk write
         it->second = std::string(value);
     }
-    impl_->changed();
+    version_ = newVersion();
     impl_->write(key, it->second);
 }
 
 void SaveStore::deleteAll() {
-    if (!impl_->values.empty()) impl_->changed();
+    if (!impl_->values.empty()) version_ = newVersion();
     impl_->values.clear();
     impl_->erase();
 }
 
 bool SaveStore::hasKey(std::string_view key) const {
     return impl_->values.find(key) != impl_->values.end();
-}
-
-uint64_t SaveStore::version() const {
-    return impl_->version;
 }
 
 bool SaveStore::persistent() const {

@@ -80,21 +80,22 @@ void ChallengePanel::firstRun() {
     for (const LockableRow& r : kLockable) store.setInt(r.flag, keys::flagLocked);
 }
 
-int ChallengePanel::flag(size_t row) {
+void ChallengePanel::readFlags(const SaveStore& store) {
     static_assert(4 + std::size(kLockable) == kFlagCount);
-    const SaveStore& store = engine().store();
-    if (flagsVersion_ != store.version()) {
-        for (size_t i = 0; i < 4; ++i) flags_[i] = store.getInt(kStarters[i], 0);
-        for (size_t i = 0; i < std::size(kLockable); ++i)
-            flags_[4 + i] = store.getInt(kLockable[i].flag, 0);
-        flagsVersion_ = store.version();
-    }
-    return flags_[row];
+    for (size_t i = 0; i < 4; ++i) flags_[i] = store.getInt(kStarters[i], 0);
+    for (size_t i = 0; i < std::size(kLockable); ++i)
+        flags_[4 + i] = store.getInt(kLockable[i].flag, 0);
+    flagsVersion_ = store.version();
 }
 
 void ChallengePanel::physicsStep() {
     // Each flag is read once, and again only after switching an object, whose hooks may have
     // changed it. The reads come from the copies kept while the store's version stays.
+    const SaveStore& store = engine().store();
+    auto flag = [&](size_t row) {
+        if (flagsVersion_ != store.version()) readFlags(store);
+        return flags_[row];
+    };
     for (size_t i = 0; i < 4; ++i) {
         int f = flag(i);
         if (f == 1 && setActive(challengeButtonCoins, i, true)) f = flag(i);

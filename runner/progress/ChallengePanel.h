@@ -55,13 +55,13 @@ public:
 
 private:
     void claim(std::string_view flag);
-    // The flag of row `row` (the four starters, then the lockable rows), read from the store
-    // again only when its version moved since the last read.
-    int flag(size_t row);
+    // Reads every row's flag (the four starters, then the lockable rows) with the store's
+    // version; they are read again only when the version moved.
+    void readFlags(const SaveStore& store);
 
     static constexpr size_t kFlagCount = 15;
     int flags_[kFlagCount] = {};
-    uint64_t flagsVersion_ = 0;  // no store has version 0: the first call reads
+    uint64_t flagsVersion_ = 0;  // no store has version 0: the first step reads
 };
 
 }  // namespace sk
