@@ -42,16 +42,17 @@ public:
     static Camera* main(const Engine& engine);
 
 private:
-    // Everything the screen rays' matrix is computed from, compared bit for bit (-0 is not 0,
-    // whose infinite projection has the other sign; a NaN matches itself).
-    struct RayInputs {
-        uint64_t placementVersion = 0;
+    // What the projection is computed from, compared bit for bit (-0 is not 0, whose infinite
+    // projection has the other sign; a NaN matches itself).
+    struct ProjectionInputs {
         float screenX = 0, screenY = 0;
         float fieldOfView = 0, minHorizontalFieldOfView = 0, nearPlane = 0, farPlane = 0;
     };
-    // The inverse view-projection of the last screenPointToRay and its inputs: a drag asks for
-    // a ray every frame, mostly with nothing changed. A copied camera (another object, whose
-    // placement versions count on their own) starts without one.
+    static_assert(sizeof(ProjectionInputs) == 6 * sizeof(float), "no padding: compared by bytes");
+    // The projection and inverse view-projection of the last screenPointToRay with their
+    // inputs (the view: the object's placement version): a drag asks for a ray every frame,
+    // mostly with nothing changed. A copied camera (another object, whose placement versions
+    // count on their own) starts without them.
     struct RayCache {
         RayCache() = default;
         RayCache(const RayCache&) {}
@@ -60,7 +61,9 @@ private:
             return *this;
         }
         bool valid = false;
-        RayInputs inputs;
+        ProjectionInputs projectionInputs;
+        uint64_t placementVersion = 0;
+        mat4 projection{1.f};
         mat4 inverseViewProjection{1.f};
     };
     mutable RayCache rayCache_;

@@ -37,18 +37,26 @@ mat4 Camera::projection(vec2 screen) const {
 }
 
 Ray Camera::screenPointToRay(vec2 p, vec2 screen) const {
-    static_assert(sizeof(RayInputs) == 8 + 6 * sizeof(float), "no padding: compared by bytes");
     // Pixels (top-left origin) → normalised device coordinates (bottom-left origin).
     const float nx = screen.x > 0 ? 2.f * p.x / screen.x - 1.f : 0.f;
     const float ny = screen.y > 0 ? 1.f - 2.f * p.y / screen.y : 0.f;
-    const RayInputs inputs{object().placementVersion(), screen.x, screen.y, fieldOfView,
-                           minHorizontalFieldOfView, nearPlane, farPlane};
-    if (!rayCache_.valid || std::memcmp(&rayCache_.inputs, &inputs, sizeof inputs) != 0) {
-        rayCache_.inverseViewProjection = glm::inverse(projection(screen) * view());
-        rayCache_.inputs = inputs;
-        rayCache_.valid = true;
+    const ProjectionInputs projectionInputs{screen.x, screen.y, fieldOfView,
+                                            minHorizontalFieldOfView, nearPlane, farPlane};
+    const uint64_t placement = object().placementVersion();
+    RayCache& c = rayCache_;
+    const bool sameProjection =
+        c.valid && std::memcmp(&c.projectionInputs, &projectionInputs, sizeof projectionInputs) == 0;
+    if (!sameProjection) {
+        c.projectionInputs = projectionInputs;
+        c.projection = projection(screen);
     }
-    const mat4& inv = rayCache_.inverseViewProjection;
+    // A camera that follows the player moves every frame while its projection stays.
+    if (!sameProjection || c.placementVersion != placement) {
+        c.placementVersion = placement;
+        c.inverseViewProjection = glm::inverse(c.projection * view());
+    }
+    c.valid = true;
+    const mat4& inv = c.inverseViewProjection;
     vec4 nearP = inv * vec4(nx, ny, -1.f, 1.f);
     vec4 farP = inv * vec4(nx, ny, 1.f, 1.f);
     nearP /= nearP.w;
