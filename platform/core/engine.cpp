@@ -113,6 +113,7 @@ void Engine::guarded(const SceneObject* obj, const char* what, const std::functi
 // ---- Objects --------------------------------------------------------------------------------
 
 SceneObject& Engine::adoptRoot(std::unique_ptr<SceneObject> obj) {
+    // A new root comes last in findWithTag's walk, after every answer it remembers: those stay.
     ++treeVersion_;
     SceneObject& ref = *obj;
     const bool joins = !obj->inScene();
@@ -125,7 +126,7 @@ SceneObject& Engine::adoptRoot(std::unique_ptr<SceneObject> obj) {
 std::unique_ptr<SceneObject> Engine::releaseRoot(SceneObject* obj) {
     auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& p) { return p.get() == obj; });
     if (it == roots_.end()) return nullptr;
-    ++treeVersion_;
+    objectLeaving(*obj);
     auto owned = std::move(*it);
     roots_.erase(it);
     return owned;
@@ -174,7 +175,7 @@ SceneObject* Engine::findWithTag(std::string_view tag) const {
     TagFound* known = nullptr;
     for (TagFound& t : tagsFound_)
         if (t.tag == tag) known = &t;
-    if (known && known->version == treeVersion_ && known->object) {
+    if (known && known->version == tagOrderVersion_ && known->object) {
         SceneObject* o = known->object.get();
         if (o->tag == tag && o->activeInHierarchy() && !o->isDestroyPending()) return o;
     }
@@ -185,9 +186,20 @@ SceneObject* Engine::findWithTag(std::string_view tag) const {
     if (found) {
         if (!known) known = &tagsFound_.emplace_back(TagFound{std::string(tag), {}, 0});
         known->object = found->ref();
-        known->version = treeVersion_;
+        known->version = tagOrderVersion_;
     }
     return found;
+}
+
+void Engine::objectLeaving(const SceneObject& obj) {
+    ++treeVersion_;
+    // The objects left in the tree keep their order, so only an answer inside `obj` is lost.
+    for (TagFound& t : tagsFound_)
+        for (const SceneObject* o = t.object.get(); o; o = o->parent())
+            if (o == &obj) {
+                t.object = Ref<SceneObject>();
+                break;
+            }
 }
 
 std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
@@ -254,7 +266,7 @@ void Engine::callCreatedTree(SceneObject& obj) {
 }
 
 void Engine::objectActivated(SceneObject& obj) {
-    ++treeVersion_;
+    treeChanged();
     if (building_ > 0) return;
     callCreatedTree(obj);
 }

@@ -374,10 +374,10 @@ std::unique_ptr<SceneObject> SceneObject::detachChild(SceneObject* c) {
     auto it = std::find_if(children_.begin(), children_.end(),
                            [&](auto& p) { return p.get() == c; });
     if (it == children_.end()) return nullptr;
+    if (engine_) engine_->objectLeaving(*c);
     auto owned = std::move(*it);
     children_.erase(it);
     owned->parent_ = nullptr;
-    if (engine_) engine_->treeChanged();
     owned->worldDirty_ = false;  // force the walk: the world placement changes with the parent
     owned->markWorldDirty();
     return owned;

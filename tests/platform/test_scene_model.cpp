@@ -153,6 +153,40 @@ TEST(SceneModel, FindWithTagSeesEveryChangeOfTheTree) {
     EXPECT_EQ(e.findWithTag("other"), nullptr);
 }
 
+// Its answer is kept across new roots (a spawn comes last in the walk) and across objects
+// leaving the tree; it must still be the first in the walk's order after each change.
+TEST(SceneModel, FindWithTagStaysTheFirstInTheWalkAcrossSpawnsAndDepartures) {
+    Engine e;
+    SceneObject& first = e.createObject("first");
+    SceneObject& cam = e.createObject("cam");
+    cam.tag = "MainCamera";
+    ASSERT_EQ(e.findWithTag("MainCamera"), &cam);
+
+    SceneObject coin("coin");
+    coin.addChild("tagged").tag = "MainCamera";
+    SceneObject& spawned = e.spawn(coin);
+    SceneObject* spawnedTagged = spawned.child(0);
+    EXPECT_EQ(e.findWithTag("MainCamera"), &cam) << "a spawn comes after it";
+
+    std::unique_ptr<SceneObject> owned = e.releaseRoot(&cam);  // out of the tree, still alive
+    EXPECT_EQ(e.findWithTag("MainCamera"), spawnedTagged);
+    e.adoptRoot(std::move(owned));  // back, as the last root
+    EXPECT_EQ(e.findWithTag("MainCamera"), spawnedTagged);
+
+    std::unique_ptr<SceneObject> child = spawned.detachChild(spawnedTagged);
+    EXPECT_EQ(e.findWithTag("MainCamera"), &cam) << "a detached child is not in the tree";
+    spawned.adoptChild(std::move(child));
+    EXPECT_EQ(e.findWithTag("MainCamera"), spawnedTagged);
+
+    e.destroy(first);  // an object before it leaves
+    e.runFrame(0.02);
+    EXPECT_EQ(e.findWithTag("MainCamera"), spawnedTagged);
+    e.spawn(coin);  // a tagged copy after the camera
+    e.destroy(spawned);
+    e.runFrame(0.02);
+    EXPECT_EQ(e.findWithTag("MainCamera"), &cam);
+}
+
 // A camera keeps the matrix of its last screen ray; after any change of what it is computed
 // from, its rays must be exactly those of a camera made afresh with the same inputs.
 TEST(SceneModel, ScreenRaysFollowEveryChangeOfTheCamera) {
