@@ -49,4 +49,8 @@ std::function<void()> startBeside(std::function<void()> work) {
     };
 }
 
+bool workRunsBeside() {
+    return true;
+}
+
 }  // namespace sk
