@@ -184,7 +184,9 @@ bool WindowRun::open() {
         UISystem& ui = UISystem::of(e);
         ui.font(false);
         ui.font(true);
-        sprites = UIAtlas::bakeSprites();
+        // Every sprite, while the window opens; where nothing runs beside it (a browser page)
+        // each is baked when first drawn, so the first frame bakes only what it shows.
+        if (workRunsBeside()) sprites = UIAtlas::bakeSprites();
     });
     Log windowLog;
     windowLog.setEcho(false);

@@ -24,6 +24,11 @@ std::function<void()> startBeside(std::function<void()> work) {
         std::function<void()> work;
         std::exception_ptr failure;
         std::thread thread;
+        // A caller that leaves without waiting (an exception on its side) still waits here:
+        // the work may use what the caller's frame holds.
+        ~Job() {
+            if (thread.joinable()) thread.join();
+        }
     };
     auto job = std::make_shared<Job>();
     job->work = std::move(work);
@@ -42,6 +47,10 @@ std::function<void()> startBeside(std::function<void()> work) {
         if (job->thread.joinable()) job->thread.join();
         if (job->failure) std::rethrow_exception(std::exchange(job->failure, nullptr));
     };
+}
+
+bool workRunsBeside() {
+    return true;
 }
 
 }  // namespace sk

@@ -50,5 +50,8 @@ int runHostedLoop(std::unique_ptr<HostedLoop> loop);
 // thread, runs it at once, before this returns. The caller shares nothing with the work until
 // the wait has returned.
 std::function<void()> startBeside(std::function<void()> work);
+// Whether startBeside's work runs beside the caller (true on the desktop), so that work done
+// ahead of need there costs the caller nothing.
+bool workRunsBeside();
 
 }  // namespace sk

@@ -70,6 +70,10 @@ std::function<void()> startBeside(std::function<void()> work) {
     return [] {};
 }
 
+bool workRunsBeside() {
+    return false;
+}
+
 }  // namespace sk
 
 extern "C" {
