@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -56,10 +57,13 @@ TextFileRead readTextFile(const std::string& path, size_t maxBytes, std::string&
         return tooLarge();
     }
     // Read to the end, not to the size seen: the file may change meanwhile. One byte past the
-    // limit is enough to know it is too large.
-    text.resize(maxBytes + 1);
+    // limit is enough to know it is too large. The buffer starts at the size seen and grows as
+    // the reading needs: filling the whole limit first would touch megabytes for a small file.
+    const size_t cap = maxBytes + 1;
+    text.resize(std::min(cap, std::max(size_t(info.st_size) + 1, size_t(4096))));
     size_t got = 0;
-    while (got < text.size()) {
+    while (got < cap) {
+        if (got == text.size()) text.resize(std::min(cap, text.size() * 2));
         const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
