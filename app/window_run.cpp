@@ -177,7 +177,7 @@ bool WindowRun::open() {
     // UI's sprites. The two share nothing until the wait: the window logs into a log of its
     // own, whose lines join the engine's after it.
     std::vector<uint8_t> sprites;
-    const std::function<void()> wait = startBeside([&] {
+    auto work = [&] {
         if (s.prepare) s.prepare(e);
         e.loadSceneNow(s.opt.scene);
         showStoreNotice(e, kStoreNoticeSeconds);
@@ -187,10 +187,14 @@ bool WindowRun::open() {
         // Every sprite, while the window opens; where nothing runs beside it (a browser page)
         // each is baked when first drawn, so the first frame bakes only what it shows.
         if (workRunsBeside()) sprites = UIAtlas::bakeSprites();
-    });
+    };
+    // The work starts once SDL's video has started: SDL's start-up runs faster in a process of
+    // one thread, and the driver's loading that follows is the longer part anyway.
+    std::function<void()> wait;
     Log windowLog;
     windowLog.setEcho(false);
-    const bool opened = s.window.open(wopt, windowLog, nullptr);
+    const bool opened = s.window.open(wopt, windowLog, nullptr, [&] { wait = startBeside(work); });
+    if (!wait) wait = startBeside(work);  // the video never started: the run ends as it did
     wait();
     for (const LogEntry& line : windowLog.entries()) {
         if (line.level == LogLevel::Error)

@@ -36,10 +36,14 @@ void main() {
 }
 )";
 
-// SHAPE and RADIAL are defined before this text, once for each program.
+// SHAPE and RADIAL are defined before this text, once for each program. Each program reads
+// every input, whether its shape needs it or not: a software renderer builds its triangle
+// set-up code once for each layout of inputs, so with one layout for all eight programs the
+// first frame builds it once, and a shape first drawn later in play builds none.
 const char* kFragmentShader = R"(
 precision highp float;
 uniform sampler2D uAtlas;
+uniform bool uNever;   // never set: false
 in vec4 vCoord;        // xy: atlas coordinates; zw: -1..1 across the item's rect, y up
 flat in vec4 vColour;
 flat in vec4 vShape;   // rounded: xy half size, z corner radius, in pixels
@@ -68,6 +72,7 @@ void main() {
     float before = step(p.x * vFill.y - p.y * vFill.x, 0.0);
     a *= mix(right * before, max(right, before), vFill.z);
 #endif
+    if (uNever) a += dot(vCoord, vFill) + vShape.x + vShape.y + vShape.z;
     fragColour = vec4(vColour.rgb, vColour.a * a);
 }
 )";

@@ -92,7 +92,8 @@ Window::~Window() {
     close();
 }
 
-bool Window::open(const WindowOptions& o, Log& log, Engine* engine) {
+bool Window::open(const WindowOptions& o, Log& log, Engine* engine,
+                  const std::function<void()>& videoStarted) {
     close();
     // Touches are handled as fingers; the mouse copies SDL would make of them are not wanted.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -103,6 +104,7 @@ bool Window::open(const WindowOptions& o, Log& log, Engine* engine) {
                   "); run with --headless, or set SDL_VIDEODRIVER=offscreen");
         return false;
     }
+    if (videoStarted) videoStarted();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);

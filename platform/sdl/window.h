@@ -31,6 +31,7 @@
 
 // ---- Includes -------------------------------------------------------------------------------
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -54,8 +55,14 @@ class Window {
     Window& operator=(const Window&) = delete;
 
     // Opens the window and its GLES 3.0 context and sets the engine's screen size when given;
-    // false with an error line naming the cause.
-    bool open(const WindowOptions& options, Log& log, Engine* engine = nullptr);
+    // false with an error line naming the cause. `videoStarted`, when given, is called once
+    // SDL's video has started and before the window and its context are made (mostly the
+    // graphics driver loading): work started there runs beside the driver's start-up, while
+    // SDL's own start-up has run in a process of one thread (its X input method reads the
+    // locale's files a character at a time, each read a locked call once a second thread
+    // exists).
+    bool open(const WindowOptions& options, Log& log, Engine* engine = nullptr,
+              const std::function<void()>& videoStarted = {});
     void close();
     bool isOpen() const;
 

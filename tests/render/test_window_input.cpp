@@ -139,5 +139,39 @@ TEST(EventInputScaling, HighDpiWindowPointsBecomeDrawablePixels) {
     EXPECT_EQ(in.apply(key(SDLK_F11), h.engine), EventInput::Action::ToggleFullscreen);
 }
 
+// The start-up hook: called once SDL's video runs and before the GL context exists (work
+// started there overlaps the driver's loading), and never when the video cannot start.
+TEST(WindowOpen, TheVideoStartedHookRunsOnceBetweenVideoAndContext) {
+    struct Case {
+        const char* driver;
+        bool opens;
+    };
+    for (const Case c : {Case{"offscreen", true}, Case{"no-such-video-driver", false}}) {
+        SCOPED_TRACE(c.driver);
+        setenv("SDL_VIDEODRIVER", c.driver, 1);
+        Log log;
+        log.setEcho(false);
+        Window window;
+        int calls = 0;
+        bool videoRan = false, contextYet = true;
+        const bool opened = window.open({.vsync = false, .visible = false}, log, nullptr, [&] {
+            ++calls;
+            videoRan = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+            contextYet = SDL_GL_GetCurrentContext() != nullptr;
+        });
+        EXPECT_EQ(opened, c.opens);
+        EXPECT_EQ(calls, c.opens ? 1 : 0);
+        if (c.opens) {
+            EXPECT_TRUE(videoRan);
+            EXPECT_FALSE(contextYet);
+            EXPECT_NE(SDL_GL_GetCurrentContext(), nullptr);
+        } else {
+            EXPECT_FALSE(log.entries().empty());
+        }
+        window.close();
+    }
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+}
+
 }  // namespace
 }  // namespace sk::test
