@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -72,9 +73,19 @@ void startup(benchmark::State& state, const char* scene) {
                                            "--report", "--save", save};
     const std::vector<std::string> floor = {STARTUP_FLOOR_BINARY};
     startMs(game);  // the save exists from here on, as for a returning player
+    // A pause before each start: right after a program exits, the display server is still
+    // tearing its window down, and a start then measures that too (more for the one that
+    // follows the bigger program). SKARVEL_STARTUP_PAUSE_MS=0 starts them back to back.
+    int pauseMs = 250;
+    if (const char* p = std::getenv("SKARVEL_STARTUP_PAUSE_MS")) pauseMs = std::max(0, std::atoi(p));
+    const auto pause = [pauseMs] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+    };
     std::vector<double> gameMs, floorMs;
     for (auto _ : state) {
+        pause();
         floorMs.push_back(startMs(floor));
+        pause();
         gameMs.push_back(startMs(game));
     }
     for (const char* suffix : {"", "-wal", "-shm", ".lock"}) std::remove((save + suffix).c_str());
@@ -93,6 +104,7 @@ void startup(benchmark::State& state, const char* scene) {
     state.counters["game_over_floor"] = g / f;
     state.counters["round_ratio_p50"] = median(ratios);
     state.counters["goal_over_floor"] = 1.3;
+    state.counters["pause_ms"] = pauseMs;
 }
 
 void BM_StartupRunner(benchmark::State& state) { startup(state, "0"); }
