@@ -79,7 +79,7 @@ enum Hook : uint32_t {
 };
 
 class Component {
-public:
+  public:
     // Whether the component runs. A disabled component gets no physics step, frame or contact.
     bool enabled = true;
 
@@ -151,10 +151,10 @@ public:
     };
     EngineState state;
 
-protected:
+  protected:
     uint32_t hooks_ = 0;
 
-private:
+  private:
     SceneObject* object_ = nullptr;
     std::shared_ptr<LifeToken> life_;
     void ensureOperations();
@@ -167,7 +167,7 @@ private:
 // `Base` is Component or an abstract component family (such as a collider base class).
 template <class Self, class Base = Component>
 class ComponentOf : public Base {
-public:
+  public:
     ComponentOf() { this->hooks_ = overriddenHooks(); }
     ComponentOf(const ComponentOf& o) : Base(o) { this->hooks_ = overriddenHooks(); }
 
@@ -175,7 +175,7 @@ public:
         return std::make_unique<Self>(static_cast<const Self&>(*this));
     }
 
-private:
+  private:
     static constexpr uint32_t overriddenHooks() {
         uint32_t m = 0;
         if (!std::is_same_v<decltype(&Self::created), void (Component::*)()>) m |= HookCreated;
@@ -189,8 +189,7 @@ private:
             m |= HookTriggerEnter;
         if (!std::is_same_v<decltype(&Self::triggerStay), void (Component::*)(Collider&)>)
             m |= HookTriggerStay;
-        if (!std::is_same_v<decltype(&Self::collisionEnter),
-                            void (Component::*)(const Collision&)>)
+        if (!std::is_same_v<decltype(&Self::collisionEnter), void (Component::*)(const Collision&)>)
             m |= HookCollisionEnter;
         if (!std::is_same_v<decltype(&Self::pointerPressed), void (Component::*)()> ||
             !std::is_same_v<decltype(&Self::pointerDragged), void (Component::*)()> ||
@@ -202,13 +201,15 @@ private:
 };
 
 // Names the component type in log lines; put in the class body: SK_COMPONENT(BallBehavior)
-#define SK_COMPONENT(Name) \
-    const char* typeName() const override { return #Name; }
+#define SK_COMPONENT(Name)                  \
+    const char* typeName() const override { \
+        return #Name;                       \
+    }
 
 // ---- SceneObject ----------------------------------------------------------------------------
 
 class SceneObject {
-public:
+  public:
     std::string name;
     std::string tag;
 
@@ -231,8 +232,8 @@ public:
     void setLocalPosition(vec3 p);
     void setLocalRotation(quat q);
     void setLocalScale(vec3 s);
-    vec3 position() const;  // world position
-    quat rotation() const;  // world rotation
+    vec3 position() const;    // world position
+    quat rotation() const;    // world rotation
     vec3 lossyScale() const;  // world scale (product of the scales up the tree)
     // Changes whenever the world placement (position, rotation, scale) is worked out anew, as
     // it is after any change to this object's or a parent's placement, or a re-parenting; while
@@ -270,7 +271,9 @@ public:
     // Re-parents (nullptr: a root of the object's scene), keeping the world placement or not.
     void setParent(SceneObject* newParent, bool keepWorldPlacement = true);
     size_t childCount() const { return children_.size(); }
-    SceneObject* child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+    SceneObject* child(size_t i) const {
+        return i < children_.size() ? children_[i].get() : nullptr;
+    }
     // Child by a slash path of names, such as "body/charters/Bip001"; nullptr when absent.
     SceneObject* find(std::string_view path) const;
     // Makes a new empty child object.
@@ -298,7 +301,8 @@ public:
     std::vector<T*> getAll() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->state.destroyPending) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->state.destroyPending)
+                out.push_back(t);
         return out;
     }
     // The first T on this object or below it (depth first), including inactive ones if asked.
@@ -333,7 +337,7 @@ public:
     void markDestroyPending();
     void killTree();  // marks every handle into this tree dead
 
-private:
+  private:
     void markWorldDirty();
     void refreshActive(bool parentActive);
     void updateWorld() const;
@@ -346,6 +350,9 @@ private:
     quat localRot_{1.f, 0.f, 0.f, 0.f};
     vec3 localScale_{1.f};
     mutable bool worldDirty_ = true;
+    // The local placement as a matrix, worked out again only after a setLocal* call.
+    mutable bool localDirty_ = true;
+    mutable mat4 local_{1.f};
     mutable mat4 world_{1.f};
     mutable quat worldRot_{1.f, 0.f, 0.f, 0.f};
     mutable vec3 worldScale_{1.f};

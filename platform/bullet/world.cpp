@@ -8,6 +8,15 @@ namespace sk {
 
 using physics_detail::WorldImpl;
 
+// ---- Internal helpers -----------------------------------------------------------------------
+
+namespace {
+
+// Before main(), so that an allocator a program gives Bullet later replaces this one.
+[[maybe_unused]] const bool kBlockPool = physics_detail::installBlockPool();
+
+}  // namespace
+
 // ---- Public functions -----------------------------------------------------------------------
 
 PhysicsWorld& PhysicsWorld::of(Engine& engine) {

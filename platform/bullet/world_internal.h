@@ -239,6 +239,9 @@ inline btTransform toBt(vec3 p, quat q) {
     return btTransform(toBt(q), toBt(p));
 }
 
+// Lets Bullet's blocks be kept and handed out again (see block_pool.cpp); true when installed.
+bool installBlockPool();
+
 // Makes the dispatcher test trigger pairs by overlap only, noting them in triggerHits.
 void installTriggerTests(btCollisionDispatcher& dispatcher);
 

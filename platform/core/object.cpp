@@ -19,7 +19,7 @@ namespace {
 
 // Records the handles copied during one template copy and maps originals to copies.
 class TreeRemap final : public CloneRemap {
-public:
+  public:
     void record(RefBase* ref) override { refs.push_back(ref); }
     SceneObject* objectCopyOf(const LifeToken* original) const override {
         auto it = objects.find(original);
@@ -103,9 +103,7 @@ vec3 quatToEuler(const quat& qIn) {
 Component::Component() : life_(std::make_shared<LifeToken>()) {}
 
 Component::Component(const Component& other)
-    : enabled(other.enabled),
-      hooks_(other.hooks_),
-      life_(std::make_shared<LifeToken>()) {
+    : enabled(other.enabled), hooks_(other.hooks_), life_(std::make_shared<LifeToken>()) {
     // Operations capture `this` of the original, so they are not copied: the copy declares its
     // own on first use.
 }
@@ -116,7 +114,9 @@ void Component::ensureOperations() {
     declareOperations();
 }
 
-Component::~Component() { life_->alive = false; }
+Component::~Component() {
+    life_->alive = false;
+}
 
 Engine& Component::engine() const {
     Engine* e = object_ ? object_->engine() : nullptr;
@@ -163,9 +163,8 @@ void Component::startRoutine(std::string_view name) {
     ensureOperations();
     auto rt = routineOps_.find(std::string(name));
     if (rt == routineOps_.end()) {
-        engine().log.error(std::string(typeName()) + " on " + object().name +
-                           " has no routine \"" + std::string(name) +
-                           "\"; register it with addRoutineOperation");
+        engine().log.error(std::string(typeName()) + " on " + object().name + " has no routine \"" +
+                           std::string(name) + "\"; register it with addRoutineOperation");
         return;
     }
     startRoutine(std::string(name), rt->second());
@@ -195,7 +194,8 @@ void Component::cancelAllInvokes() {
 
 // ---- SceneObject: lifetime ------------------------------------------------------------------
 
-SceneObject::SceneObject(std::string n) : name(std::move(n)), life_(std::make_shared<LifeToken>()) {}
+SceneObject::SceneObject(std::string n)
+    : name(std::move(n)), life_(std::make_shared<LifeToken>()) {}
 
 SceneObject::~SceneObject() {
     life_->alive = false;
@@ -243,8 +243,14 @@ void SceneObject::markWorldDirty() {
 
 void SceneObject::updateWorld() const {
     if (!worldDirty_) return;
-    const mat4 local = glm::translate(mat4(1.f), localPos_) * glm::toMat4(localRot_) *
-                       glm::scale(mat4(1.f), localScale_);
+    // The local matrix changes only with the local placement: an object carried by a moving
+    // parent reuses it and pays for one product, the parent's world by it.
+    if (localDirty_) {
+        local_ = glm::translate(mat4(1.f), localPos_) * glm::toMat4(localRot_) *
+                 glm::scale(mat4(1.f), localScale_);
+        localDirty_ = false;
+    }
+    const mat4& local = local_;
     if (parent_) {
         parent_->updateWorld();
         world_ = parent_->world_ * local;
@@ -261,14 +267,17 @@ void SceneObject::updateWorld() const {
 
 void SceneObject::setLocalPosition(vec3 p) {
     localPos_ = p;
+    localDirty_ = true;
     markWorldDirty();
 }
 void SceneObject::setLocalRotation(quat q) {
     localRot_ = glm::normalize(q);
+    localDirty_ = true;
     markWorldDirty();
 }
 void SceneObject::setLocalScale(vec3 s) {
     localScale_ = s;
+    localDirty_ = true;
     markWorldDirty();
 }
 
@@ -288,9 +297,13 @@ mat4 SceneObject::localToWorld() const {
     updateWorld();
     return world_;
 }
-mat4 SceneObject::worldToLocal() const { return glm::inverse(localToWorld()); }
+mat4 SceneObject::worldToLocal() const {
+    return glm::inverse(localToWorld());
+}
 
-vec3 SceneObject::transformPoint(vec3 local) const { return vec3(localToWorld() * vec4(local, 1)); }
+vec3 SceneObject::transformPoint(vec3 local) const {
+    return vec3(localToWorld() * vec4(local, 1));
+}
 vec3 SceneObject::inverseTransformPoint(vec3 world) const {
     return vec3(worldToLocal() * vec4(world, 1));
 }
@@ -314,9 +327,15 @@ void SceneObject::setPositionAndRotation(vec3 world, quat rot) {
     setRotation(rot);
 }
 
-vec3 SceneObject::forward() const { return glm::normalize(rotation() * vec3(0, 0, 1)); }
-vec3 SceneObject::right() const { return glm::normalize(rotation() * vec3(1, 0, 0)); }
-vec3 SceneObject::up() const { return glm::normalize(rotation() * vec3(0, 1, 0)); }
+vec3 SceneObject::forward() const {
+    return glm::normalize(rotation() * vec3(0, 0, 1));
+}
+vec3 SceneObject::right() const {
+    return glm::normalize(rotation() * vec3(1, 0, 0));
+}
+vec3 SceneObject::up() const {
+    return glm::normalize(rotation() * vec3(0, 1, 0));
+}
 
 void SceneObject::translate(vec3 delta, Space space) {
     const vec3 worldDelta = space == Space::Self ? rotation() * delta : delta;
@@ -371,8 +390,8 @@ SceneObject& SceneObject::addChild(std::string childName) {
 }
 
 std::unique_ptr<SceneObject> SceneObject::detachChild(SceneObject* c) {
-    auto it = std::find_if(children_.begin(), children_.end(),
-                           [&](auto& p) { return p.get() == c; });
+    auto it =
+        std::find_if(children_.begin(), children_.end(), [&](auto& p) { return p.get() == c; });
     if (it == children_.end()) return nullptr;
     if (engine_) engine_->objectLeaving(*c);
     auto owned = std::move(*it);
@@ -447,8 +466,8 @@ void SceneObject::attachComponent(std::unique_ptr<Component> c) {
 }
 
 void SceneObject::removeComponent(Component* c) {
-    auto it = std::find_if(components_.begin(), components_.end(),
-                           [&](auto& p) { return p.get() == c; });
+    auto it =
+        std::find_if(components_.begin(), components_.end(), [&](auto& p) { return p.get() == c; });
     if (it != components_.end()) components_.erase(it);
 }
 

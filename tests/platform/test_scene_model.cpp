@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/epsilon.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
 
 #include "platform/camera.h"
 #include "platform/core/harness.h"
@@ -25,7 +27,7 @@ void expectNear(vec3 a, vec3 b, float eps = 1e-4f) {
 
 // A component that points at other parts of its tree and at something outside it.
 class Archer : public ComponentOf<Archer> {
-public:
+  public:
     SK_COMPONENT(Archer)
     Ref<SceneObject> bow;
     Ref<SceneObject> outside;
@@ -35,7 +37,7 @@ public:
 };
 
 class Thrower : public ComponentOf<Thrower> {
-public:
+  public:
     SK_COMPONENT(Thrower)
     int frames = 0;
     void frame() override {
@@ -67,6 +69,82 @@ TEST(SceneModel, WorldPlacementFollowsParentsAndKeepsItWhenReparented) {
 
     b.setParent(nullptr, false);  // a root again, local placement kept as it was
     expectNear(b.position(), {12, -5, 0});
+}
+
+// An object's local matrix is kept between placements of its world: it must be worked out again
+// after every change of its own local placement, whichever call makes it, and still be reused
+// correctly while only a parent moves. Each world is compared, to the bit, with that of a fresh
+// object given the same local placement under an equally placed parent.
+TEST(SceneModel, KeptLocalMatrixFollowsEveryChangeOfTheLocalPlacement) {
+    struct Case {
+        const char* what;
+        std::function<void(SceneObject&)> change;
+    };
+    const Case cases[] = {
+        {"setLocalPosition",
+         [](SceneObject& o) {
+             o.setLocalPosition({3, -1, 2});
+         }},
+        {"setLocalRotation",
+         [](SceneObject& o) {
+             o.setLocalRotation(eulerToQuat({10, 20, 30}));
+         }},
+        {"setLocalScale",
+         [](SceneObject& o) {
+             o.setLocalScale({0.5f, 2, 3});
+         }},
+        {"setLocalEulerAngles",
+         [](SceneObject& o) {
+             o.setLocalEulerAngles({0, 45, 0});
+         }},
+        {"setPosition",
+         [](SceneObject& o) {
+             o.setPosition({-4, 1, 7});
+         }},
+        {"setRotation",
+         [](SceneObject& o) {
+             o.setRotation(eulerToQuat({0, 0, 60}));
+         }},
+        {"translate",
+         [](SceneObject& o) {
+             o.translate({0, 0, 1.5f});
+         }},
+        {"rotate",
+         [](SceneObject& o) {
+             o.rotate({0, 30, 0});
+         }},
+        {"lookAt",
+         [](SceneObject& o) {
+             o.lookAt({5, 5, 5});
+         }},
+    };
+    auto same = [](const mat4& a, const mat4& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine e;
+        SceneObject& parent = e.createObject("parent");
+        parent.setLocalEulerAngles({0, 90, 0});
+        parent.setLocalScale({2, 2, 2});
+        SceneObject& child = parent.addChild("child");
+        child.setLocalPosition({1, 0, 1});
+        child.setLocalEulerAngles({5, 0, 0});
+        (void)child.localToWorld();  // the local matrix is now kept
+
+        // The world worked out without anything kept: the parent's local matrix by the child's.
+        auto fresh = [](const SceneObject& o) {
+            auto local = [](const SceneObject& x) {
+                return glm::translate(mat4(1.f), x.localPosition()) *
+                       glm::toMat4(x.localRotation()) * glm::scale(mat4(1.f), x.localScale());
+            };
+            return local(*o.parent()) * local(o);
+        };
+        parent.setLocalPosition({0, 3, 0});  // only the parent moves: the kept matrix serves
+        EXPECT_TRUE(same(child.localToWorld(), fresh(child)));
+        c.change(child);
+        EXPECT_TRUE(same(child.localToWorld(), fresh(child)));
+        parent.setLocalPosition({1, 1, 1});
+        EXPECT_TRUE(same(child.localToWorld(), fresh(child)));
+    }
 }
 
 TEST(SceneModel, TranslateAlongOwnAxesAndLookAt) {
