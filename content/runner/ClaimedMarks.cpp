@@ -3,6 +3,8 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include "content/runner/ClaimedMarks.h"
 
+#include <utility>
+
 namespace sk {
 
 // ---- Internal helpers -----------------------------------------------------------------------
@@ -18,15 +20,28 @@ void ClaimedMarks::disguise(Row& r, Look& look, bool paid) {
     look.hidden = paid;
 }
 
+void ClaimedMarks::readPaid(const SaveStore& store) {
+    for (size_t i = 0; i < rows_.size(); ++i)
+        paid_[i] = !rows_[i].paidKey.empty() && store.getInt(rows_[i].paidKey, 0) == 1;
+    paidVersion_ = store.version();
+}
+
 // ---- Public functions -----------------------------------------------------------------------
 
+void ClaimedMarks::addRow(Row row) {
+    rows_.push_back(std::move(row));
+    looks_.emplace_back();
+    paid_.push_back(false);
+    paidVersion_ = 0;
+}
+
 void ClaimedMarks::physicsStep() {
-    if (looks_.size() != rows.size()) looks_.resize(rows.size());
-    SaveStore& store = engine().store();
-    for (size_t i = 0; i < rows.size(); ++i) {
-        Row& r = rows[i];
+    const SaveStore& store = engine().store();
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        Row& r = rows_[i];
         if (!r.mark) continue;
-        const bool paid = !r.paidKey.empty() && store.getInt(r.paidKey, 0) == 1;
+        if (paidVersion_ != store.version()) readPaid(store);
+        const bool paid = paid_[i] != 0;
         if (paid && r.lock && r.lock->activeSelf()) r.lock->setActive(false);
         disguise(r, looks_[i], paid);
         const bool locked = r.lock && r.lock->activeSelf();

@@ -9,6 +9,10 @@
 // claimable again, but its claim would pay nothing. Its lock marker is hidden and its claim
 // button is drawn invisible under the mark; the button itself stays where the panel put it, so
 // pressing it still claims (writes the flag 0) exactly as before.
+//
+// The paid keys are read from the store again only when its version has moved since they were
+// last read (checked before each row, since switching an object may run hooks that write the
+// store), or a row has been added; the rows are kept as added, so no key changes unseen.
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
@@ -29,7 +33,8 @@ class ClaimedMarks : public ComponentOf<ClaimedMarks> {
         Ref<SceneObject> mark;
         std::string paidKey;  // the store key recording the row's payment; empty: paid elsewhere
     };
-    std::vector<Row> rows;
+    // Adds a row, marked from the next physics step on.
+    void addRow(Row row);
 
     void physicsStep() override;
 
@@ -39,8 +44,13 @@ class ClaimedMarks : public ComponentOf<ClaimedMarks> {
         vec4 colour{1.f};
         bool hidden = false;
     };
-    std::vector<Look> looks_;
+    std::vector<Row> rows_;
+    std::vector<Look> looks_;  // one for each row
+    // Whether each row's paid key held 1 when the store was at version paidVersion_.
+    std::vector<char> paid_;
+    uint64_t paidVersion_ = 0;  // no store has version 0: the first step reads
     void disguise(Row& r, Look& look, bool paid);
+    void readPaid(const SaveStore& store);
 };
 
 }  // namespace sk

@@ -10,6 +10,7 @@
 
 // ---- Includes -------------------------------------------------------------------------------
 #include <string>
+#include <utility>
 
 #include "common/keys.h"
 #include "content/card_style.h"
@@ -155,7 +156,7 @@ SceneObject& buildChallenges(Engine& e, SceneObject& canvas, GameManager& gm, Ch
                   {.fontSize = 30, .color = kGreen, .bold = true});
         done.setActive(false);
         marks.mark = &done;
-        claimed.rows.push_back(marks);
+        claimed.addRow(std::move(marks));
         claim.object().setActive(false);
     }
     allBallsRow.lock = panel.challengeButtonLock[10];

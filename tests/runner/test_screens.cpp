@@ -45,6 +45,12 @@ struct Screen : test::RunnerScene {
         return engine().buttonLocator && engine().buttonLocator(engine(), name).has_value();
     }
     MenuScript& menu() { return *game().menu; }
+    // Opens the challenges panel and returns its row `name`.
+    SceneObject& challengeRow(const char* name) {
+        tap("ChallengesButton");
+        h.step(3);
+        return find(name);
+    }
     SkinDisplay& skins() { return *find("GameManager").get<SkinDisplay>(); }
     MeshRenderer& head() {
         return *runnerObject().find("Figure/Tilt/Spin/Head")->get<MeshRenderer>();
@@ -466,9 +472,7 @@ TEST(RunnerShopState, WornPropsUnaffordablePricesAndSquarePadlocksShow) {
 
 TEST(RunnerChallengeState, AClaimedChallengeShowsAsClaimedAndItsCoinsFlyToTheCounter) {
     Screen s;
-    s.tap("ChallengesButton");
-    s.h.step(3);
-    SceneObject& row = s.find("Challenge_PlayFirstgame");
+    SceneObject& row = s.challengeRow("Challenge_PlayFirstgame");
     SceneObject& claimed = *row.find("Claimed");
     EXPECT_FALSE(claimed.activeSelf());
     EXPECT_FALSE(s.find("Challenge_ScoreTwoHundred").find("Claimed")->activeSelf())
@@ -587,6 +591,39 @@ TEST(RunnerChallengeState, APaidChallengeReadsAsClaimedAfterTheFlagsAreWrittenAf
     s.h.step(2);
     EXPECT_EQ(s.store().getInt(keys::coinsAmount), coins + 100);
     EXPECT_TRUE(drawn("Challenge_RateUs").count("CLAIMED"));
+}
+
+// The paid keys are kept between steps while the store stays unchanged: a payment written
+// between two steps still turns a row to claimed at the next one, and a row whose payment is
+// gone again (written 0, or every key erased) shows its claim button again.
+TEST(RunnerChallengeState, APaymentWrittenBetweenStepsIsSeenAtTheNextStep) {
+    Screen s;
+    SceneObject& row = s.challengeRow("Challenge_RateUs");
+    SceneObject& claim = *row.find("Claim_RateUs");
+    const float alpha = claim.get<Image>()->color.a;
+    ASSERT_GT(alpha, 0.f);
+    const std::string key = keys::challengePaid(keys::RateUs);
+    struct Case {
+        const char* what;
+        std::function<void(SaveStore&)> write;
+        bool paid;
+    };
+    const Case cases[] = {
+        {"paid", [&](SaveStore& st) { st.setInt(key, 1); }, true},
+        {"written 0", [&](SaveStore& st) { st.setInt(key, 0); }, false},
+        {"paid again", [&](SaveStore& st) { st.setInt(key, 1); }, true},
+        {"every key erased", [](SaveStore& st) { st.deleteAll(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.write(s.store());
+        s.h.step(2);
+        EXPECT_EQ(claim.get<Image>()->color.a, c.paid ? 0.f : alpha);
+        EXPECT_EQ(claim.find("Text")->activeSelf(), !c.paid);
+        if (c.paid) {
+            EXPECT_TRUE(row.find("Claimed")->activeSelf());
+        }
+    }
 }
 
 }  // namespace
