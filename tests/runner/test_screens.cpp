@@ -7,6 +7,7 @@
 #include <set>
 
 #include "common/keys.h"
+#include "content/runner/ClaimedMarks.h"
 #include "content/runner/CoinCounterFx.h"
 #include "content/runner/SkinDisplay.h"
 #include "content/runner/runner_content.h"
@@ -595,7 +596,8 @@ TEST(RunnerChallengeState, APaidChallengeReadsAsClaimedAfterTheFlagsAreWrittenAf
 
 // The paid keys are kept between steps while the store stays unchanged: a payment written
 // between two steps still turns a row to claimed at the next one, and a row whose payment is
-// gone again (written 0, or every key erased) shows its claim button again.
+// gone again (written 0, or every key erased) shows its claim button again; a row added later
+// is read at once.
 TEST(RunnerChallengeState, APaymentWrittenBetweenStepsIsSeenAtTheNextStep) {
     Screen s;
     SceneObject& row = s.challengeRow("Challenge_RateUs");
@@ -624,6 +626,20 @@ TEST(RunnerChallengeState, APaymentWrittenBetweenStepsIsSeenAtTheNextStep) {
             EXPECT_TRUE(row.find("Claimed")->activeSelf());
         }
     }
+    // A row added after the keys were read, its key already paid: read at the next step.
+    ClaimedMarks* marks = nullptr;
+    s.engine().forEachObject([&](SceneObject& o) {
+        if (auto* m = o.get<ClaimedMarks>()) marks = m;
+    });
+    ASSERT_NE(marks, nullptr);
+    SceneObject& extra = row.addChild("Extra");
+    SceneObject& extraMark = extra.addChild("Claimed");
+    extraMark.setActive(false);
+    s.store().setInt("ExtraPaid", 1);
+    s.h.step(2);
+    marks->addRow({{}, &extra.addChild("Claim"), &extraMark, "ExtraPaid"});
+    s.h.step();
+    EXPECT_TRUE(extraMark.activeSelf());
 }
 
 }  // namespace
