@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/app.h"
+#include "platform/core/base_dirs.h"
 #include "platform/core/text_file.h"
 #include "platform/gl/gl_util.h"
 #include "platform/gl/program_cache.h"
@@ -64,12 +65,8 @@ void put(std::string& data, T v) {
 ProgramCache::ProgramCache(std::string path) : path_(std::move(path)) {}
 
 std::string ProgramCache::defaultPath() {
-    // The XDG base directory rules: a relative XDG_CACHE_HOME is invalid and ignored.
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache && cache[0] == '/') return std::string(cache) + "/skarvel/programs.bin";
-    const char* home = std::getenv("HOME");
-    if (home && home[0]) return std::string(home) + "/.cache/skarvel/programs.bin";
-    return "";
+    const std::optional<std::string> cache = baseDirectory("XDG_CACHE_HOME", ".cache");
+    return cache ? *cache + "/skarvel/programs.bin" : "";
 }
 
 GLuint ProgramCache::build(const char* label, const char* vertexSource,

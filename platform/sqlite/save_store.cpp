@@ -15,7 +15,6 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>  // getenv
 #include <cstring>  // strerror, memcpy
 #include <ctime>
 #include <filesystem>
@@ -26,6 +25,7 @@
 #include <variant>
 
 #include "platform/app.h"
+#include "platform/core/base_dirs.h"
 #include "platform/sqlite/file_lock.h"
 #include "platform/sqlite/store_journal.h"  // this platform's journal mode
 #include "platform/store.h"
@@ -858,12 +858,8 @@ const std::string& SaveStore::path() const {
 }
 
 std::string SaveStore::defaultPath() {
-    // The XDG base directory rules: a relative XDG_DATA_HOME is invalid and ignored.
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data && data[0] == '/') return std::string(data) + "/skarvel/save.db";
-    const char* home = std::getenv("HOME");
-    if (home && home[0]) return std::string(home) + "/.local/share/skarvel/save.db";
-    return "skarvel/save.db";
+    const std::optional<std::string> data = baseDirectory("XDG_DATA_HOME", ".local/share");
+    return data ? *data + "/skarvel/save.db" : "skarvel/save.db";
 }
 
 }  // namespace sk
