@@ -38,7 +38,11 @@ uniform vec3 uLightDir;     // the way the light travels, unit length
 uniform vec3 uLightColour;  // colour x intensity; zero without a light
 uniform vec3 uAmbient;
 out vec4 vColour;
-out vec3 vWorld;  // interpolated positions are linear, distances are not: fog takes it per pixel
+out vec4 vWorld;  // interpolated positions are linear, distances are not: fog takes it per pixel
+// Unused by the colour: they give this pass the 2D pass's layout of inputs (see below).
+flat out vec4 vSpare0;
+flat out vec4 vSpare1;
+flat out vec4 vSpare2;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -52,22 +56,34 @@ void main() {
     vec4 base = aColour * iColour;
     vec3 lit = mix(base.rgb * (uAmbient + uLightColour * diffuse), base.rgb, iEmissive.w);
     vColour = vec4(lit + iEmissive.rgb, base.a);
-    vWorld = world.xyz;
+    vWorld = world;
+    vSpare0 = iModel0;
+    vSpare1 = iModel1;
+    vSpare2 = iModel2;
     gl_Position = uViewProj * world;
 }
 )";
 
+// A software renderer builds its triangle set-up code once for each layout of fragment inputs,
+// and the first frame pays for each build. This pass reads the same layout as the 2D pass's
+// programs (two smooth vec4, three flat vec4, every channel read, under a uniform that is never
+// true), so one build serves both passes.
 const char* kFragmentShader = R"(#version 300 es
 precision highp float;
 in vec4 vColour;
-in vec3 vWorld;
+in vec4 vWorld;
+flat in vec4 vSpare0;
+flat in vec4 vSpare1;
+flat in vec4 vSpare2;
 uniform vec3 uEye;
 uniform vec4 uFogColour;  // alpha: 1 with fog, 0 without
 uniform vec2 uFogRange;   // start distance, 1 / (end - start)
+uniform bool uNever;      // never set: false
 out vec4 fragColour;
 void main() {
-    float fog = uFogColour.a * clamp((distance(vWorld, uEye) - uFogRange.x) * uFogRange.y, 0.0, 1.0);
+    float fog = uFogColour.a * clamp((distance(vWorld.xyz, uEye) - uFogRange.x) * uFogRange.y, 0.0, 1.0);
     fragColour = vec4(mix(vColour.rgb, uFogColour.rgb, fog), vColour.a);
+    if (uNever) fragColour += vWorld.w + vSpare0 + vSpare1 + vSpare2;
 }
 )";
 
@@ -92,6 +108,10 @@ void frustumPlanes(const mat4& m, vec4 out[6]) {
 }  // namespace
 
 // ---- Public functions -----------------------------------------------------------------------
+
+const char* MeshPass::fragmentSource() {
+    return kFragmentShader;
+}
 
 bool MeshPass::init(Log& log, ProgramCache& programs) {
     program_ = programs.build("mesh", kVertexShader, kFragmentShader, log);

@@ -53,6 +53,8 @@ class MeshPass {
     // Draws what prepare() kept, in the scene's light and fog.
     void submit(const RenderSettings& look);
     const MeshPassCounts& counts() const { return counts_; }
+    // The fragment shader's source.
+    static const char* fragmentSource();
 
   private:
     // One renderer of this frame.

@@ -24,11 +24,13 @@ layout(location = 3) in vec4 aShape;
 layout(location = 4) in vec4 aFill;
 uniform vec2 uScreen;
 out vec4 vCoord;
+out vec4 vSpare;  // unused by the colour: it gives the 3D pass's layout of inputs
 flat out vec4 vColour;
 flat out vec4 vShape;
 flat out vec4 vFill;
 void main() {
     vCoord = aCoord;
+    vSpare = vec4(aPos, -aPos);  // four distinct values, or the linker folds copies away
     vColour = aColour;
     vShape = aShape;
     vFill = aFill;
@@ -38,13 +40,15 @@ void main() {
 
 // SHAPE and RADIAL are defined before this text, once for each program. Each program reads
 // every input, whether its shape needs it or not: a software renderer builds its triangle
-// set-up code once for each layout of inputs, so with one layout for all eight programs the
-// first frame builds it once, and a shape first drawn later in play builds none.
+// set-up code once for each layout of inputs, so with one layout for all eight programs and
+// the 3D pass (two smooth vec4, three flat vec4, every channel read) the first frame builds it
+// once, and a shape first drawn later in play builds none.
 const char* kFragmentShader = R"(
 precision highp float;
 uniform sampler2D uAtlas;
 uniform bool uNever;   // never set: false
 in vec4 vCoord;        // xy: atlas coordinates; zw: -1..1 across the item's rect, y up
+in vec4 vSpare;
 flat in vec4 vColour;
 flat in vec4 vShape;   // rounded: xy half size, z corner radius, in pixels
 flat in vec4 vFill;    // radial fill: xy the direction where it ends, z 1 past half a turn,
@@ -72,7 +76,7 @@ void main() {
     float before = step(p.x * vFill.y - p.y * vFill.x, 0.0);
     a *= mix(right * before, max(right, before), vFill.z);
 #endif
-    if (uNever) a += dot(vCoord, vFill) + vShape.x + vShape.y + vShape.z;
+    if (uNever) a += dot(vCoord, vFill) + dot(vSpare, vShape);
     fragColour = vec4(vColour.rgb, vColour.a * a);
 }
 )";
@@ -85,16 +89,18 @@ uint8_t toByte(float v) {
 
 // ---- Public functions -----------------------------------------------------------------------
 
+std::string UIPass::fragmentSource(int program) {
+    return "#version 300 es\n#define SHAPE " + std::to_string(program % kShapes) +
+           "\n#define RADIAL " + std::to_string(program / kShapes) + "\n" + kFragmentShader;
+}
+
 bool UIPass::init(Log& log, ProgramCache& programs) {
     static const char* kNames[kPrograms] = {
         "ui plain",        "ui rounded",        "ui glyph",        "ui sprite",
         "ui plain radial", "ui rounded radial", "ui glyph radial", "ui sprite radial"};
     for (int i = 0; i < kPrograms; ++i) {
-        const std::string defines = "#version 300 es\n#define SHAPE " +
-                                    std::to_string(i % kShapes) + "\n#define RADIAL " +
-                                    std::to_string(i / kShapes) + "\n";
         const std::string vs = "#version 300 es\n" + std::string(kVertexShader);
-        const std::string fs = defines + kFragmentShader;
+        const std::string fs = fragmentSource(i);
         programs_[size_t(i)] = programs.build(kNames[i], vs.c_str(), fs.c_str(), log);
         if (!programs_[size_t(i)]) return false;
         uScreen_[size_t(i)] = gl::uniform(programs_[size_t(i)], "uScreen");

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/gl/ui_atlas.h"
@@ -52,10 +53,13 @@ class UIPass {
     const UIAtlas& atlas() const { return atlas_; }
     UIAtlas& atlas() { return atlas_; }
 
-  private:
     // How a quad's pixels are covered; each has its shader, with and without a radial fill.
     enum Shape : uint8_t { Solid, Rounded, Coverage, Field, kShapes };
     static constexpr int kPrograms = kShapes * 2;
+    // The fragment shader's source of program `program` (0 to kPrograms - 1).
+    static std::string fragmentSource(int program);
+
+  private:
 
     // The shaders' inputs (see their comments in ui_pass.cpp).
     struct Vertex {
