@@ -58,6 +58,7 @@ class GlRenderer final : public System {
     // Uploads the UI's sprites baked beforehand (UIAtlas::bakeSprites), so that no frame bakes
     // them.
     void useBakedSprites(const std::vector<uint8_t>& cells) { ui_.atlas().useBakedSprites(cells); }
+    const UIAtlas& atlas() const { return ui_.atlas(); }
     // The GL implementation's version and renderer strings ("OpenGL ES 3.2 Mesa …").
     std::string driverName() const;
 

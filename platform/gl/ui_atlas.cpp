@@ -18,22 +18,35 @@ constexpr int kCellsPerRow = UIAtlas::kSize / UIAtlas::kSpriteCell;
 constexpr float kSpriteSpread = 0.15f;  // shape units from the edge to full in or out
 constexpr int kSolidBlock = 4;          // texels of the solid block's side
 constexpr int kGap = 1;                 // empty texels around each glyph
+static_assert((kSpriteCount + kCellsPerRow - 1) / kCellsPerRow * UIAtlas::kSpriteCell +
+                      kSolidBlock + 4 * kGap <
+                  UIAtlas::kStartRows,
+              "the sprites and the solid block fit in the rows the texture starts with");
+
+// An empty texture of kSize x `rows` texels, bound.
+GLuint makeTexture(int rows) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // No contents: every texel a quad samples is uploaded first (a sprite's whole cell, the
+    // solid block, a glyph with its empty border), so no zeros need be sent.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, UIAtlas::kSize, rows, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
 
 }  // namespace
 
 // ---- Public functions -----------------------------------------------------------------------
 
 void UIAtlas::init() {
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // No contents: every texel a quad samples is uploaded first (a sprite's whole cell, the
-    // solid block, a glyph with its empty border), so 4 MB of zeros need not be sent at start.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    texture_ = makeTexture(kStartRows);
+    rows_ = kStartRows;
 
     // The sprites, in rows of cells from the top, are baked when first drawn.
     const int rows = (kSpriteCount + kCellsPerRow - 1) / kCellsPerRow;
@@ -56,6 +69,7 @@ void UIAtlas::init() {
 void UIAtlas::release() {
     if (texture_) glDeleteTextures(1, &texture_);
     texture_ = 0;
+    rows_ = 0;
     glyphs_.clear();
 }
 
@@ -109,6 +123,7 @@ bool UIAtlas::glyph(const Font& font, uint32_t codepoint, int pixelSize, Region&
         shelfH_ = 0;
     }
     if (penY_ + h + kGap > kSize) return false;
+    if (penY_ + h + kGap > rows_ && !grow(penY_ + h + kGap)) return false;
     // Uploaded with its empty border, so that texels left by glyphs cleared earlier never
     // reach a filtered edge.
     const int pw = w + 2 * kGap, ph = h + 2 * kGap;
@@ -144,6 +159,34 @@ void UIAtlas::uploadSprite(int index, const uint8_t* cell) {
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, kSpriteCell, kSpriteCell, GL_RED, GL_UNSIGNED_BYTE,
                     cell);
     baked_[size_t(index)] = true;
+}
+
+bool UIAtlas::grow(int rows) {
+    int next = rows_;
+    while (next < rows && next < kSize) next *= 2;
+    next = std::min(next, kSize);
+    // The old texture is read through a framebuffer of its own (R8 can be drawn to, so it can
+    // be read from); the drawing's framebuffer binding is put back after.
+    GLint readBefore = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBefore);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+    const bool readable =
+        glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    GLuint bigger = 0;
+    if (readable) {
+        bigger = makeTexture(next);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kSize, rows_);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readBefore));
+    glDeleteFramebuffers(1, &fbo);
+    if (!readable) return false;
+    glDeleteTextures(1, &texture_);
+    texture_ = bigger;
+    rows_ = next;
+    return true;
 }
 
 }  // namespace sk

@@ -4,9 +4,14 @@
 // lays text out at, added the first time each is drawn).
 //
 // Texture coordinates: (0, 0) is the first byte row uploaded, which is the top of every
-// bitmap, so a quad's top-left corner takes a region's uv0. When the glyph part is full the
-// renderer clears it and adds the glyphs of the frame again (clearGlyphs). Main thread, with
-// the renderer's GL context current.
+// bitmap, so a quad's top-left corner takes a region's uv0. Regions are fractions of a square
+// of kSize texels; the texture holds only the rows in use so far (at first kStartRows, which
+// is more than a first screen's text needs), and grows, keeping its texels, when a glyph needs
+// rows below them. A driver clears a texture's memory when it makes one, and 4 MB of it at
+// start cost a software renderer milliseconds before the first frame. The shader maps a
+// region's v to the texture's with scale(). When the glyph part is full the renderer clears it
+// and adds the glyphs of the frame again (clearGlyphs). Main thread, with the renderer's GL
+// context current.
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
@@ -24,6 +29,7 @@ class UIAtlas {
   public:
     static constexpr int kSize = 2048;      // texels per side
     static constexpr int kSpriteCell = 96;  // texels per sprite cell side
+    static constexpr int kStartRows = 512;  // texel rows the texture starts with
     struct Region {
         vec2 uv0, uv1;  // top-left and bottom-right texture coordinates
     };
@@ -36,6 +42,10 @@ class UIAtlas {
     void init();
     void release();
     GLuint texture() const { return texture_; }
+    // Texel rows the texture holds now (kStartRows to kSize).
+    int rows() const { return rows_; }
+    // What a region's coordinates are multiplied by to sample the texture.
+    vec2 scale() const { return {1.f, float(kSize) / float(rows_)}; }
 
     // The cell of a sprite (Sprite::None and Sprite::Rounded have cells too), baked now if it
     // was not yet.
@@ -75,6 +85,7 @@ class UIAtlas {
     };
 
     GLuint texture_ = 0;
+    int rows_ = 0;
     vec2 solid_{0.f};
     int glyphTop_ = 0;  // first texel row of the glyph part
     int penX_ = 0, penY_ = 0, shelfH_ = 0;
@@ -82,6 +93,9 @@ class UIAtlas {
     std::vector<uint8_t> bitmap_, padded_;  // rasterising scratch
     std::vector<bool> baked_;               // by sprite
     void uploadSprite(int index, const uint8_t* cell);
+    // A texture of at least `rows` rows (a power of two, at most kSize) in place of the one
+    // there, with its texels; false, keeping the old one, when the driver cannot copy them.
+    bool grow(int rows);
     uint64_t added_ = 0;
 };
 

@@ -23,13 +23,14 @@ layout(location = 2) in vec4 aColour;
 layout(location = 3) in vec4 aShape;
 layout(location = 4) in vec4 aFill;
 uniform vec2 uScreen;
+uniform vec2 uAtlasScale;  // atlas coordinates to the texture's (it holds only the rows in use)
 out vec4 vCoord;
 out vec4 vSpare;  // unused by the colour: it gives the 3D pass's layout of inputs
 flat out vec4 vColour;
 flat out vec4 vShape;
 flat out vec4 vFill;
 void main() {
-    vCoord = aCoord;
+    vCoord = vec4(aCoord.xy * uAtlasScale, aCoord.zw);
     vSpare = vec4(aPos, -aPos);  // four distinct values, or the linker folds copies away
     vColour = aColour;
     vShape = aShape;
@@ -105,6 +106,7 @@ bool UIPass::init(Log& log, ProgramCache& programs) {
         if (!programs_[size_t(i)]) return false;
         uScreen_[size_t(i)] = gl::uniform(programs_[size_t(i)], "uScreen");
         uAtlas_[size_t(i)] = gl::uniform(programs_[size_t(i)], "uAtlas");
+        uAtlasScale_[size_t(i)] = gl::uniform(programs_[size_t(i)], "uAtlasScale");
     }
     atlas_.init();
 
@@ -352,6 +354,7 @@ void UIPass::submit(vec2 screen) {
     glEnable(GL_BLEND);
     // Colour blends by alpha; the framebuffer's alpha stays opaque.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const vec2 scale = atlas_.scale();
     size_t first = 0;
     GLuint current = 0;
     for (const Group& grp : groups_) {
@@ -361,6 +364,7 @@ void UIPass::submit(vec2 screen) {
             glUseProgram(current);
             glUniform2f(uScreen_[p], screen.x, screen.y);
             glUniform1i(uAtlas_[p], 0);
+            glUniform2fv(uAtlasScale_[p], 1, &scale[0]);
         }
         glDrawElements(GL_TRIANGLES, GLsizei(grp.count * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(first * 6 * sizeof(uint32_t)));

@@ -100,7 +100,7 @@ class UIPass {
     void group();
 
     std::array<GLuint, kPrograms> programs_{};
-    std::array<GLint, kPrograms> uScreen_{}, uAtlas_{};
+    std::array<GLint, kPrograms> uScreen_{}, uAtlas_{}, uAtlasScale_{};
     GLuint vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
     size_t vertexCapacity_ = 0;     // bytes in the vertex buffer
     size_t indexQuads_ = 0;         // quads the index buffer covers

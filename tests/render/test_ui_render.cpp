@@ -127,6 +127,31 @@ TEST_F(UIRender, TextStillShowsWhenTheGlyphAtlasFillsUp) {
     }
 }
 
+TEST_F(UIRender, TheAtlasGrowsForMoreTextAndKeepsWhatItHeld) {
+    // A label and a sprite drawn from the atlas as it starts; then enough big glyphs to need
+    // more rows than it has. Once they are gone the first frame is drawn again to the byte:
+    // the glyphs and the sprite were kept across the growth, where the old regions still point.
+    Canvas& c = ui::canvas(engine(), "UI");
+    ui::label(c.object(), "Small", "Guide 42", ui::anchored({0.5f, 0}, {0, 0}, {1080, 200}),
+              {.fontSize = 100, .color = {1, 1, 1, 1}});
+    ui::image(c.object(), "Star", ui::centred({0, 300}, {300, 300}), Sprite::Star);
+    frame();
+    ASSERT_EQ(renderer->atlas().rows(), UIAtlas::kStartRows);
+    const std::vector<uint8_t> first = pixels;
+    ASSERT_GT(countDiffering(kBlack, 0, 0, kWidth, kHeight, true), 1000);
+
+    const std::string all = "WABCDEFGHIJKLMNOPQRSTUVXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    Label& big = ui::label(c.object(), "Big", all, ui::anchored({0, 1}, {0, 0}, {1080, 400}),
+                           {.fontSize = 300, .color = {1, 1, 1, 1}, .align = HAlign::Left});
+    frame();
+    EXPECT_GT(renderer->atlas().rows(), UIAtlas::kStartRows);
+    EXPECT_GT(countDiffering(kBlack, 0, 0, kWidth / 2, 100, true, 100), 500) << "the big text";
+
+    big.object().setActive(false);
+    frame();
+    EXPECT_TRUE(pixels == first) << "the label and the sprite as before the growth";
+}
+
 TEST_F(UIRender, PanelsCoverTheSceneAndHideWithTheirChildren) {
     addCamera({0, 0, -5}, {0, 0, 0}, {0.2f, 0.3f, 0.5f, 1.f});
     addMesh(Mesh::box(), {0, 0, 0}, {1, 1, 0, 1}, nullptr, true).object().setLocalScale(vec3(3.f));
