@@ -39,11 +39,14 @@ void main() {
 }
 )";
 
-// SHAPE and RADIAL are defined before this text, once for each program. Each program reads
-// every input, whether its shape needs it or not: a software renderer builds its triangle
-// set-up code once for each layout of inputs, so with one layout for all eight programs and
-// the 3D pass (two smooth vec4, three flat vec4, every channel read) the first frame builds it
-// once, and a shape first drawn later in play builds none.
+// ATLAS is defined before this text: 0 for the program of plain and rounded rectangles, 1 for
+// the one of glyphs and sprites, the only one that samples the atlas. Within a program the
+// quad's shape (vShape.w) picks the coverage, and a radial fill is cut where vFill.w is not 0;
+// a software renderer pays for each program's first use (in the first frame), and two programs
+// cost two, where a program per shape and fill cost up to eight. Each program reads every
+// input, whether its shape needs it or not: the software renderer builds its triangle set-up
+// code once for each layout of inputs, so with one layout for both programs and the 3D pass
+// (two smooth vec4, three flat vec4, every channel read) the first frame builds it once.
 const char* kFragmentShader = R"(
 precision highp float;
 uniform sampler2D uAtlas;
@@ -51,32 +54,27 @@ uniform bool uNever;   // never set: false
 in vec4 vCoord;        // xy: atlas coordinates; zw: -1..1 across the item's rect, y up
 in vec4 vSpare;
 flat in vec4 vColour;
-flat in vec4 vShape;   // rounded: xy half size, z corner radius, in pixels
+flat in vec4 vShape;   // rounded: xy half size, z corner radius, in pixels; w the Shape
 flat in vec4 vFill;    // radial fill: xy the direction where it ends, z 1 past half a turn,
-                       // w +1 clockwise, -1 anticlockwise
+                       // w +1 clockwise, -1 anticlockwise; all 0 without one
 out vec4 fragColour;
 void main() {
-#if SHAPE == 0
-    float a = 1.0;
-#elif SHAPE == 1
-    vec2 q = abs(vCoord.zw * vShape.xy) - (vShape.xy - vShape.z);
-    float edge = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
-    float a = clamp(0.5 - edge, 0.0, 1.0);
-#elif SHAPE == 2
-    float a = texture(uAtlas, vCoord.xy).r;
-#else
+#if ATLAS
+    // A glyph's coverage as it is, a sprite's distance field through a smooth edge.
     float t = texture(uAtlas, vCoord.xy).r;
     float w = max(fwidth(t) * 0.7, 0.004);
-    float a = smoothstep(0.5 - w, 0.5 + w, t);
+    float a = vShape.w < 2.5 ? t : smoothstep(0.5 - w, 0.5 + w, t);
+#else
+    vec2 q = abs(vCoord.zw * vShape.xy) - (vShape.xy - vShape.z);
+    float edge = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+    float a = vShape.w < 0.5 ? 1.0 : clamp(0.5 - edge, 0.0, 1.0);
 #endif
-#if RADIAL
     // From 12 o'clock: a point is filled when it lies in the right half and before the end
     // direction (up to half a turn), or in either (past half a turn).
     vec2 p = vec2(vCoord.z * vFill.w, vCoord.w);
     float right = step(0.0, p.x);
     float before = step(p.x * vFill.y - p.y * vFill.x, 0.0);
-    a *= mix(right * before, max(right, before), vFill.z);
-#endif
+    if (vFill.w != 0.0) a *= mix(right * before, max(right, before), vFill.z);
     if (uNever) a += dot(vCoord, vFill) + dot(vSpare, vShape);
     fragColour = vec4(vColour.rgb, vColour.a * a);
 }
@@ -91,14 +89,11 @@ uint8_t toByte(float v) {
 // ---- Public functions -----------------------------------------------------------------------
 
 std::string UIPass::fragmentSource(int program) {
-    return "#version 300 es\n#define SHAPE " + std::to_string(program % kShapes) +
-           "\n#define RADIAL " + std::to_string(program / kShapes) + "\n" + kFragmentShader;
+    return "#version 300 es\n#define ATLAS " + std::to_string(program) + "\n" + kFragmentShader;
 }
 
 bool UIPass::init(Log& log, ProgramCache& programs) {
-    static const char* kNames[kPrograms] = {
-        "ui plain",        "ui rounded",        "ui glyph",        "ui sprite",
-        "ui plain radial", "ui rounded radial", "ui glyph radial", "ui sprite radial"};
+    static const char* kNames[kPrograms] = {"ui shapes", "ui atlas"};
     for (int i = 0; i < kPrograms; ++i) {
         const std::string vs = "#version 300 es\n" + std::string(kVertexShader);
         const std::string fs = fragmentSource(i);
@@ -166,10 +161,11 @@ void UIPass::addQuad(const QuadSpec& q, const ScreenRect& clip) {
     v.colour[1] = toByte(q.colour.g);
     v.colour[2] = toByte(q.colour.b);
     v.colour[3] = toByte(q.colour.a);
-    v.shape = q.shape;
+    v.shape = vec4(vec3(q.shape), float(q.kind));
     v.fill = q.fill;
+    const auto program = uint8_t(q.kind >= Coverage ? 1 : 0);
     quads_.push_back(
-        {{r.x + cx0 * r.w, r.y + cy0 * r.h, (cx1 - cx0) * r.w, (cy1 - cy0) * r.h}, -1, q.program});
+        {{r.x + cx0 * r.w, r.y + cy0 * r.h, (cx1 - cx0) * r.w, (cy1 - cy0) * r.h}, -1, program});
     // Corners in the order top-left, top-right, bottom-right, bottom-left.
     const float fx[4] = {cx0, cx1, cx1, cx0}, fy[4] = {cy0, cy0, cy1, cy1};
     for (int i = 0; i < 4; ++i) {
@@ -189,10 +185,10 @@ void UIPass::addImage(const UIDrawItem& it) {
         const float radius =
             it.cornerPx >= 0 ? std::min(it.cornerPx, 0.5f * shorter) : 0.25f * shorter;
         q.shape = vec4(it.rect.w * 0.5f, it.rect.h * 0.5f, radius, 0.f);
-        q.program = Rounded;
+        q.kind = Rounded;
     } else if (it.sprite != Sprite::None) {
         q.uv = atlas_.sprite(it.sprite);
-        q.program = Field;
+        q.kind = Field;
     }
     if (it.imageType == ImageType::Filled) {
         const float f = std::clamp(it.fillAmount, 0.f, 1.f);
@@ -208,7 +204,6 @@ void UIPass::addImage(const UIDrawItem& it) {
                 const float turn = f * 6.28318531f;
                 q.fill = vec4(std::sin(turn), std::cos(turn), f > 0.5f ? 1.f : 0.f,
                               it.fillClockwise ? 1.f : -1.f);
-                q.program = uint8_t(q.program + kShapes);
                 break;
             }
         }

@@ -1,13 +1,14 @@
 // The UI pass of the renderer: the UI system's draw list over the 3D view, in its order.
 //
 // Every image and glyph becomes one quad; clipping and horizontal or vertical fills crop the
-// quads on the CPU. Each quad is drawn by the smallest shader that can draw it — a plain
-// rectangle, a rounded one (shaped in the shader, so the corners stay round at any aspect
-// ratio), a glyph's coverage bitmap or a sprite's distance field from the UI atlas, each with or
-// without a radial fill — because a software renderer pays for every instruction of a shader at
-// every pixel. Quads are grouped into one draw per shader where the order allows it: a quad
-// joins the last group of its shader when nothing drawn in the groups after that one overlaps
-// it, so what the draw list puts on top stays on top.
+// quads on the CPU. Two programs draw them: one for plain and rounded rectangles (shaped in the
+// shader, so the corners stay round at any aspect ratio), one for glyphs' coverage bitmaps and
+// sprites' distance fields from the UI atlas, each with or without a radial fill. Only the
+// second samples the atlas, because a software renderer pays for every instruction of a shader
+// at every pixel; and there are only two, because it also pays for each program's first use.
+// Quads are grouped into one draw per program where the order allows it: a quad joins the last
+// group of its program when nothing drawn in the groups after that one overlaps it, so what the
+// draw list puts on top stays on top.
 //
 // Needs the renderer's GL context current for init(), submit() and release().
 #pragma once
@@ -53,9 +54,10 @@ class UIPass {
     const UIAtlas& atlas() const { return atlas_; }
     UIAtlas& atlas() { return atlas_; }
 
-    // How a quad's pixels are covered; each has its shader, with and without a radial fill.
-    enum Shape : uint8_t { Solid, Rounded, Coverage, Field, kShapes };
-    static constexpr int kPrograms = kShapes * 2;
+    // How a quad's pixels are covered: the first two by the shapes' program, the others by the
+    // atlas's.
+    enum Shape : uint8_t { Solid, Rounded, Coverage, Field };
+    static constexpr int kPrograms = 2;
     // The fragment shader's source of program `program` (0 to kPrograms - 1).
     static std::string fragmentSource(int program);
 
@@ -67,7 +69,7 @@ class UIPass {
         vec2 uv;     // atlas coordinates
         vec2 local;  // −1..1 across the item's rect, y up (rounded corners, radial fill)
         uint8_t colour[4];
-        vec4 shape;  // half size and corner radius in pixels (rounded)
+        vec4 shape;  // half size and corner radius in pixels (rounded); w the Shape
         vec4 fill;   // radial fill: end direction, past half a turn, clockwise or not
     };
     // What one quad shows, before cropping.
@@ -78,7 +80,7 @@ class UIPass {
         vec4 shape;
         vec4 fill;
         float fx0, fx1, fy0, fy1;  // the part of the rect kept (fractions, y from the top)
-        uint8_t program;
+        Shape kind;
     };
     // A quad of the frame, in draw-list order.
     struct Quad {

@@ -65,7 +65,7 @@ TEST_F(ProgramCacheTest, ASecondRendererTakesEveryProgramFromTheFileAndDrawsTheS
 
     GlRenderer& second = takeOver(path);
     ASSERT_TRUE(second.ready()) << lastError();
-    EXPECT_EQ(second.programsLoaded(), 9);  // the mesh program and the UI's eight
+    EXPECT_EQ(second.programsLoaded(), 3);  // the mesh program and the UI's two
     frame();
     EXPECT_TRUE(pixels == compiledOnly);
     EXPECT_EQ(lastError(), "");

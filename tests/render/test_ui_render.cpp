@@ -358,8 +358,8 @@ TEST_F(UIRender, SpritesBakedAheadDrawAsThoseBakedOnUse) {
 }
 
 TEST_F(UIRender, GroupedDrawsKeepWhatIsOnTop) {
-    // Rounded red under a plain green under a rounded blue: the blue one must not join the red
-    // one's draw, which comes before the green. A rounded image elsewhere may join it.
+    // Rounded red under a plain green under a rounded blue, and a letter over all: the shapes
+    // share a draw, in their order; the letter comes after them, drawn by the atlas's program.
     Canvas& c = ui::canvas(engine(), "UI");
     ui::image(c.object(), "Red", ui::centred({0, 0}, {600, 600}), Sprite::Rounded, {1, 0, 0, 1});
     ui::image(c.object(), "Green", ui::centred({0, 0}, {400, 400}), Sprite::None, {0, 1, 0, 1});
@@ -377,8 +377,8 @@ TEST_F(UIRender, GroupedDrawsKeepWhatIsOnTop) {
     for (int y = 430; y < 530; ++y)
         for (int x = 220; x < 320; ++x) yellow += near(at(x, y), {255, 255, 0}, 30) ? 1 : 0;
     EXPECT_GT(yellow, 300) << "the letter on top of all";
-    // Red and Aside in one draw, then green, blue, the letter.
-    EXPECT_EQ(renderer->stats().ui.batches, 4);
+    // Red, green, blue and Aside in one draw, then the letter.
+    EXPECT_EQ(renderer->stats().ui.batches, 2);
 }
 
 TEST_F(UIRender, ClippingRectsCutTheirChildren) {
