@@ -12,14 +12,18 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/camera.h"
 #include "platform/core/harness.h"
 #include "platform/gl/renderer.h"
+#include "platform/gl/sprite_shapes.h"
+#include "platform/gl/ui_atlas.h"
 #include "platform/render.h"
 #include "platform/sdl/window.h"
 #include "platform/ui.h"
@@ -170,6 +174,27 @@ void BM_RenderFrame(benchmark::State& state) {
     renderer.releaseGl();
 }
 BENCHMARK(BM_RenderFrame)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// Every UI sprite baked into its distance field: what the desktop does beside the window's
+// opening, and what a browser page does for each sprite the first time it is drawn.
+// Counter: slowest_ms, the mean time of the slowest sprite.
+void BM_BakeSprites(benchmark::State& state) {
+    constexpr int kCell = UIAtlas::kSpriteCell;
+    std::vector<uint8_t> cell(size_t(kCell) * kCell);
+    std::vector<double> ms(size_t(Sprite::Count), 0.0);
+    for (auto _ : state) {
+        for (int s = 0; s < int(Sprite::Count); ++s) {
+            const Clock::time_point t0 = Clock::now();
+            bakeSprite(Sprite(s), kCell, 0.15f, cell.data(), kCell);
+            ms[size_t(s)] += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        }
+        benchmark::DoNotOptimize(cell.data());
+    }
+    state.counters["sprites"] = double(Sprite::Count);
+    state.counters["slowest_ms"] =
+        *std::max_element(ms.begin(), ms.end()) / double(state.iterations());
+}
+BENCHMARK(BM_BakeSprites)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 }  // namespace sk

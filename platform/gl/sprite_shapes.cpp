@@ -2,6 +2,7 @@
 
 // ---- Includes -------------------------------------------------------------------------------
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 
@@ -37,16 +38,25 @@ float ring(vec2 p, vec2 c, float r, float t) {
     return std::abs(glm::length(p - c) - r) - t;
 }
 
-// The part of a ring between two angles (radians, counter-clockwise from +x), with round ends.
-float arc(vec2 p, vec2 c, float r, float t, float a0, float a1) {
-    const vec2 d = p - c;
-    float a = std::atan2(d.y, d.x);
-    while (a < a0) a += 2.f * kPi;
-    if (a <= a1) return std::abs(glm::length(d) - r) - t;
-    const vec2 e0 = c + r * vec2(std::cos(a0), std::sin(a0));
-    const vec2 e1 = c + r * vec2(std::cos(a1), std::sin(a1));
-    return std::min(glm::length(p - e0), glm::length(p - e1)) - t;
-}
+// The part of a ring of radius `r` and half thickness `t` about `c` between two angles
+// (radians, counter-clockwise from +x), with round ends. Its ends are worked out once: a sprite
+// asks for the distance at every texel.
+struct Arc {
+    Arc(vec2 c, float r, float t, float a0, float a1)
+        : c(c), r(r), t(t), a0(a0), a1(a1),
+          e0(c + r * vec2(std::cos(a0), std::sin(a0))),
+          e1(c + r * vec2(std::cos(a1), std::sin(a1))) {}
+    float operator()(vec2 p) const {
+        const vec2 d = p - c;
+        float a = std::atan2(d.y, d.x);
+        while (a < a0) a += 2.f * kPi;
+        if (a <= a1) return std::abs(glm::length(d) - r) - t;
+        return std::min(glm::length(p - e0), glm::length(p - e1)) - t;
+    }
+    vec2 c;
+    float r, t, a0, a1;
+    vec2 e0, e1;
+};
 
 // Any simple polygon, corners in order.
 float polygon(vec2 p, std::initializer_list<vec2> corners) {
@@ -64,9 +74,15 @@ float polygon(vec2 p, std::initializer_list<vec2> corners) {
     return s * std::sqrt(d);
 }
 
-vec2 rotate(vec2 p, float degrees) {
-    const float a = glm::radians(degrees), c = std::cos(a), s = std::sin(a);
-    return {c * p.x + s * p.y, -s * p.x + c * p.y};  // turns the shape by +degrees
+// A turn by `degrees`, its cosine and sine worked out once.
+struct Turn {
+    explicit Turn(float degrees)
+        : c(std::cos(glm::radians(degrees))), s(std::sin(glm::radians(degrees))) {}
+    float c, s;
+};
+
+vec2 rotate(vec2 p, const Turn& t) {
+    return {t.c * p.x + t.s * p.y, -t.s * p.x + t.c * p.y};  // turns the shape by +degrees
 }
 
 float cut(float shape, float hole) {
@@ -87,12 +103,15 @@ float heart(vec2 p) {
 }
 
 float star(vec2 p) {
-    vec2 v[10];
-    for (int i = 0; i < 10; ++i) {
-        const float a = kPi / 2 + float(i) * kPi / 5;
-        const float r = i % 2 == 0 ? 0.95f : 0.4f;
-        v[i] = vec2(std::cos(a), std::sin(a) - 0.08f) * r;
-    }
+    static const std::array<vec2, 10> v = [] {
+        std::array<vec2, 10> corners;
+        for (int i = 0; i < 10; ++i) {
+            const float a = kPi / 2 + float(i) * kPi / 5;
+            const float r = i % 2 == 0 ? 0.95f : 0.4f;
+            corners[size_t(i)] = vec2(std::cos(a), std::sin(a) - 0.08f) * r;
+        }
+        return corners;
+    }();
     return polygon(p, {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]});
 }
 
@@ -122,15 +141,23 @@ float speakerBody(vec2 p) {
 
 float gear(vec2 p) {
     const float step = 2.f * kPi / 8.f;
+    // The turn onto the nearest tooth: k runs from -4 to 4.
+    static const std::array<Turn, 9> turns = [&] {
+        std::array<Turn, 9> t{Turn(0.f), Turn(0.f), Turn(0.f), Turn(0.f), Turn(0.f),
+                              Turn(0.f), Turn(0.f), Turn(0.f), Turn(0.f)};
+        for (int k = -4; k <= 4; ++k) t[size_t(k + 4)] = Turn(glm::degrees(float(k) * step));
+        return t;
+    }();
     const float a = std::atan2(p.y, p.x);
     const float k = std::round(a / step);
-    const vec2 q = rotate(p, glm::degrees(k * step));
+    const vec2 q = rotate(p, turns[size_t(int(k) + 4)]);
     const float teeth = box(q, {0.74f, 0.f}, {0.2f, 0.15f}, 0.04f);
     return cut(std::min(circle(p, {0, 0}, 0.62f), teeth), circle(p, {0, 0}, 0.24f));
 }
 
 float sword(vec2 p) {
-    const vec2 q = rotate(p, -45.f);
+    static const Turn turn(-45.f);
+    const vec2 q = rotate(p, turn);
     const float blade = polygon(
         q, {{-0.09f, -0.3f}, {0.09f, -0.3f}, {0.09f, 0.72f}, {0.f, 0.95f}, {-0.09f, 0.72f}});
     return std::min({blade, box(q, {0.f, -0.36f}, {0.36f, 0.07f}, 0.03f),
@@ -139,19 +166,22 @@ float sword(vec2 p) {
 
 float gun(vec2 p) {
     const float barrel = box(p, {0.1f, 0.3f}, {0.78f, 0.15f}, 0.03f);
-    const float grip = box(rotate(p - vec2(-0.45f, -0.25f), -15.f), {0, 0}, {0.17f, 0.4f}, 0.05f);
+    static const Turn turn(-15.f);
+    const float grip = box(rotate(p - vec2(-0.45f, -0.25f), turn), {0, 0}, {0.17f, 0.4f}, 0.05f);
     const float guard = ring(p, {-0.08f, -0.02f}, 0.16f, 0.05f);
     return std::min({barrel, grip, guard});
 }
 
 float hammer(vec2 p) {
-    const vec2 q = rotate(p, -30.f);
+    static const Turn turn(-30.f);
+    const vec2 q = rotate(p, turn);
     return std::min(box(q, {0.f, 0.55f}, {0.55f, 0.22f}, 0.05f),
                     box(q, {0.f, -0.2f}, {0.09f, 0.68f}, 0.05f));
 }
 
 float guitar(vec2 p) {
-    const vec2 q = rotate(p, -30.f);
+    static const Turn turn(-30.f);
+    const vec2 q = rotate(p, turn);
     const float body = std::min(circle(q, {0.f, -0.45f}, 0.4f), circle(q, {0.f, -0.02f}, 0.29f));
     const float neck =
         std::min(box(q, {0.f, 0.48f}, {0.07f, 0.45f}), box(q, {0.f, 0.88f}, {0.13f, 0.09f}, 0.03f));
@@ -181,7 +211,8 @@ float spriteDistance(Sprite s, vec2 p) {
                        box(p, {0, 0}, {0.09f, 0.36f}, 0.04f));
         case Sprite::Lock: {
             const float body = box(p, {0.f, -0.3f}, {0.66f, 0.5f}, 0.1f);
-            const float shackle = std::min(arc(p, {0.f, 0.25f}, 0.38f, 0.11f, 0.f, kPi),
+            static const Arc top({0.f, 0.25f}, 0.38f, 0.11f, 0.f, kPi);
+            const float shackle = std::min(top(p),
                                            std::min(box(p, {-0.38f, 0.15f}, {0.11f, 0.12f}),
                                                     box(p, {0.38f, 0.15f}, {0.11f, 0.12f})));
             const float hole =
@@ -208,7 +239,8 @@ float spriteDistance(Sprite s, vec2 p) {
             return std::min(box(p, {-0.34f, 0.f}, {0.17f, 0.7f}, 0.05f),
                             box(p, {0.34f, 0.f}, {0.17f, 0.7f}, 0.05f));
         case Sprite::Restart: {
-            const float a = arc(p, {0.f, 0.f}, 0.6f, 0.13f, kPi * 0.5f, kPi * 2.2f);
+            static const Arc round({0.f, 0.f}, 0.6f, 0.13f, kPi * 0.5f, kPi * 2.2f);
+            const float a = round(p);
             const float head = polygon(p, {{0.02f, 0.95f}, {0.02f, 0.25f}, {-0.4f, 0.6f}});
             return std::min(a, head);
         }
@@ -223,9 +255,11 @@ float spriteDistance(Sprite s, vec2 p) {
             return music(p);
         case Sprite::MusicOff:
             return std::min(music(p), segment(p, {-0.85f, -0.85f}, {0.85f, 0.85f}, 0.09f));
-        case Sprite::Speaker:
-            return std::min({speakerBody(p), arc(p, {0.1f, 0.f}, 0.35f, 0.07f, -kPi / 4, kPi / 4),
-                             arc(p, {0.1f, 0.f}, 0.65f, 0.07f, -kPi / 4, kPi / 4)});
+        case Sprite::Speaker: {
+            static const Arc inner({0.1f, 0.f}, 0.35f, 0.07f, -kPi / 4, kPi / 4);
+            static const Arc outer({0.1f, 0.f}, 0.65f, 0.07f, -kPi / 4, kPi / 4);
+            return std::min({speakerBody(p), inner(p), outer(p)});
+        }
         case Sprite::SpeakerOff:
             return std::min({speakerBody(p), segment(p, {0.35f, -0.3f}, {0.85f, 0.3f}, 0.08f),
                              segment(p, {0.35f, 0.3f}, {0.85f, -0.3f}, 0.08f)});
