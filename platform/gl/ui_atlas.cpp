@@ -2,6 +2,7 @@
 
 // ---- Includes -------------------------------------------------------------------------------
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/gl/sprite_shapes.h"
@@ -111,35 +112,40 @@ bool UIAtlas::glyph(const Font& font, uint32_t codepoint, int pixelSize, Region&
     }
     int w = 0, h = 0;
     font.rasterize(codepoint, pixelSize, bitmap_, w, h);
-    if (w <= 0 || h <= 0) {
-        out = {vec2(0.f), vec2(0.f)};
-        glyphs_.emplace(key, out);
+    return place(key, bitmap_.data(), w, h, out);
+}
+
+bool UIAtlas::outline(const Font& font, uint32_t codepoint, int pixelSize, int radius,
+                      std::span<const glm::ivec2> offsets, uint8_t alpha, Region& out) {
+    const Key key{&font, codepoint, pixelSize, radius | int(alpha) << 8};
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) {
+        out = it->second;
         return true;
     }
-    if (w + 2 * kGap > kSize) return false;
-    if (penX_ + w + kGap > kSize) {  // next shelf
-        penX_ = kGap;
-        penY_ += shelfH_ + 2 * kGap;
-        shelfH_ = 0;
+    int w = 0, h = 0;
+    font.rasterize(codepoint, pixelSize, bitmap_, w, h);
+    if (w <= 0 || h <= 0) return place(key, bitmap_.data(), 0, 0, out);
+    // Each texel is covered as the copies' blending would cover it: what shows through all of
+    // them is the product of what each lets through (their coverage times their opacity).
+    const int ow = w + 2 * radius, oh = h + 2 * radius;
+    const float perLevel = float(alpha) / 255.f / 255.f;
+    through_.assign(size_t(ow) * size_t(oh), 1.f);
+    for (const glm::ivec2& o : offsets) {
+        if (std::abs(o.x) > radius || std::abs(o.y) > radius) continue;  // outside the bitmap
+        for (int gy = 0; gy < h; ++gy) {
+            float* row = &through_[size_t(gy + radius + o.y) * size_t(ow) + size_t(radius + o.x)];
+            const uint8_t* g = &bitmap_[size_t(gy) * size_t(w)];
+            for (int gx = 0; gx < w; ++gx) row[gx] *= 1.f - perLevel * float(g[gx]);
+        }
     }
-    if (penY_ + h + kGap > kSize) return false;
-    if (penY_ + h + kGap > rows_ && !grow(penY_ + h + kGap)) return false;
-    // Uploaded with its empty border, so that texels left by glyphs cleared earlier never
-    // reach a filtered edge.
-    const int pw = w + 2 * kGap, ph = h + 2 * kGap;
-    padded_.assign(size_t(pw) * size_t(ph), 0);
-    for (int y = 0; y < h; ++y)
-        std::copy_n(&bitmap_[size_t(y) * size_t(w)], w, &padded_[size_t(y + kGap) * pw + kGap]);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, penX_ - kGap, penY_ - kGap, pw, ph, GL_RED, GL_UNSIGNED_BYTE,
-                    padded_.data());
-    const float n = float(kSize);
-    out = {vec2(float(penX_), float(penY_)) / n, vec2(float(penX_ + w), float(penY_ + h)) / n};
-    glyphs_.emplace(key, out);
-    penX_ += w + 2 * kGap;
-    shelfH_ = std::max(shelfH_, h);
-    ++added_;
+    ring_.resize(through_.size());
+    for (size_t i = 0; i < through_.size(); ++i)
+        ring_[i] = uint8_t(std::lround((1.f - through_[i]) * 255.f));
+    if (!place(key, ring_.data(), ow, oh, out)) return false;
+    // The glyph itself is drawn over its outline: it is placed now, from the same bitmap.
+    const Key plain{&font, codepoint, pixelSize};
+    Region unused;
+    if (!glyphs_.contains(plain)) place(plain, bitmap_.data(), w, h, unused);
     return true;
 }
 
@@ -161,6 +167,39 @@ void UIAtlas::uploadSprite(int index, const uint8_t* cell) {
     baked_[size_t(index)] = true;
 }
 
+bool UIAtlas::place(const Key& key, const uint8_t* bitmap, int w, int h, Region& out) {
+    if (w <= 0 || h <= 0) {
+        out = {vec2(0.f), vec2(0.f)};
+        glyphs_.emplace(key, out);
+        return true;
+    }
+    if (w + 2 * kGap > kSize) return false;
+    if (penX_ + w + kGap > kSize) {  // next shelf
+        penX_ = kGap;
+        penY_ += shelfH_ + 2 * kGap;
+        shelfH_ = 0;
+    }
+    if (penY_ + h + kGap > kSize) return false;
+    if (penY_ + h + kGap > rows_ && !grow(penY_ + h + kGap)) return false;
+    // Uploaded with its empty border, so that texels left by glyphs cleared earlier never
+    // reach a filtered edge.
+    const int pw = w + 2 * kGap, ph = h + 2 * kGap;
+    padded_.assign(size_t(pw) * size_t(ph), 0);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(&bitmap[size_t(y) * size_t(w)], w, &padded_[size_t(y + kGap) * pw + kGap]);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, penX_ - kGap, penY_ - kGap, pw, ph, GL_RED, GL_UNSIGNED_BYTE,
+                    padded_.data());
+    const float n = float(kSize);
+    out = {vec2(float(penX_), float(penY_)) / n, vec2(float(penX_ + w), float(penY_ + h)) / n};
+    glyphs_.emplace(key, out);
+    penX_ += w + 2 * kGap;
+    shelfH_ = std::max(shelfH_, h);
+    ++added_;
+    return true;
+}
+
 bool UIAtlas::grow(int rows) {
     int next = rows_;
     while (next < rows && next < kSize) next *= 2;
@@ -173,8 +212,7 @@ bool UIAtlas::grow(int rows) {
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
-    const bool readable =
-        glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    const bool readable = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     GLuint bigger = 0;
     if (readable) {
         bigger = makeTexture(next);

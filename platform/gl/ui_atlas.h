@@ -18,6 +18,7 @@
 #include <GLES3/gl3.h>
 
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -61,6 +62,13 @@ class UIAtlas {
     // A glyph's bitmap in the atlas, rasterised on first use; false when the glyph part is full.
     // A blank glyph (w or h 0) gives an empty region and true.
     bool glyph(const Font& font, uint32_t codepoint, int pixelSize, Region& out);
+    // A glyph's outline `radius` pixels wide, made on first use: the coverage of the glyph
+    // drawn at each of `offsets` (whole pixels, each within `radius` on both axes) in one colour
+    // of opacity `alpha` (0 to 255), over one another, as one bitmap `radius` texels larger on
+    // each side than the glyph's. One opaque quad of that colour draws what the copies would;
+    // false when the glyph part is full.
+    bool outline(const Font& font, uint32_t codepoint, int pixelSize, int radius,
+                 std::span<const glm::ivec2> offsets, uint8_t alpha, Region& out);
     // Forgets every glyph (their texels are reused).
     void clearGlyphs();
     // Glyphs rasterised since the start (each at most once until a clear).
@@ -71,6 +79,7 @@ class UIAtlas {
         const Font* font;
         uint32_t codepoint;
         int pixelSize;
+        int outline = 0;  // the outline's radius and 256 x its opacity; 0 for the glyph itself
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
@@ -79,7 +88,7 @@ class UIAtlas {
             // then folded to size_t.
             const uint64_t h = uint64_t(std::hash<const void*>()(k.font)) ^
                                (uint64_t(k.codepoint) * 0x9E3779B97F4A7C15ull) ^
-                               (uint64_t(k.pixelSize) << 40);
+                               (uint64_t(k.pixelSize) << 40) ^ (uint64_t(k.outline) << 56);
             return size_t(h ^ (h >> 32));
         }
     };
@@ -90,9 +99,13 @@ class UIAtlas {
     int glyphTop_ = 0;  // first texel row of the glyph part
     int penX_ = 0, penY_ = 0, shelfH_ = 0;
     std::unordered_map<Key, Region, KeyHash> glyphs_;
-    std::vector<uint8_t> bitmap_, padded_;  // rasterising scratch
-    std::vector<bool> baked_;               // by sprite
+    std::vector<uint8_t> bitmap_, padded_, ring_;  // rasterising scratch
+    std::vector<float> through_;                   // an outline's light let through, by texel
+    std::vector<bool> baked_;                      // by sprite
     void uploadSprite(int index, const uint8_t* cell);
+    // Packs a w x h bitmap onto the glyph shelves, uploads it and keeps its region under `key`;
+    // false when the glyph part is full.
+    bool place(const Key& key, const uint8_t* bitmap, int w, int h, Region& out);
     // A texture of at least `rows` rows (a power of two, at most kSize) in place of the one
     // there, with its texels; false, keeping the old one, when the driver cannot copy them.
     bool grow(int rows);

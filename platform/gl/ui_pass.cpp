@@ -216,36 +216,46 @@ void UIPass::addImage(const UIDrawItem& it) {
 void UIPass::addText(const UIDrawItem& it, bool& atlasFull) {
     if (!it.font || it.pixelSize <= 0) return;
     ++counts_.labels;
-    // What is drawn under the glyphs: the shadow, then the outline as the glyphs moved to eight
-    // points of a circle (a whole pixel apart at least, so thin outlines stay solid).
-    vec2 offsets[10];
-    vec4 colours[10];
-    int copies = 0;
-    if (it.shadowColor.a > 0.f && (it.shadowPx.x != 0.f || it.shadowPx.y != 0.f)) {
-        offsets[copies] = it.shadowPx;
-        colours[copies++] = it.shadowColor;
-    }
+    // What is drawn under the glyphs: the shadow, then the outline, the glyphs as if moved to
+    // eight points of a circle (a whole pixel apart at least, so thin outlines stay solid) in
+    // one colour, made once per glyph by the atlas and drawn as one quad.
+    struct Layer {
+        vec2 offset;
+        vec4 colour;
+        int outline;  // radius, 0 for the glyphs themselves
+    };
+    Layer layers[3];
+    int count = 0;
+    if (it.shadowColor.a > 0.f && (it.shadowPx.x != 0.f || it.shadowPx.y != 0.f))
+        layers[count++] = {it.shadowPx, it.shadowColor, 0};
+    glm::ivec2 ring[8];
     if (it.outlineColor.a > 0.f && it.outlinePx > 0.f) {
-        const float r = std::max(1.f, std::round(it.outlinePx));
-        const float d = std::round(r * 0.7071f);
-        const vec2 ring[8] = {{r, 0}, {-r, 0}, {0, r}, {0, -r}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
-        for (const vec2& o : ring) {
-            offsets[copies] = o;
-            colours[copies++] = it.outlineColor;
-        }
+        const int r = int(std::clamp(std::round(it.outlinePx), 1.f, 64.f));
+        const int d = int(std::round(float(r) * 0.7071f));
+        const glm::ivec2 points[8] = {{r, 0}, {-r, 0}, {0, r},  {0, -r},
+                                      {d, d}, {-d, d}, {d, -d}, {-d, -d}};
+        std::copy(std::begin(points), std::end(points), ring);
+        // Its opacity is in the atlas's bitmap: the quad itself is opaque.
+        layers[count++] = {vec2(0.f), vec4(vec3(it.outlineColor), 1.f), r};
     }
-    offsets[copies] = vec2(0.f);
-    colours[copies++] = it.color;
+    layers[count++] = {vec2(0.f), it.color, 0};
     QuadSpec q{{}, {}, it.color, vec4(0.f), vec4(0.f), 0.f, 1.f, 0.f, 1.f, Coverage};
-    for (int c = 0; c < copies; ++c) {
-        q.colour = colours[c];
+    for (int c = 0; c < count; ++c) {
+        const Layer& layer = layers[c];
+        q.colour = layer.colour;
+        const auto r = float(layer.outline);
         for (const UIGlyph& g : it.glyphs) {
             if (g.quad.empty()) continue;
-            if (!atlas_.glyph(*it.font, g.codepoint, it.pixelSize, q.uv)) {
+            const bool placed =
+                layer.outline ? atlas_.outline(*it.font, g.codepoint, it.pixelSize, layer.outline,
+                                               ring, toByte(it.outlineColor.a), q.uv)
+                              : atlas_.glyph(*it.font, g.codepoint, it.pixelSize, q.uv);
+            if (!placed) {
                 atlasFull = true;
                 return;
             }
-            q.rect = {g.quad.x + offsets[c].x, g.quad.y + offsets[c].y, g.quad.w, g.quad.h};
+            q.rect = {g.quad.x + layer.offset.x - r, g.quad.y + layer.offset.y - r,
+                      g.quad.w + 2.f * r, g.quad.h + 2.f * r};
             addQuad(q, it.clip);
         }
     }

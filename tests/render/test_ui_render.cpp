@@ -107,6 +107,41 @@ TEST_F(UIRender, LabelOutlineAndShadowAreDrawnAroundTheText) {
     EXPECT_LT(dark(), outlined) << "a shadow shows on one side only";
 }
 
+TEST_F(UIRender, AnOutlineLooksAsTheTextDrawnAtEightPointsAroundIt) {
+    // The outline is one quad per glyph from a bitmap the atlas makes; it must look as the
+    // text drawn in the outline's colour at the eight points of its circle, under the text. A
+    // see-through colour over grey shows how the copies pile up where they overlap.
+    Canvas& c = ui::canvas(engine(), "UI");
+    ui::panel(c.object(), "Grey", ui::fill(), {0.5f, 0.5f, 0.5f, 1});
+    const vec4 ring{0.9f, 0.1f, 0.1f, 0.6f}, white{1, 1, 1, 1};
+    const ui::TextStyle text{.fontSize = 200, .color = white, .bold = true};
+    Label& outlined =
+        ui::label(c.object(), "Outlined", "Sag", ui::centred({0, 0}, {800, 300}), text);
+    outlined.outlineColor = ring;
+    outlined.outlineWidth = 8;  // 4 screen pixels: points 4 apart on the axes, 3 and 3 between
+    frame();
+    const std::vector<uint8_t> one = pixels;
+
+    outlined.object().setActive(false);
+    // Reference pixels are two screen pixels, and the circle is the same with y up.
+    const vec2 points[8] = {{8, 0}, {-8, 0}, {0, 8}, {0, -8}, {6, 6}, {-6, 6}, {6, -6}, {-6, -6}};
+    ui::TextStyle copy = text;
+    copy.color = ring;
+    for (const vec2& p : points)
+        ui::label(c.object(), "Copy", "Sag", ui::centred(p, {800, 300}), copy);
+    ui::label(c.object(), "Top", "Sag", ui::centred({0, 0}, {800, 300}), text);
+    frame();
+
+    int outline = 0, worst = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        for (size_t k = 0; k < 3; ++k)
+            worst = std::max(worst, std::abs(int(one[i + k]) - int(pixels[i + k])));
+        outline += pixels[i] > 140 && pixels[i + 1] < 110;  // reddened
+    }
+    EXPECT_GT(outline, 500) << "the copies draw an outline";
+    EXPECT_LE(worst, 4) << "one quad per glyph draws what the eight copies draw";
+}
+
 TEST_F(UIRender, TextStillShowsWhenTheGlyphAtlasFillsUp) {
     // Big glyphs at sizes that change each frame fill the atlas every frame or two; the
     // renderer starts it afresh, and the whole frame's text is drawn, the label after the big
