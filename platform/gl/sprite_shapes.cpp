@@ -43,7 +43,11 @@ float ring(vec2 p, vec2 c, float r, float t) {
 // asks for the distance at every texel.
 struct Arc {
     Arc(vec2 c, float r, float t, float a0, float a1)
-        : c(c), r(r), t(t), a0(a0), a1(a1),
+        : c(c),
+          r(r),
+          t(t),
+          a0(a0),
+          a1(a1),
           e0(c + r * vec2(std::cos(a0), std::sin(a0))),
           e1(c + r * vec2(std::cos(a1), std::sin(a1))) {}
     float operator()(vec2 p) const {
@@ -76,9 +80,10 @@ float polygon(vec2 p, std::initializer_list<vec2> corners) {
 
 // A turn by `degrees`, its cosine and sine worked out once.
 struct Turn {
+    Turn() = default;  // no turn
     explicit Turn(float degrees)
         : c(std::cos(glm::radians(degrees))), s(std::sin(glm::radians(degrees))) {}
-    float c, s;
+    float c = 1.f, s = 0.f;
 };
 
 vec2 rotate(vec2 p, const Turn& t) {
@@ -143,8 +148,7 @@ float gear(vec2 p) {
     const float step = 2.f * kPi / 8.f;
     // The turn onto the nearest tooth: k runs from -4 to 4.
     static const std::array<Turn, 9> turns = [&] {
-        std::array<Turn, 9> t{Turn(0.f), Turn(0.f), Turn(0.f), Turn(0.f), Turn(0.f),
-                              Turn(0.f), Turn(0.f), Turn(0.f), Turn(0.f)};
+        std::array<Turn, 9> t;
         for (int k = -4; k <= 4; ++k) t[size_t(k + 4)] = Turn(glm::degrees(float(k) * step));
         return t;
     }();
@@ -212,9 +216,9 @@ float spriteDistance(Sprite s, vec2 p) {
         case Sprite::Lock: {
             const float body = box(p, {0.f, -0.3f}, {0.66f, 0.5f}, 0.1f);
             static const Arc top({0.f, 0.25f}, 0.38f, 0.11f, 0.f, kPi);
-            const float shackle = std::min(top(p),
-                                           std::min(box(p, {-0.38f, 0.15f}, {0.11f, 0.12f}),
-                                                    box(p, {0.38f, 0.15f}, {0.11f, 0.12f})));
+            const float shackle =
+                std::min(top(p), std::min(box(p, {-0.38f, 0.15f}, {0.11f, 0.12f}),
+                                          box(p, {0.38f, 0.15f}, {0.11f, 0.12f})));
             const float hole =
                 std::min(circle(p, {0.f, -0.2f}, 0.13f), box(p, {0.f, -0.4f}, {0.05f, 0.18f}));
             return std::min(cut(body, hole), shackle);

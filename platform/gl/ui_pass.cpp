@@ -228,13 +228,11 @@ void UIPass::addText(const UIDrawItem& it, bool& atlasFull) {
     int count = 0;
     if (it.shadowColor.a > 0.f && (it.shadowPx.x != 0.f || it.shadowPx.y != 0.f))
         layers[count++] = {it.shadowPx, it.shadowColor, 0};
-    glm::ivec2 ring[8];
+    std::array<glm::ivec2, 8> ring{};
     if (it.outlineColor.a > 0.f && it.outlinePx > 0.f) {
         const int r = int(std::clamp(std::round(it.outlinePx), 1.f, 64.f));
         const int d = int(std::round(float(r) * 0.7071f));
-        const glm::ivec2 points[8] = {{r, 0}, {-r, 0}, {0, r},  {0, -r},
-                                      {d, d}, {-d, d}, {d, -d}, {-d, -d}};
-        std::copy(std::begin(points), std::end(points), ring);
+        ring = {{{r, 0}, {-r, 0}, {0, r}, {0, -r}, {d, d}, {-d, d}, {d, -d}, {-d, -d}}};
         // Its opacity is in the atlas's bitmap: the quad itself is opaque.
         layers[count++] = {vec2(0.f), vec4(vec3(it.outlineColor), 1.f), r};
     }
