@@ -45,6 +45,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kLongestFrame = 0.25;  // seconds: a stall (a dragged window) counts as this
+// Heap made ready beside the window's opening for the first frame's allocations (see open()).
+constexpr size_t kWarmHeapBytes = size_t(16) << 20;
 
 double seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
@@ -177,7 +179,12 @@ bool WindowRun::open() {
     // UI's sprites. The two share nothing until the wait: the window logs into a log of its
     // own, whose lines join the engine's after it.
     std::vector<uint8_t> sprites;
+    // The graphics driver's start-up and first frame allocate some 12 MB on this thread (the
+    // shader compiler's working memory, the rasteriser's buffers): their pages are made beside
+    // the window's opening instead of one fault at a time on the way to the first frame.
+    const std::function<void()> warmPages = warmHeap(kWarmHeapBytes);
     auto work = [&] {
+        warmPages();
         if (s.prepare) s.prepare(e);
         e.loadSceneNow(s.opt.scene);
         showStoreNotice(e, kStoreNoticeSeconds);

@@ -3,11 +3,18 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include "platform/core/frame_host.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <system_error>
 #include <thread>
 #include <utility>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace sk {
 
@@ -51,6 +58,30 @@ std::function<void()> startBeside(std::function<void()> work) {
 
 bool workRunsBeside() {
     return true;
+}
+
+std::function<void()> warmHeap(size_t bytes) {
+#if defined(__GLIBC__)
+    // Blocks this large would each be a mapping of their own, and a free heap top this large
+    // would go back to the system: both limits move above the set-aside, so that it is carved
+    // from the heap and stays there once freed.
+    // (glibc takes mapping thresholds up to 32 MB.)
+    const size_t limit = std::min<size_t>(bytes, size_t(32) << 20);
+    if (limit == 0 || mallopt(M_MMAP_THRESHOLD, int(limit)) == 0 ||
+        mallopt(M_TRIM_THRESHOLD, int(2 * limit)) == 0)
+        return [] {};
+    // Below the limit, or it would be a mapping still.
+    const size_t size = limit - std::min<size_t>(limit / 2, size_t(1) << 20);
+    void* block = std::malloc(size);
+    if (!block) return [] {};
+    return [block, size] {
+        std::memset(block, 0, size);  // each page faults here, beside the caller
+        std::free(block);
+    };
+#else
+    (void)bytes;
+    return [] {};
+#endif
 }
 
 }  // namespace sk

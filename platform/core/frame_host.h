@@ -17,6 +17,7 @@
 
 // ---- Includes -------------------------------------------------------------------------------
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,5 +54,13 @@ std::function<void()> startBeside(std::function<void()> work);
 // Whether startBeside's work runs beside the caller (true on the desktop), so that work done
 // ahead of need there costs the caller nothing.
 bool workRunsBeside();
+// Sets `bytes` of the calling thread's heap aside for what it allocates next and returns the
+// work that touches those pages and hands them back to the heap, to be run beside the caller.
+// From then on the heap keeps memory it is given back (up to twice `bytes`) rather than
+// returning it to the system, so the caller's coming allocations find pages that are already
+// there instead of taking a page fault for each. Call it before the work starts; the work must
+// run before the caller needs the memory. Where this cannot be done (a browser's heap), the work
+// does nothing.
+std::function<void()> warmHeap(size_t bytes);
 
 }  // namespace sk

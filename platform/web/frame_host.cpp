@@ -74,6 +74,10 @@ bool workRunsBeside() {
     return false;
 }
 
+std::function<void()> warmHeap(size_t) {
+    return [] {};  // a page has no say over when its memory's pages are made
+}
+
 }  // namespace sk
 
 extern "C" {

@@ -4,8 +4,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
+
+#include <sys/resource.h>
 
 #include "platform/core/frame_host.h"
 
@@ -43,6 +47,28 @@ TEST(StartBeside, TheWaitRethrowsWhatTheWorkThrew) {
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "the store cannot be read");
     }
+}
+
+// Page faults taken so far by the calling thread.
+long threadFaults() {
+    rusage use{};
+    getrusage(RUSAGE_THREAD, &use);
+    return use.ru_minflt;
+}
+
+TEST(WarmHeap, TheCallersNextAllocationsFindTheirPagesAlreadyMade) {
+    constexpr size_t kWarm = size_t(12) << 20, kUsed = size_t(4) << 20;
+    std::thread beside(warmHeap(kWarm));
+    beside.join();
+    // A block of 1,024 pages, each new to this thread: without the warm-up each costs a fault.
+    const long before = threadFaults();
+    auto* block = static_cast<unsigned char*>(std::malloc(kUsed));
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 1, kUsed);
+    const long faults = threadFaults() - before;
+    EXPECT_EQ(block[kUsed - 1], 1);
+    std::free(block);
+    EXPECT_LT(faults, 64) << "the pages were not made beforehand";
 }
 
 }  // namespace
