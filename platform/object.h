@@ -357,6 +357,11 @@ class SceneObject {
     mutable quat worldRot_{1.f, 0.f, 0.f, 0.f};
     mutable vec3 worldScale_{1.f};
     mutable uint64_t placementVersion_ = 0;
+    // The inverse of world_ as of placement version inverseVersion_ (0: none yet). Moving an
+    // object under a parent asks for the parent's inverse at every setPosition, and the
+    // parent (the runner's platform holder) mostly stays put.
+    mutable uint64_t inverseVersion_ = 0;
+    mutable mat4 worldInverse_{1.f};
     SceneObject* parent_ = nullptr;
     Engine* engine_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;

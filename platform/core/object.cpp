@@ -298,7 +298,12 @@ mat4 SceneObject::localToWorld() const {
     return world_;
 }
 mat4 SceneObject::worldToLocal() const {
-    return glm::inverse(localToWorld());
+    updateWorld();
+    if (inverseVersion_ != placementVersion_) {
+        worldInverse_ = glm::inverse(world_);
+        inverseVersion_ = placementVersion_;
+    }
+    return worldInverse_;
 }
 
 vec3 SceneObject::transformPoint(vec3 local) const {

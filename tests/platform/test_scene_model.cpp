@@ -147,6 +147,57 @@ TEST(SceneModel, KeptLocalMatrixFollowsEveryChangeOfTheLocalPlacement) {
     }
 }
 
+// The inverse of an object's world is kept while its placement stays: it must be worked out
+// again after anything that moves the object's world (its own placement, a parent's, a new
+// parent), and a child placed by world position under it must land where it was asked to.
+TEST(SceneModel, KeptWorldInverseFollowsEveryMoveOfTheWorld) {
+    struct Case {
+        const char* what;
+        std::function<void(SceneObject& grand, SceneObject& parent, SceneObject& other)> move;
+    };
+    const Case cases[] = {
+        {"own position",
+         [](SceneObject&, SceneObject& p, SceneObject&) {
+             p.setPosition({4, 0, 1});
+         }},
+        {"own rotation",
+         [](SceneObject&, SceneObject& p, SceneObject&) {
+             p.setLocalEulerAngles({0, 30, 0});
+         }},
+        {"own scale",
+         [](SceneObject&, SceneObject& p, SceneObject&) {
+             p.setLocalScale({3, 1, 2});
+         }},
+        {"a grandparent moves",
+         [](SceneObject& g, SceneObject&, SceneObject&) {
+             g.setLocalPosition({0, -2, 5});
+         }},
+        {"a new parent",
+         [](SceneObject&, SceneObject& p, SceneObject& o) { p.setParent(&o, false); }},
+    };
+    auto same = [](const mat4& a, const mat4& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine e;
+        SceneObject& grand = e.createObject("grand");
+        grand.setLocalEulerAngles({0, 90, 0});
+        SceneObject& other = e.createObject("other");
+        other.setLocalPosition({-7, 1, 0});
+        other.setLocalScale({0.5f, 0.5f, 0.5f});
+        SceneObject& parent = grand.addChild("parent");
+        parent.setLocalPosition({1, 2, 3});
+        SceneObject& child = parent.addChild("child");
+        child.setPosition({1, 1, 1});
+        (void)parent.worldToLocal();  // the inverse is now kept
+
+        c.move(grand, parent, other);
+        EXPECT_TRUE(same(parent.worldToLocal(), glm::inverse(parent.localToWorld())));
+        child.setPosition({2, 0, -3});
+        expectNear(child.position(), {2, 0, -3});
+        expectNear(parent.inverseTransformPoint(parent.transformPoint({1, 2, 3})), {1, 2, 3});
+    }
+}
+
 TEST(SceneModel, TranslateAlongOwnAxesAndLookAt) {
     Engine e;
     SceneObject& o = e.createObject("o");
