@@ -21,7 +21,12 @@ vec3 DragMove::GetWorldPositionOnPlane(vec3 screenPosition, float z) const {
     const Engine& e = engine();
     const Camera* cam = Camera::main(e);
     if (!cam) return vec3(0.f);
-    const Ray ray = cam->screenPointToRay(vec2(screenPosition), e.screenSize());
+    return GetWorldPositionOnPlane(*cam, e.screenSize(), screenPosition, z);
+}
+
+vec3 DragMove::GetWorldPositionOnPlane(const Camera& camera, vec2 screen, vec3 screenPosition,
+                                       float z) {
+    const Ray ray = camera.screenPointToRay(vec2(screenPosition), screen);
     const Plane plane(vec3(0, 0, 1), vec3(0, 0, z));
     float distance = 0;
     plane.raycast(ray, distance);
@@ -34,7 +39,8 @@ void DragMove::pointerPressed() {
     const Camera* cam = Camera::main(engine());
     if (!cam) return;
     const vec3 screen{engine().input.pointerPosition().x, 0, 0};
-    const vec3 world = GetWorldPositionOnPlane(screen, cam->object().position().z + 10);
+    const vec3 world = GetWorldPositionOnPlane(*cam, engine().screenSize(), screen,
+                                               cam->object().position().z + 10);
     offset = {player->position().x - world.x, 0, 0};
 }
 
@@ -43,7 +49,8 @@ void DragMove::pointerDragged() {
     const Camera* cam = Camera::main(engine());
     if (!cam) return;
     const vec3 screen{engine().input.pointerPosition().x, 0, 0};
-    const vec3 world = GetWorldPositionOnPlane(screen, cam->object().position().z + 10);
+    const vec3 world = GetWorldPositionOnPlane(*cam, engine().screenSize(), screen,
+                                               cam->object().position().z + 10);
     vec3 p = player->position();
     p.x = world.x + offset.x;
     player->setPosition(p);

@@ -15,6 +15,8 @@
 
 namespace sk {
 
+class Camera;
+
 class DragMove : public ComponentOf<DragMove> {
 public:
     SK_COMPONENT(DragMove)
@@ -36,6 +38,10 @@ public:
     // Where the main camera's ray through `screenPosition` meets the plane z = `z` (at the
     // signed distance the plane test reports, even when it reports no hit).
     vec3 GetWorldPositionOnPlane(vec3 screenPosition, float z) const;
+    // The same through `camera`'s ray on a screen of `screen` pixels, for a caller that has
+    // the main camera at hand already.
+    static vec3 GetWorldPositionOnPlane(const Camera& camera, vec2 screen, vec3 screenPosition,
+                                        float z);
 
 private:
     bool dragSincePress_ = false;

@@ -128,8 +128,8 @@ void RunnerAutoplay::steer() {
 
     // The drag puts the runner at world(finger) + offset; world() is linear in the screen x.
     const float depth = cam->object().position().z + 10;
-    const float w0 = drag.GetWorldPositionOnPlane({0, 0, 0}, depth).x;
-    const float w1 = drag.GetWorldPositionOnPlane({screen.x, 0, 0}, depth).x;
+    const float w0 = DragMove::GetWorldPositionOnPlane(*cam, screen, {0, 0, 0}, depth).x;
+    const float w1 = DragMove::GetWorldPositionOnPlane(*cam, screen, {screen.x, 0, 0}, depth).x;
     if (std::fabs(w1 - w0) < 1e-4f) return;
     const float sx = (fingerX_ - drag.offset.x - w0) / (w1 - w0) * screen.x;
     e.input.queueMove({sx, pressY});
