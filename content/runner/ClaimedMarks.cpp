@@ -37,17 +37,23 @@ void ClaimedMarks::addRow(Row row) {
 
 void ClaimedMarks::physicsStep() {
     const SaveStore& store = engine().store();
+    // Each handle is tested once where it is used: every row is read at every step.
     for (size_t i = 0; i < rows_.size(); ++i) {
         Row& r = rows_[i];
         if (!r.mark) continue;
         if (paidVersion_ != store.version()) readPaid(store);
         const bool paid = paid_[i] != 0;
-        if (paid && r.lock && r.lock->activeSelf()) r.lock->setActive(false);
+        if (paid)
+            if (SceneObject* lock = r.lock.get(); lock && lock->activeSelf())
+                lock->setActive(false);
         disguise(r, looks_[i], paid);
-        const bool locked = r.lock && r.lock->activeSelf();
-        const bool claimable = r.claim && r.claim->activeSelf();
+        const SceneObject* lock = r.lock.get();
+        const SceneObject* claim = r.claim.get();
+        const bool locked = lock && lock->activeSelf();
+        const bool claimable = claim && claim->activeSelf();
         const bool claimed = paid || (!locked && !claimable);
-        if (r.mark->activeSelf() != claimed) r.mark->setActive(claimed);
+        SceneObject& mark = *r.mark;
+        if (mark.activeSelf() != claimed) mark.setActive(claimed);
     }
 }
 

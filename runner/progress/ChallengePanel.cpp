@@ -43,8 +43,9 @@ constexpr std::string_view kPaidByClaim[] = {
 
 // Switches entry i on or off; true when that changed it (and so may have run hooks).
 bool setActive(std::vector<Ref<SceneObject>>& list, size_t i, bool on) {
-    if (i >= list.size() || !list[i] || list[i]->activeSelf() == on) return false;
-    list[i]->setActive(on);
+    SceneObject* o = i < list.size() ? list[i].get() : nullptr;
+    if (!o || o->activeSelf() == on) return false;
+    o->setActive(on);
     return true;
 }
 
