@@ -54,23 +54,32 @@ void GameManager::firstRun() {
 
 void GameManager::physicsStep() {
     SaveStore& store = engine().store();
-    const int played = store.getInt(keys::gamePlayed, 0);
-    if (played >= 25 && store.getInt(keys::fristgameplayed, 0) == 0) {
-        store.setInt(keys::fristgameplayed, 1);
-        store.setInt(keys::Play25Games, 1);
-    }
-    if (played >= 50 && store.getInt(keys::secondgameplayed, 0) == 0) {
-        store.setInt(keys::secondgameplayed, 1);
-        store.setInt(keys::Play50Games, 1);
+    // While the store's version stays, so do its values: checks made at that version find
+    // nothing to raise (a raise writes its latch, which clears its condition), and texts made
+    // at it hold. The labels themselves are still compared at every step.
+    if (checkedVersion_ != store.version()) {
+        const int played = store.getInt(keys::gamePlayed, 0);
+        if (played >= 25 && store.getInt(keys::fristgameplayed, 0) == 0) {
+            store.setInt(keys::fristgameplayed, 1);
+            store.setInt(keys::Play25Games, 1);
+        }
+        if (played >= 50 && store.getInt(keys::secondgameplayed, 0) == 0) {
+            store.setInt(keys::secondgameplayed, 1);
+            store.setInt(keys::Play50Games, 1);
+        }
+        checkedVersion_ = store.version();
     }
     if (CountDown <= 0 && Timer) Timer->object().setActive(false);
 
-    const std::string coins = std::to_string(store.getInt(keys::coinsAmount, 0));
+    if (textsVersion_ != store.version()) {
+        coinsText_ = std::to_string(store.getInt(keys::coinsAmount, 0));
+        bestText_ = "Best = " + std::to_string(store.getInt(keys::totalTiles, 0));
+        textsVersion_ = store.version();
+    }
     for (Ref<Label>* l : {&GameplayCoins, &HomeScreenCoins, &GameOverCoins, &ShopCoins})
-        if (*l && (*l)->text != coins) (*l)->text = coins;
-    const std::string best = "Best = " + std::to_string(store.getInt(keys::totalTiles, 0));
+        if (*l && (*l)->text != coinsText_) (*l)->text = coinsText_;
     for (Ref<Label>* l : {&bestTilesCount, &bestLastTilesCount})
-        if (*l && (*l)->text != best) (*l)->text = best;
+        if (*l && (*l)->text != bestText_) (*l)->text = bestText_;
 }
 
 // ---- Operations -----------------------------------------------------------------------------

@@ -10,6 +10,8 @@
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/camera.h"
@@ -70,6 +72,11 @@ public:
     void showNewProp(int model);
 
 private:
+    // The store's versions after the last challenge checks and when the coin and best-score
+    // texts were made (0: not yet; no store has version 0).
+    uint64_t checkedVersion_ = 0, textsVersion_ = 0;
+    std::string coinsText_, bestText_;
+
     void applyColour(const vec4& c);
     void timerShow();
     Routine waitToStartGame();

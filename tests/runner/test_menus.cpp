@@ -439,6 +439,46 @@ TEST(GameManagerScene, FreshStoreDayColoursAndTheGamesCounters) {
     EXPECT_EQ(s.game().HomeScreenCoins->text, "100");
 }
 
+// Within one scene, every physics step follows the store as it is then: a write of any value the
+// manager shows or checks reaches it at the next step, and a label changed behind its back is put
+// right even while the store stays the same.
+TEST(GameManagerScene, EachStepFollowsTheStoreAsItIsThen) {
+    MenuScene s;
+    GameManager& g = s.game();
+    s.store().setInt(keys::totalTiles, 1);  // past the first-run rewrite of the challenges
+    s.h.step(3);
+    g.ShopCoins->text = "stale";
+    g.bestLastTilesCount->text = "stale";
+    s.h.step(3);
+    EXPECT_EQ(g.ShopCoins->text, "0");
+    EXPECT_EQ(g.bestLastTilesCount->text, "Best = 1");
+
+    s.store().setInt(keys::coinsAmount, 42);
+    s.h.step(3);
+    for (Ref<Label>* l : {&g.GameplayCoins, &g.HomeScreenCoins, &g.GameOverCoins, &g.ShopCoins})
+        EXPECT_EQ((*l)->text, "42");
+    s.store().setInt(keys::totalTiles, 7);
+    s.h.step(3);
+    EXPECT_EQ(g.bestTilesCount->text, "Best = 7");
+    EXPECT_EQ(g.bestLastTilesCount->text, "Best = 7");
+
+    struct Case {
+        int played;
+        std::string_view latch, flag;
+    };
+    for (const Case& c : {Case{25, keys::fristgameplayed, keys::Play25Games},
+                          Case{50, keys::secondgameplayed, keys::Play50Games}}) {
+        SCOPED_TRACE(c.played);
+        s.store().setInt(keys::gamePlayed, c.played);
+        s.h.step(3);
+        EXPECT_EQ(s.store().getInt(c.latch), 1);
+        EXPECT_EQ(s.store().getInt(c.flag), 1);
+        s.store().setInt(c.flag, 0);  // claimed: the latch keeps it from being raised again
+        s.h.step(3);
+        EXPECT_EQ(s.store().getInt(c.flag), 0);
+    }
+}
+
 // The whole path a player takes: open the shop, buy a prop, wear it, restart, and see it worn.
 TEST(MenusEndToEnd, BuyWearRestartSeeItWorn) {
     MenuScene s;
