@@ -224,6 +224,11 @@ class SceneObject {
     bool activeInHierarchy() const { return activeInHierarchy_; }
     // Switches the object on or off; children follow through activeInHierarchy.
     void setActive(bool on);
+    // Moves whenever any object's active flag is switched or any object dies (its handles
+    // test false from then on), in any engine of the process; while it stays, activeSelf() and
+    // the test of a handle give what they gave. Lets a component that mirrors flags skip a
+    // step in which nothing it reads has moved.
+    static uint64_t activityVersion();
 
     // ---- Placement (local: relative to the parent; world: in the scene) ----
     vec3 localPosition() const { return localPos_; }

@@ -12,13 +12,16 @@
 //
 // The paid keys are read from the store again only when its version has moved since they were
 // last read (checked before each row, since switching an object may run hooks that write the
-// store), or a row has been added; the rows are kept as added, so no key changes unseen.
+// store), or a row has been added; the rows are kept as added, so no key changes unseen. A step
+// after one that changed nothing is skipped while neither the store nor the objects' flags and
+// lives have moved (SettledStep): it would change nothing either.
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
 #include <string>
 #include <vector>
 
+#include "common/settled_step.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 
@@ -49,7 +52,9 @@ class ClaimedMarks : public ComponentOf<ClaimedMarks> {
     // Whether each row's paid key held 1 when the store was at version paidVersion_.
     std::vector<char> paid_;
     uint64_t paidVersion_ = 0;  // no store has version 0: the first step reads
-    void disguise(Row& r, Look& look, bool paid);
+    SettledStep settled_;       // see common/settled_step.h
+    // Draws the claim button invisible (paid) or as it was; true when that changed anything.
+    bool disguise(Row& r, Look& look, bool paid);
     void readPaid(const SaveStore& store);
 };
 

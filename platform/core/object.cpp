@@ -2,6 +2,7 @@
 
 // ---- Includes -------------------------------------------------------------------------------
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <unordered_map>
 
@@ -59,6 +60,13 @@ void copyObjects(const SceneObject& src, SceneObject& dst, TreeRemap& remap,
         dst.adoptChild(std::move(copy));
         copyObjects(*ch, c, remap, pairs);
     }
+}
+
+// SceneObject::activityVersion(); atomic because tests may run engines on other threads.
+std::atomic<uint64_t> activity{1};
+
+void activityMoved() {
+    activity.fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -199,12 +207,14 @@ SceneObject::SceneObject(std::string n)
 
 SceneObject::~SceneObject() {
     life_->alive = false;
+    activityMoved();
     components_.clear();
     children_.clear();
 }
 
 void SceneObject::killTree() {
     life_->alive = false;
+    activityMoved();
     for (auto& c : components_) c->lifeToken()->alive = false;
     for (auto& ch : children_) ch->killTree();
 }
@@ -217,9 +227,14 @@ void SceneObject::markDestroyPending() {
 
 // ---- SceneObject: active flag ---------------------------------------------------------------
 
+uint64_t SceneObject::activityVersion() {
+    return activity.load(std::memory_order_relaxed);
+}
+
 void SceneObject::setActive(bool on) {
     if (activeSelf_ == on) return;
     activeSelf_ = on;
+    activityMoved();
     const bool wasActive = activeInHierarchy_;
     refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
     if (!wasActive && activeInHierarchy_ && engine_ && inScene_) engine_->objectActivated(*this);

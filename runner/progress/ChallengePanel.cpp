@@ -89,10 +89,38 @@ void ChallengePanel::readFlags(const SaveStore& store) {
     flagsVersion_ = store.version();
 }
 
+bool ChallengePanel::sameHandles() const {
+    const size_t n = challengeButtonLock.size() + challengeButtonCoins.size();
+    if (settledHandles_.size() != n) return false;
+    size_t k = 0;
+    for (const auto* list : {&challengeButtonLock, &challengeButtonCoins})
+        for (const Ref<SceneObject>& r : *list) {
+            const auto& [target, token] = settledHandles_[k];
+            if (target != r.raw() || token != r.token().get()) return false;
+            ++k;
+        }
+    return true;
+}
+
+void ChallengePanel::keepHandles() {
+    settledHandles_.clear();
+    for (const auto* list : {&challengeButtonLock, &challengeButtonCoins})
+        for (const Ref<SceneObject>& r : *list)
+            settledHandles_.emplace_back(r.raw(), r.token().get());
+}
+
 void ChallengePanel::physicsStep() {
     // Each flag is read once, and again only after switching an object, whose hooks may have
     // changed it. The reads come from the copies kept while the store's version stays.
     const SaveStore& store = engine().store();
+    if (settled_.holds(store) && sameHandles()) return;
+    settled_.begin(store);
+    bool anySwitched = false;  // by this step
+    auto setActive = [&](std::vector<Ref<SceneObject>>& list, size_t i, bool on) {
+        const bool did = sk::setActive(list, i, on);
+        anySwitched = anySwitched || did;
+        return did;
+    };
     auto flag = [&](size_t row) {
         if (flagsVersion_ != store.version()) readFlags(store);
         return flags_[row];
@@ -118,6 +146,8 @@ void ChallengePanel::physicsStep() {
             setActive(challengeButtonCoins, r.button, false);
         }
     }
+    settled_.end(store, anySwitched);
+    if (settled_.holds(store)) keepHandles();
 }
 
 bool ChallengePanel::PayOnce(std::string_view flag) {

@@ -1,6 +1,8 @@
 // ChallengePanel: the sixteen challenges, each locked (2), claimable (1) or claimed (0) in the
 // store. While the best score is 0 its first run writes the first values again; every physics
-// step shows each row's lock marker and claim button from its flag; a claim writes 0.
+// step shows each row's lock marker and claim button from its flag; a claim writes 0. A step
+// after one that switched nothing is skipped while the store, the objects' active flags and
+// lives, and the handles in the lists are as they were.
 //
 // Paying: the operations "Pay_" + challenge (e.g. "Pay_PlayFirstgame"), bound to the claim
 // buttons beside the claims, add the 100 coins of GameManager.GIVE100COINS once per challenge
@@ -10,8 +12,10 @@
 
 // ---- Includes -------------------------------------------------------------------------------
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "common/settled_step.h"
 #include "platform/engine.h"
 
 namespace sk {
@@ -59,9 +63,17 @@ private:
     // version; they are read again only when the version moved.
     void readFlags(const SaveStore& store);
 
+    // Whether the lists still hold the handles the last settled step tested.
+    bool sameHandles() const;
+    void keepHandles();
+
     static constexpr size_t kFlagCount = 15;
     int flags_[kFlagCount] = {};
     uint64_t flagsVersion_ = 0;  // no store has version 0: the first step reads
+    // The last step's quiet (common/settled_step.h), and the handles (each target and life
+    // token, locks then claim buttons) the lists held when it settled.
+    SettledStep settled_;
+    std::vector<std::pair<const SceneObject*, const LifeToken*>> settledHandles_;
 };
 
 }  // namespace sk

@@ -642,5 +642,52 @@ TEST(RunnerChallengeState, APaymentWrittenBetweenStepsIsSeenAtTheNextStep) {
     EXPECT_TRUE(extraMark.activeSelf());
 }
 
+// The panel and the claimed marks skip a step after one that switched nothing while nothing they
+// read has moved: whatever moves between two steps (an object switched or destroyed by other
+// code, a flag written, a handle in the panel's lists replaced) is still seen at the next one.
+TEST(RunnerChallengeState, AStepAfterAQuietOneSeesWhatMovedBetween) {
+    Screen s;
+    SceneObject& row = s.challengeRow("Challenge_ScoreTwoHundred");  // locked
+    ChallengePanel& panel = *ChallengePanel::_instance;
+    SceneObject& lock = *panel.challengeButtonLock[1];
+    SceneObject& claim = *row.find("Claim_ScoreTwoHundred");
+    SceneObject& mark = *row.find("Claimed");
+    ASSERT_EQ(panel.challengeButtonCoins[5].get(), &claim);
+    SceneObject& spare = row.addChild("SpareClaim");
+    spare.setActive(false);
+    s.h.step(3);
+    ASSERT_TRUE(lock.activeSelf());
+    ASSERT_FALSE(claim.activeSelf());
+    ASSERT_FALSE(mark.activeSelf());
+
+    struct Case {
+        const char* what;
+        std::function<void()> move;
+        bool lock, claim, mark, spare;  // active at the next step
+    };
+    const Case cases[] = {
+        {"the lock switched off", [&] { lock.setActive(false); }, true, false, false, false},
+        {"the mark switched on", [&] { mark.setActive(true); }, true, false, false, false},
+        {"the flag written claimable",
+         [&] { s.store().setInt(keys::ScoreTwoHundred, keys::flagClaimable); }, false, true, false,
+         false},
+        {"the claim button's handle replaced", [&] { panel.challengeButtonCoins[5] = &spare; },
+         false, true, false, true},
+        // The mark's row now has neither a lock nor its claim button: it reads as claimed.
+        {"the first claim button destroyed", [&] { s.engine().destroy(claim); }, false, false, true,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.move();
+        s.h.step(2);
+        EXPECT_EQ(lock.activeSelf(), c.lock);
+        if (c.claim) EXPECT_TRUE(claim.activeSelf());
+        EXPECT_EQ(spare.activeSelf(), c.spare);
+        EXPECT_EQ(mark.activeSelf(), c.mark);
+        s.h.step(3);  // quiet again
+    }
+}
+
 }  // namespace
 }  // namespace sk
