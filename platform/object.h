@@ -320,6 +320,14 @@ class SceneObject {
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Moves whenever, in any engine of the process, an object gains or loses a child or a
+    // component, or is marked for destruction (itself or one of its components), or dies;
+    // while it stays, so do find() and get<T>() on every object (names are set while an object
+    // is built, not changed on one in the scene). Lets a reader keep what it found.
+    static uint64_t structureVersion();
+    // For the engine: a change above made outside SceneObject (a component marked for
+    // destruction).
+    static void structureChanged();
 
     // ---- Identity and engine ----
     Ref<SceneObject> ref() { return Ref<SceneObject>(this); }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "common/vocabulary.h"
 #include "content/runner/runner_content.h"
@@ -39,6 +40,54 @@ bool inside(const FlatBox& b, vec2 feet, float feetHalf) {
            std::fabs(feet.y - b.centre.y) + feetHalf <= b.half.y;
 }
 
+// What judge finds by name and type on one platform: its ground and ground box, the boxes of
+// the fall markers beside it (in child order), its centre marker and that marker's box.
+struct PlatformParts {
+    const SceneObject* platform = nullptr;
+    const SceneObject* ground = nullptr;
+    const BoxCollider* groundBox = nullptr;
+    std::vector<const BoxCollider*> falls;
+    const SceneObject* centre = nullptr;
+    const BoxCollider* zone = nullptr;
+};
+
+// The parts of every child of one track, found while SceneObject::structureVersion stays
+// where it was when they were found: judge runs every frame, the track changes at a landing.
+struct TrackParts {
+    const SceneObject* track = nullptr;
+    const LifeToken* trackLife = nullptr;
+    uint64_t structure = 0;
+    std::vector<PlatformParts> platforms;
+};
+
+const std::vector<PlatformParts>& partsOf(const SceneObject& track) {
+    thread_local TrackParts kept;
+    const uint64_t structure = SceneObject::structureVersion();
+    if (kept.track == &track && kept.trackLife == track.lifeToken().get() &&
+        kept.structure == structure)
+        return kept.platforms;
+    kept.track = &track;
+    kept.trackLife = track.lifeToken().get();
+    kept.structure = structure;
+    kept.platforms.resize(track.childCount());
+    for (size_t i = 0; i < track.childCount(); ++i) {
+        const SceneObject& p = *track.child(i);
+        PlatformParts& parts = kept.platforms[i];
+        parts.platform = &p;
+        parts.ground = p.find("Top/Ground");
+        parts.groundBox = parts.ground ? parts.ground->get<BoxCollider>() : nullptr;
+        parts.falls.clear();
+        for (size_t c = 0; c < p.childCount(); ++c) {
+            const SceneObject& fall = *p.child(c);
+            if (fall.name != kFallColliderName) continue;
+            if (const auto* box = fall.get<BoxCollider>()) parts.falls.push_back(box);
+        }
+        parts.centre = p.find("Bonus/Centre");
+        parts.zone = parts.centre ? parts.centre->get<BoxCollider>() : nullptr;
+    }
+    return kept.platforms;
+}
+
 }  // namespace
 
 // ---- Public functions -----------------------------------------------------------------------
@@ -47,25 +96,19 @@ LandingSpot LandingShadow::judge(float x, float z, float feetHalf) {
     const BallBehavior* bb = BallBehavior::BB;
     if (!bb || !bb->environment) return LandingSpot::Water;
     const vec2 feet{x, z};
-    for (size_t i = 0; i < bb->environment->childCount(); ++i) {
-        SceneObject& p = *bb->environment->child(i);
+    // The parts are found again whenever any child, component or destruction mark may have
+    // changed; the active flags and the placements are read as they are now.
+    for (const PlatformParts& parts : partsOf(*bb->environment)) {
+        const SceneObject& p = *parts.platform;
         if (!p.activeInHierarchy() || p.isDestroyPending()) continue;
-        const SceneObject* ground = p.find("Top/Ground");
-        const BoxCollider* groundBox = ground ? ground->get<BoxCollider>() : nullptr;
-        if (!groundBox || !ground->activeInHierarchy() ||
-            !touches(flatBox(*groundBox), feet, feetHalf))
+        if (!parts.groundBox || !parts.ground->activeInHierarchy() ||
+            !touches(flatBox(*parts.groundBox), feet, feetHalf))
             continue;
         // A landing that also meets a fall marker beside the platform ends the run.
-        for (size_t c = 0; c < p.childCount(); ++c) {
-            const SceneObject& fall = *p.child(c);
-            if (fall.name != kFallColliderName) continue;
-            if (const auto* box = fall.get<BoxCollider>();
-                box && touches(flatBox(*box), feet, feetHalf))
-                return LandingSpot::Water;
-        }
-        const SceneObject* centre = p.find("Bonus/Centre");
+        for (const BoxCollider* box : parts.falls)
+            if (touches(flatBox(*box), feet, feetHalf)) return LandingSpot::Water;
         const BoxCollider* zone =
-            centre && centre->activeInHierarchy() ? centre->get<BoxCollider>() : nullptr;
+            parts.centre && parts.centre->activeInHierarchy() ? parts.zone : nullptr;
         return zone && inside(flatBox(*zone), feet, feetHalf) ? LandingSpot::Zone
                                                               : LandingSpot::Platform;
     }

@@ -1,7 +1,8 @@
 // LandingShadow: where the runner will come down, and what the landing meets there.
 //
 // It only reads the runner (BallBehavior::BB) and its platforms; it changes nothing the game
-// relies on.
+// relies on. The platforms' parts (found by name and type) are kept while
+// SceneObject::structureVersion stays; their flags and placements are read every frame.
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------

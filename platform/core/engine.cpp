@@ -163,6 +163,7 @@ void Engine::destroy(SceneObject& obj, float delay) {
 
 void Engine::destroy(Component& c) {
     c.state.destroyPending = true;
+    SceneObject::structureChanged();
     componentDestroys_.push_back(&c);
 }
 

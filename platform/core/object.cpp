@@ -69,6 +69,9 @@ void activityMoved() {
     activity.fetch_add(1, std::memory_order_relaxed);
 }
 
+// SceneObject::structureVersion(), atomic for the same reason.
+std::atomic<uint64_t> structure{1};
+
 }  // namespace
 
 CloneRemap*& activeCloneRemap() {
@@ -208,6 +211,7 @@ SceneObject::SceneObject(std::string n)
 SceneObject::~SceneObject() {
     life_->alive = false;
     activityMoved();
+    structureChanged();
     components_.clear();
     children_.clear();
 }
@@ -215,17 +219,27 @@ SceneObject::~SceneObject() {
 void SceneObject::killTree() {
     life_->alive = false;
     activityMoved();
+    structureChanged();
     for (auto& c : components_) c->lifeToken()->alive = false;
     for (auto& ch : children_) ch->killTree();
 }
 
 void SceneObject::markDestroyPending() {
     destroyPending_ = true;
+    structureChanged();
     for (auto& c : components_) c->state.destroyPending = true;
     for (auto& ch : children_) ch->markDestroyPending();
 }
 
 // ---- SceneObject: active flag ---------------------------------------------------------------
+
+uint64_t SceneObject::structureVersion() {
+    return structure.load(std::memory_order_relaxed);
+}
+
+void SceneObject::structureChanged() {
+    structure.fetch_add(1, std::memory_order_relaxed);
+}
 
 uint64_t SceneObject::activityVersion() {
     return activity.load(std::memory_order_relaxed);
@@ -413,6 +427,7 @@ std::unique_ptr<SceneObject> SceneObject::detachChild(SceneObject* c) {
     auto it =
         std::find_if(children_.begin(), children_.end(), [&](auto& p) { return p.get() == c; });
     if (it == children_.end()) return nullptr;
+    structureChanged();
     if (engine_) engine_->objectLeaving(*c);
     auto owned = std::move(*it);
     children_.erase(it);
@@ -423,6 +438,7 @@ std::unique_ptr<SceneObject> SceneObject::detachChild(SceneObject* c) {
 }
 
 void SceneObject::adoptChild(std::unique_ptr<SceneObject> c, size_t index) {
+    structureChanged();
     c->parent_ = this;
     c->worldDirty_ = false;  // force the walk below
     c->markWorldDirty();
@@ -479,6 +495,7 @@ void SceneObject::bindEngine(Engine* e, bool inScene) {
 // ---- SceneObject: components ----------------------------------------------------------------
 
 void SceneObject::attachComponent(std::unique_ptr<Component> c) {
+    structureChanged();
     c->attach(this);
     Component& ref = *c;
     components_.push_back(std::move(c));
@@ -488,7 +505,9 @@ void SceneObject::attachComponent(std::unique_ptr<Component> c) {
 void SceneObject::removeComponent(Component* c) {
     auto it =
         std::find_if(components_.begin(), components_.end(), [&](auto& p) { return p.get() == c; });
-    if (it != components_.end()) components_.erase(it);
+    if (it == components_.end()) return;
+    structureChanged();
+    components_.erase(it);
 }
 
 // ---- SceneObject: deep copy -----------------------------------------------------------------

@@ -61,6 +61,44 @@ TEST(LandingShadow, JudgesTheSpotByThePlatformsMarkers) {
         EXPECT_EQ(LandingShadow::judge(x + c.dx, z + c.dz, half), c.spot) << c.dx << " " << c.dz;
 }
 
+// The platforms' parts are kept between judgements: a platform joining the track, a marker's
+// box destroyed and a fall marker added are each seen by the next judgement, with no frame
+// between.
+TEST(LandingShadow, JudgesTheTrackAsItIsAfterEveryChangeOfItsParts) {
+    PlayedScene s;
+    s.untilRising();
+    SceneObject* next = platformAt(s.runner().groundPos.z);
+    ASSERT_NE(next, nullptr);
+    const float x = next->position().x, z = s.runner().groundPos.z - 0.27f + 20, half = 0.15f;
+    ASSERT_EQ(LandingShadow::judge(x, z, half), LandingSpot::Water);  // nothing there yet
+    SceneObject& track = *BallBehavior::BB->environment;
+    SceneObject& copy =
+        s.engine().spawn(*next, next->position() + vec3(0, 0, 20), next->rotation(), &track);
+    struct Case {
+        const char* what;
+        std::function<void()> change;  // before the judgement; none for the first
+        LandingSpot spot;
+    };
+    const Case cases[] = {
+        {"a platform joins the track", [] {}, LandingSpot::Zone},
+        {"its centre marker's box destroyed",
+         [&] { s.engine().destroy(*copy.find("Bonus/Centre")->get<BoxCollider>()); },
+         LandingSpot::Platform},
+        {"a fall marker added beside it",
+         [&] {
+             SceneObject& fall = copy.addChild(std::string(kFallColliderName));
+             fall.setPosition({x, 0, z});
+             fall.add<BoxCollider>().isTrigger = true;
+         },
+         LandingSpot::Water},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_EQ(LandingShadow::judge(x, z, half), c.spot);
+    }
+}
+
 // While the runner rises the shadow lies at the landing point below, on the next platform; it
 // is the zone's colour for a centred landing, the water's for one steered past the edge; it
 // hides once the run is over.
