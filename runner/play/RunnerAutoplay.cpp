@@ -137,6 +137,11 @@ void RunnerAutoplay::steer() {
 
 void RunnerAutoplay::updateReport() {
     Engine& e = engine();
+    // The stored values hold while the store's version does.
+    if (runs == reportedRuns_ && lastTiles == reportedTiles_ &&
+        e.store().version() == reportedVersion_)
+        return;
+    reportedVersion_ = e.store().version();
     const int best = e.store().getInt(keys::totalTiles, 0);
     const int coins = e.store().getInt(keys::coinsAmount, 0);
     if (runs == reportedRuns_ && lastTiles == reportedTiles_ && best == reportedBest_ &&

@@ -43,6 +43,7 @@ class RunnerAutoplay : public ComponentOf<RunnerAutoplay> {
     bool missThis_ = false;
     float fingerX_ = 0;
     int reportedRuns_ = -1, reportedTiles_ = -1, reportedBest_ = -1, reportedCoins_ = -1;
+    uint64_t reportedVersion_ = 0;  // the store's at the last report (no store has 0)
 };
 
 // Adds the runner autoplay to the engine on an object kept across scene loads.

@@ -59,6 +59,28 @@ TEST(RunnerEndToEnd, AutoplayScoresThreeHundredThenMissesAndTheStoreKeepsTheBest
     EXPECT_EQ(s.engine().app.reportFields["best"], std::to_string(tiles));
 }
 
+// The report follows the store at every frame, also when neither the runs nor the tiles change:
+// coins or a best written by other code between two frames are in the next frame's report.
+TEST(RunnerEndToEnd, TheReportFollowsEveryStoreWriteAtTheNextFrame) {
+    test::RunnerScene s(60, 7);
+    addRunnerAutoplay(s.engine(), 0, 7);
+    s.h.step(5);
+    auto field = [&](const char* k) { return s.engine().app.reportFields[k]; };
+    ASSERT_EQ(field("coins"), "0");
+    struct Case {
+        std::string_view key;
+        const char* field;
+        int value;
+    };
+    for (const Case& c : {Case{keys::coinsAmount, "coins", 17}, Case{keys::totalTiles, "best", 9},
+                          Case{keys::coinsAmount, "coins", 0}}) {
+        SCOPED_TRACE(c.value);
+        s.store().setInt(c.key, c.value);
+        s.h.step(1);
+        EXPECT_EQ(field(c.field), std::to_string(c.value));
+    }
+}
+
 // Landings steered to a platform's middle each count a bonus: the third lights the glow. One
 // steered well right of the middle breaks the streak without the bonus sound; the next centred
 // one starts it again.
