@@ -117,10 +117,10 @@ public:
     // Keeps an object (a root, or it becomes one) alive across scene loads.
     void keepAcrossLoads(SceneObject& obj);
     // The first active object with this tag, or nullptr; all active objects with it. The first
-    // is remembered per tag, so asking every frame costs no walk, until an object may have come
-    // before it in the walk (one joins under a parent, moves, or is activated), it leaves the
-    // tree or stops qualifying; new roots (spawns) come last and keep it. A tag is set while its
-    // object is built, not changed on an object already in the scene.
+    // is remembered per tag, so asking every frame costs no walk, until an object with that tag
+    // may have come before it in the walk (a tree holding one joins under a parent, moves, or is
+    // activated), it leaves the tree or stops qualifying; new roots (spawns) come last and keep
+    // it. A tag is set while its object is built, not changed on an object already in the scene.
     SceneObject* findWithTag(std::string_view tag) const;
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
     // The first active object with this name (searching whole trees), or nullptr.
@@ -154,12 +154,9 @@ public:
     void componentAttached(Component& c);
     void objectActivated(SceneObject& obj);
     void objectAttachedToScene(SceneObject& obj);  // a detached tree joins the scene
-    // An object joined the tree under a parent (anywhere in findWithTag's walk), or became
-    // active.
-    void treeChanged() {
-        ++treeVersion_;
-        ++tagOrderVersion_;
-    }
+    // `obj` and its tree joined the tree under a parent (anywhere in findWithTag's walk), or
+    // became active.
+    void treeChanged(const SceneObject& obj);
     // `obj` and its tree are leaving the tree (detached from their parent, or a root released).
     void objectLeaving(const SceneObject& obj);
     // Changes whenever an object joins, leaves or moves in the tree, or becomes active.
@@ -210,18 +207,16 @@ private:
     std::vector<Component*> componentDestroys_;
     uint64_t pass_ = 0;
     int building_ = 0;
-    // findWithTag's answers, valid while tagOrderVersion_ is what it was when each was found
-    // and the object still qualifies. tagOrderVersion_ moves when an object may have come
-    // before them in the walk: one inserted under a parent, or activated (a new root comes
-    // last; an object leaving drops only the answers inside it).
+    // findWithTag's answers, valid while the object still qualifies. An answer is dropped when
+    // an object with its tag may have come before it in the walk: a tree holding that tag
+    // inserted under a parent, or activated (a new root comes last; an object leaving drops
+    // only the answers inside it).
     struct TagFound {
         std::string tag;
         Ref<SceneObject> object;
-        uint64_t version = 0;
     };
     mutable std::vector<TagFound> tagsFound_;
     uint64_t treeVersion_ = 0;
-    uint64_t tagOrderVersion_ = 0;
     bool listsDirty_ = false;
 };
 

@@ -47,6 +47,14 @@ SceneObject* firstWithTag(SceneObject& obj, std::string_view tag) {
     return nullptr;
 }
 
+// Whether any object of `obj`'s tree, active or not, carries `tag`.
+bool holdsTag(const SceneObject& obj, std::string_view tag) {
+    if (obj.tag == tag) return true;
+    for (const auto& ch : obj.children())
+        if (holdsTag(*ch, tag)) return true;
+    return false;
+}
+
 void walkTree(SceneObject& obj, const std::function<void(SceneObject&)>& fn) {
     fn(obj);
     for (size_t i = 0; i < obj.childCount(); ++i) walkTree(*obj.child(i), fn);
@@ -176,7 +184,7 @@ SceneObject* Engine::findWithTag(std::string_view tag) const {
     TagFound* known = nullptr;
     for (TagFound& t : tagsFound_)
         if (t.tag == tag) known = &t;
-    if (known && known->version == tagOrderVersion_ && known->object) {
+    if (known && known->object) {
         SceneObject* o = known->object.get();
         if (o->tag == tag && o->activeInHierarchy() && !o->isDestroyPending()) return o;
     }
@@ -185,11 +193,18 @@ SceneObject* Engine::findWithTag(std::string_view tag) const {
         if ((found = firstWithTag(*r, tag))) break;
     // Only a found object is remembered: one tagged later must be found the next time.
     if (found) {
-        if (!known) known = &tagsFound_.emplace_back(TagFound{std::string(tag), {}, 0});
+        if (!known) known = &tagsFound_.emplace_back(TagFound{std::string(tag), {}});
         known->object = found->ref();
-        known->version = tagOrderVersion_;
     }
     return found;
+}
+
+void Engine::treeChanged(const SceneObject& obj) {
+    ++treeVersion_;
+    // Only an object of the new or newly active tree can now come before a remembered answer
+    // (the others keep their order and flags), so only answers whose tag it holds are lost.
+    for (TagFound& t : tagsFound_)
+        if (t.object && holdsTag(obj, t.tag)) t.object = Ref<SceneObject>();
 }
 
 void Engine::objectLeaving(const SceneObject& obj) {
@@ -267,7 +282,7 @@ void Engine::callCreatedTree(SceneObject& obj) {
 }
 
 void Engine::objectActivated(SceneObject& obj) {
-    treeChanged();
+    treeChanged(obj);
     if (building_ > 0) return;
     callCreatedTree(obj);
 }

@@ -444,7 +444,7 @@ void SceneObject::adoptChild(std::unique_ptr<SceneObject> c, size_t index) {
     c->markWorldDirty();
     c->refreshActive(activeInHierarchy_);
     SceneObject* raw = c.get();
-    if (engine_) engine_->treeChanged();
+    if (engine_) engine_->treeChanged(*raw);
     if (index >= children_.size())
         children_.push_back(std::move(c));
     else

@@ -270,6 +270,25 @@ TEST(SceneModel, FindWithTagSeesEveryChangeOfTheTree) {
     earlyRef.setParent(&cam, false);  // moved after the other in the walk
     EXPECT_EQ(e.findWithTag("MainCamera"), &cam);
 
+    // Trees whose tagged object lies deeper: one joining under an earlier root, and one
+    // activated there; a tree without the tag leaves the answer as it was.
+    auto untagged = std::make_unique<SceneObject>("untagged");
+    untagged->addChild("leaf");
+    first.adoptChild(std::move(untagged));
+    EXPECT_EQ(e.findWithTag("MainCamera"), &cam);
+    auto holder = std::make_unique<SceneObject>("holder");
+    SceneObject& deep = holder->addChild("mid").addChild("deep");
+    deep.tag = "MainCamera";
+    SceneObject& holderRef = *holder;
+    first.adoptChild(std::move(holder));
+    EXPECT_EQ(e.findWithTag("MainCamera"), &deep);
+    holderRef.setActive(false);
+    EXPECT_EQ(e.findWithTag("MainCamera"), &cam);
+    holderRef.setActive(true);
+    EXPECT_EQ(e.findWithTag("MainCamera"), &deep);
+    deep.setParent(&cam, false);
+    EXPECT_EQ(e.findWithTag("MainCamera"), &cam);
+
     e.destroy(cam);  // destroyed at the end of the frame, but not found from now on
     EXPECT_EQ(e.findWithTag("MainCamera"), nullptr) << "its child goes with it";
     e.runFrame(0.02);
