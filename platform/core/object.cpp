@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
@@ -18,21 +17,34 @@ namespace sk {
 
 namespace {
 
-// Records the handles copied during one template copy and maps originals to copies.
+// The copy recorded for `original` in a list sorted by original, or nullptr.
+template <class T>
+T* copyIn(const std::vector<std::pair<const LifeToken*, T*>>& sorted, const LifeToken* original) {
+    auto it =
+        std::lower_bound(sorted.begin(), sorted.end(), original,
+                         [](const auto& entry, const LifeToken* key) { return entry.first < key; });
+    return it != sorted.end() && it->first == original ? it->second : nullptr;
+}
+
+// Records the handles copied during one template copy and maps originals to copies. The maps
+// are lists, each original once, sorted once every copy is made (sort()): a template copy (a
+// platform at every landing) records a few dozen, which a hash map would allocate one by one.
 class TreeRemap final : public CloneRemap {
   public:
     void record(RefBase* ref) override { refs.push_back(ref); }
     SceneObject* objectCopyOf(const LifeToken* original) const override {
-        auto it = objects.find(original);
-        return it == objects.end() ? nullptr : it->second;
+        return copyIn(objects, original);
     }
     Component* componentCopyOf(const LifeToken* original) const override {
-        auto it = components.find(original);
-        return it == components.end() ? nullptr : it->second;
+        return copyIn(components, original);
+    }
+    void sort() {
+        std::sort(objects.begin(), objects.end());
+        std::sort(components.begin(), components.end());
     }
     std::vector<RefBase*> refs;
-    std::unordered_map<const LifeToken*, SceneObject*> objects;
-    std::unordered_map<const LifeToken*, Component*> components;
+    std::vector<std::pair<const LifeToken*, SceneObject*>> objects;
+    std::vector<std::pair<const LifeToken*, Component*>> components;
 };
 
 float wrapDegrees(float d) {
@@ -52,7 +64,7 @@ void copyObjects(const SceneObject& src, SceneObject& dst, TreeRemap& remap,
     dst.setLocalRotation(src.localRotation());
     dst.setLocalScale(src.localScale());
     dst.setActive(src.activeSelf());
-    remap.objects[src.lifeToken().get()] = &dst;
+    remap.objects.emplace_back(src.lifeToken().get(), &dst);
     pairs.emplace_back(&src, &dst);
     for (auto& ch : src.children()) {
         auto copy = std::make_unique<SceneObject>(ch->name);
@@ -526,7 +538,7 @@ std::unique_ptr<SceneObject> SceneObject::copyTree() const {
         for (auto& [src, dst] : pairs)
             for (auto& c : src->components()) {
                 auto copy = c->clone();
-                remap.components[c->lifeToken().get()] = copy.get();
+                remap.components.emplace_back(c->lifeToken().get(), copy.get());
                 dst->attachComponent(std::move(copy));
             }
     } catch (...) {
@@ -534,6 +546,7 @@ std::unique_ptr<SceneObject> SceneObject::copyTree() const {
         throw;
     }
     activeCloneRemap() = previous;
+    remap.sort();
     for (RefBase* r : remap.refs) r->remap(remap);
     return root;
 }
