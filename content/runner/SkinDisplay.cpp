@@ -12,7 +12,13 @@ namespace sk {
 // ---- Public functions -----------------------------------------------------------------------
 
 void SkinDisplay::apply() {
-    const int stored = engine().store().getInt(keys::lastSelectedCharacter, 0);
+    const SaveStore& store = engine().store();
+    // The last look-up's answer holds while the store's version and the number of skins do:
+    // the skin it chose is the one shown, and a bad value was reported then.
+    if (store.version() == readVersion_ && skins.size() == readSkins_) return;
+    readVersion_ = store.version();
+    readSkins_ = skins.size();
+    const int stored = store.getInt(keys::lastSelectedCharacter, 0);
     int skin = stored;
     if (skin < 0 || size_t(skin) >= skins.size()) {
         if (reported_ != stored) {

@@ -9,6 +9,8 @@
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -33,6 +35,8 @@ class SkinDisplay : public ComponentOf<SkinDisplay> {
   private:
     void apply();
     int shown_ = -1;
+    uint64_t readVersion_ = 0;     // the store's at the last look-up (no store has version 0)
+    size_t readSkins_ = 0;         // the number of skins then
     std::optional<int> reported_;  // the bad stored value last reported (any int may be one)
 };
 

@@ -158,6 +158,31 @@ TEST(RunnerSkins, AStoredIndexThatIsNoSkinShowsSkinZeroWithOneErrorLine) {
     }
 }
 
+// The selection is followed within one scene: a skin written between two steps is worn at the
+// next, and so is a change of the skins themselves (the stored index no longer one of them).
+TEST(RunnerSkins, ASelectionWrittenBetweenStepsIsWornAtTheNextStep) {
+    Screen s;
+    SkinDisplay& d = s.skins();
+    ASSERT_GE(d.skins.size(), 3u);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int shown;
+    };
+    const Case cases[] = {
+        {"skin 2 stored", [&] { s.store().setInt(keys::lastSelectedCharacter, 2); }, 2},
+        {"skin 1 stored", [&] { s.store().setInt(keys::lastSelectedCharacter, 1); }, 1},
+        {"only one skin left", [&] { d.skins.resize(1); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        s.h.step(2);
+        EXPECT_EQ(d.shown(), c.shown);
+        EXPECT_EQ(d.head->material, d.skins[size_t(c.shown)]);
+    }
+}
+
 // ---- No run under a panel ------------------------------------------------------------------
 
 TEST(RunnerChallengesPanel, NoRunPlaysUnderIt) {
