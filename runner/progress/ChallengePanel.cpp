@@ -90,16 +90,17 @@ void ChallengePanel::readFlags(const SaveStore& store) {
 }
 
 bool ChallengePanel::sameHandles() const {
-    const size_t n = challengeButtonLock.size() + challengeButtonCoins.size();
-    if (settledHandles_.size() != n) return false;
-    size_t k = 0;
-    for (const auto* list : {&challengeButtonLock, &challengeButtonCoins})
-        for (const Ref<SceneObject>& r : *list) {
-            const auto& [target, token] = settledHandles_[k];
-            if (target != r.raw() || token != r.token().get()) return false;
-            ++k;
+    if (settledHandles_.size() != challengeButtonLock.size() + challengeButtonCoins.size())
+        return false;
+    const auto* kept = settledHandles_.data();
+    auto same = [&](const std::vector<Ref<SceneObject>>& list) {
+        for (const Ref<SceneObject>& r : list) {
+            if (kept->first != r.raw() || kept->second != r.token().get()) return false;
+            ++kept;
         }
-    return true;
+        return true;
+    };
+    return same(challengeButtonLock) && same(challengeButtonCoins);
 }
 
 void ChallengePanel::keepHandles() {
