@@ -35,8 +35,15 @@ void StreakDisplay::frame() {
     }
     for (size_t i = 0; i < pips.size(); ++i)
         if (pips[i]) pips[i]->color = int(i) < counter ? pipOn : pipOff;
-    if (streakText)
-        streakText->text = counter > int(pips.size()) ? "x" + std::to_string(counter) : "";
+    if (streakText) {
+        // The text is made again only for another streak length or pip count.
+        if (counter != streakFor_ || pips.size() != streakPips_) {
+            streakFor_ = counter;
+            streakPips_ = pips.size();
+            streak_ = counter > int(pips.size()) ? "x" + std::to_string(counter) : "";
+        }
+        if (streakText->text != streak_) streakText->text = streak_;
+    }
 }
 
 }  // namespace sk

@@ -4,6 +4,8 @@
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include "platform/engine.h"
@@ -29,6 +31,10 @@ class StreakDisplay : public ComponentOf<StreakDisplay> {
   private:
     int lastCounter_ = 0;
     float age_ = 1e9f;
+    // The streak text for `streakFor_` with `streakPips_` pips (none made yet at first).
+    std::string streak_;
+    int streakFor_ = -1;
+    size_t streakPips_ = 0;
 };
 
 }  // namespace sk

@@ -146,7 +146,18 @@ TEST(PlayFeedback, ScorePopsAndTheStreakIsShown) {
         EXPECT_EQ(streak.calloutText->text, n == 1 ? "PERFECT" : "PERFECT x" + std::to_string(n));
         EXPECT_EQ(pipsOn(), std::min(n, 3));
         EXPECT_EQ(streak.streakText->text, n > 3 ? "x" + std::to_string(n) : "");
-        if (n == 4) s.bot->aimOffset = 0.8f;  // the next landing comes down off the middle
+        if (n == 4) {
+            // The text follows the number of pips, and is put right when changed from outside.
+            streak.pips.push_back(streak.pips[0]);
+            streak.pips.push_back(streak.pips[0]);
+            s.h.step();
+            EXPECT_EQ(streak.streakText->text, "");
+            streak.pips.resize(3);
+            streak.streakText->text = "stale";
+            s.h.step();
+            EXPECT_EQ(streak.streakText->text, "x4");
+            s.bot->aimOffset = 0.8f;  // the next landing comes down off the middle
+        }
         s.h.runSeconds(0.3);
         EXPECT_FLOAT_EQ(score.localScale().x, 1.f);
     }
