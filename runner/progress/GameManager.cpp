@@ -77,9 +77,9 @@ void GameManager::physicsStep() {
         textsVersion_ = store.version();
     }
     for (Ref<Label>* l : {&GameplayCoins, &HomeScreenCoins, &GameOverCoins, &ShopCoins})
-        if (*l && (*l)->text != coinsText_) (*l)->text = coinsText_;
+        if (Label* label = l->get(); label && label->text != coinsText_) label->text = coinsText_;
     for (Ref<Label>* l : {&bestTilesCount, &bestLastTilesCount})
-        if (*l && (*l)->text != bestText_) (*l)->text = bestText_;
+        if (Label* label = l->get(); label && label->text != bestText_) label->text = bestText_;
 }
 
 // ---- Operations -----------------------------------------------------------------------------
