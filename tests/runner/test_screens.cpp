@@ -707,7 +707,9 @@ TEST(RunnerChallengeState, AStepAfterAQuietOneSeesWhatMovedBetween) {
         c.move();
         s.h.step(2);
         EXPECT_EQ(lock.activeSelf(), c.lock);
-        if (c.claim) EXPECT_TRUE(claim.activeSelf());
+        if (c.claim) {
+            EXPECT_TRUE(claim.activeSelf());
+        }
         EXPECT_EQ(spare.activeSelf(), c.spare);
         EXPECT_EQ(mark.activeSelf(), c.mark);
         s.h.step(3);  // quiet again
