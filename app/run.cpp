@@ -27,7 +27,8 @@ namespace sk {
 
 namespace {
 
-
+// How long a headless run holds the log's lines before writing them to stderr.
+constexpr std::chrono::milliseconds kEchoBatch{20};
 
 // Looks every clip of the games up once: a missing one gives its one error line now and is
 // replaced by a short silence, so that the scenes (which ask for clips at every load) play on
@@ -121,15 +122,27 @@ int runApp(const Options& opt) {
         if (opt.autoplay) addRunnerAutoplay(engine, opt.autoplayMiss, opt.seed);
     };
     if (!opt.headless) return runInWindow(std::move(harness), opt, start, prepare);
+    // Headless frames run a thousand times faster than real time: the log's lines reach stderr
+    // in batches, at most kEchoBatch of wall time after they were logged.
+    e.log.holdEcho(true);
     prepare(e);
     e.loadSceneNow(opt.scene);
 
     const double seconds = opt.seconds.value_or(10.0);
     const uint64_t frames = uint64_t(std::llround(seconds * opt.fps));
     const auto loopStart = std::chrono::steady_clock::now();
-    for (uint64_t i = 0; i < frames && !e.app.quitRequested(); ++i) h.step(1);
+    auto lastEcho = loopStart;
+    for (uint64_t i = 0; i < frames && !e.app.quitRequested(); ++i) {
+        h.step(1);
+        if (i % 32 != 31) continue;
+        if (const auto now = std::chrono::steady_clock::now(); now - lastEcho >= kEchoBatch) {
+            e.log.flushEcho();
+            lastEcho = now;
+        }
+    }
 
     const auto end = std::chrono::steady_clock::now();
+    e.log.holdEcho(false);
     const double wall = std::chrono::duration<double>(end - start).count();
     const double loop = std::chrono::duration<double>(end - loopStart).count();
     if (opt.report) std::printf("%s\n", reportJson(h, wall, loop).c_str());

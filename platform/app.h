@@ -43,6 +43,12 @@ public:
     bool openFile(const std::string& path);
     // Whether entries also go to stderr (on by default).
     void setEcho(bool on) { echo_ = on; }
+    // While held, the stderr echo collects in memory and goes out in one write at flushEcho()
+    // (or once it passes 64 KB, or when the log is destroyed): a run many times faster than real
+    // time would otherwise make a system call, and wake the reader of a pipe, for every line.
+    // The entries and the log file are written at once, held or not. Releasing flushes.
+    void holdEcho(bool on);
+    void flushEcho();
     void setCapacity(size_t n) { capacity_ = n; }
 
 private:
@@ -50,6 +56,8 @@ private:
     std::vector<LogEntry> entries_;
     std::FILE* file_ = nullptr;
     bool echo_ = true;
+    bool held_ = false;
+    std::string heldEcho_;
     size_t capacity_ = 100000;
 };
 

@@ -8,9 +8,14 @@
 
 namespace sk {
 
+namespace {
+constexpr size_t kHeldEchoLimit = 64 * 1024;
+}  // namespace
+
 // ---- Public functions -----------------------------------------------------------------------
 
 Log::~Log() {
+    flushEcho();
     if (file_) std::fclose(file_);
 }
 
@@ -28,6 +33,18 @@ size_t Log::count(std::string_view text) const {
                                 [&](const LogEntry& e) { return e.text == text; }));
 }
 
+void Log::holdEcho(bool on) {
+    held_ = on;
+    if (!on) flushEcho();
+}
+
+void Log::flushEcho() {
+    if (heldEcho_.empty()) return;
+    std::fwrite(heldEcho_.data(), 1, heldEcho_.size(), stderr);
+    std::fflush(stderr);
+    heldEcho_.clear();
+}
+
 bool Log::openFile(const std::string& path) {
     if (file_) std::fclose(file_);
     file_ = std::fopen(path.c_str(), "a");
@@ -38,7 +55,12 @@ bool Log::openFile(const std::string& path) {
 
 void Log::add(LogLevel level, std::string_view text) {
     const char* prefix = level == LogLevel::Info ? "info: " : "error: ";
-    if (echo_) std::fprintf(stderr, "%s%.*s\n", prefix, int(text.size()), text.data());
+    if (echo_ && held_) {
+        heldEcho_.append(prefix).append(text).push_back('\n');
+        if (heldEcho_.size() >= kHeldEchoLimit) flushEcho();
+    } else if (echo_) {
+        std::fprintf(stderr, "%s%.*s\n", prefix, int(text.size()), text.data());
+    }
     if (file_) {
         std::fprintf(file_, "%s%.*s\n", prefix, int(text.size()), text.data());
         std::fflush(file_);

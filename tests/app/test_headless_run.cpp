@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -99,13 +100,20 @@ TEST(HeadlessRun, StarterChallengesPayOnceOverThreeAppStarts) {
     }
 }
 
-TEST(HeadlessRun, LogFileHasEveryEntry) {
+// The file gets each line as it is logged, stderr the same lines in batches: over a minute of
+// autoplay, many batches, both end up the same, line for line.
+TEST(HeadlessRun, LogFileAndStderrHaveEveryEntryInOrder) {
     const std::string log = tempPath("hr_log.txt");
+    const std::string save = tempPath("hr_log.db");
+    for (const char* suffix : {"", "-wal", "-shm"}) std::remove((save + suffix).c_str());
     std::remove(log.c_str());
-    ASSERT_EQ(runSkarvel("--headless --seconds 0.1 --log " + log + " --save " +
-                         tempPath("hr_log.db")).code, 0);
+    const RunResult r =
+        runSkarvel("--headless --autoplay --seconds 60 --log " + log + " --save " + save);
+    ASSERT_EQ(r.code, 0);
     const std::string text = readFile(log);
     EXPECT_NE(text.find("info: scene loaded: runner"), std::string::npos) << text;
+    EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 100);
+    EXPECT_EQ(r.err, text);
 }
 
 TEST(Script, ParsesActionsAndRejectsMalformedLines) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 
 #include "platform/app.h"
 
@@ -57,6 +60,71 @@ TEST(Log, KeepsEntriesAndWritesTheFileOneLineEach) {
     EXPECT_EQ(l1, "info: PELMOR BANNER REQUEST ARE MADE");
     EXPECT_EQ(l2, "error: VURAZ banner failed");
     EXPECT_FALSE(log.openFile("/nonexistent-dir/x/log.txt"));
+}
+
+// Points stderr at a file for the object's lifetime; text() reads what reached it so far.
+class StderrFile {
+public:
+    StderrFile() : path_(::testing::TempDir() + "/skarvel_stderr_" + std::to_string(getpid())) {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        std::FILE* f = std::fopen(path_.c_str(), "w");
+        ::dup2(fileno(f), 2);
+        std::fclose(f);
+    }
+    ~StderrFile() {
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        std::remove(path_.c_str());
+    }
+    std::string text() const {
+        std::ifstream f(path_);
+        std::ostringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+
+private:
+    std::string path_;
+    int saved_ = -1;
+};
+
+TEST(Log, HeldEchoWaitsForAFlushWhileEntriesAndTheFileDoNot) {
+    const std::string path = ::testing::TempDir() + "/skarvel_log_held.txt";
+    std::remove(path.c_str());
+    StderrFile err;
+    {
+        Log log;
+        ASSERT_TRUE(log.openFile(path));
+        log.info("before the hold");
+        EXPECT_EQ(err.text(), "info: before the hold\n");
+        log.holdEcho(true);
+        log.info("held one");
+        log.error("held two");
+        EXPECT_EQ(err.text(), "info: before the hold\n");
+        EXPECT_TRUE(log.contains("held two", LogLevel::Error));
+        std::ifstream f(path);
+        std::string line, all;
+        while (std::getline(f, line)) all += line + "|";
+        EXPECT_EQ(all, "info: before the hold|info: held one|error: held two|");
+
+        log.flushEcho();
+        EXPECT_EQ(err.text(), "info: before the hold\ninfo: held one\nerror: held two\n");
+
+        // A long hold goes out by itself once it passes 64 KB, in order and whole.
+        const std::string big(1000, 'x');
+        for (int i = 0; i < 70; ++i) log.info(big);
+        const std::string soFar = err.text();
+        EXPECT_GT(soFar.size(), 64u * 1024);
+        EXPECT_EQ(soFar.back(), '\n');
+        log.info("last, held when the log ends");
+        EXPECT_EQ(err.text(), soFar);
+    }
+    std::string expected = "info: before the hold\ninfo: held one\nerror: held two\n";
+    for (int i = 0; i < 70; ++i) expected += "info: " + std::string(1000, 'x') + "\n";
+    EXPECT_EQ(err.text(), expected + "info: last, held when the log ends\n");
+    std::remove(path.c_str());
 }
 
 }  // namespace
