@@ -179,6 +179,7 @@ void WorldImpl::syncStatic(ColliderProxy& cp) {
         if (resized && cp.wrap) cp.wrap->updateChildTransform(0, centreOffset(cp.desc, cp.scale));
         cp.object->setWorldTransform(toBt(pos, rot));
         world.updateSingleAabb(cp.object.get());
+        cp.movedSync = syncs;
     }
     cp.placedPos = pos;
     cp.placedRot = rot;
@@ -355,6 +356,7 @@ void WorldImpl::syncBody(BodyProxy& bp) {
 // ---- Scene → Bullet -------------------------------------------------------------------------
 
 void WorldImpl::syncScene() {
+    ++syncs;
     for (auto& cp : colliders) {
         cp->claimedBy = nullptr;
         cp->sensor = false;
@@ -369,8 +371,19 @@ void WorldImpl::syncScene() {
         bp->wanted = bp->rb->isActiveAndEnabled();
     }
     claimParts();
-    for (auto& cp : colliders)
-        if (!staticUnchanged(*cp)) syncStatic(*cp);
+    for (auto& cp : colliders) {
+        if (!staticUnchanged(*cp)) {
+            syncStatic(*cp);
+        } else if (cp->movedSync + 1 == syncs) {
+            // Moved at the last sync, still now. The broad phase moves an entry that went one
+            // step without an update into its tree of still objects, and back to the moving
+            // tree at its next move, rebuilding both trees' nodes each time. A per-frame
+            // animation leaves a collider still at every other step when frames take two
+            // steps each, so one step without a move is bridged with the same bounds.
+            btBroadphaseProxy* p = cp->object->getBroadphaseHandle();
+            broadphase.setAabb(p, p->m_aabbMin, p->m_aabbMax, &dispatcher);
+        }
+    }
     for (auto& bp : bodies) syncBody(*bp);
     retired.clear();
 }

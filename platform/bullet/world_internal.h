@@ -88,6 +88,8 @@ struct ColliderProxy {
     quat placedRot{1.f, 0.f, 0.f, 0.f};
     // The object's placement version when placedPos and placedRot were read (0: none to trust).
     uint64_t placedVersion = 0;
+    // The sync (WorldImpl::syncs) that last moved it in Bullet.
+    uint64_t movedSync = 0;
 };
 
 // Moves a kinematic body: Bullet reads the transform from here at the start of each step.
@@ -176,6 +178,7 @@ struct WorldImpl {
     uint64_t claimTree = 0;     // the engine's tree version at the last walk
     bool bodiesChanged = true;  // a body was added or removed since the last walk
     uint32_t nextId = 1;
+    uint64_t syncs = 0;  // syncScene calls so far
     // Shapes replaced during a sync, freed at its end (a body may still hold them until then).
     std::vector<std::unique_ptr<btCollisionShape>> retired;
 

@@ -108,5 +108,21 @@ TEST_F(SyncTest, AStillStaticColliderFollowsEveryLaterChangeAtTheNextStep) {
     }
 }
 
+// A static collider moved at every other step (as a per-frame animation moves it when frames
+// take two physics steps each), then left still: Bullet has it where it is after every step.
+TEST_F(SyncTest, AStaticColliderMovedAtEveryOtherStepIsWhereItIsAfterEachStep) {
+    h.step(3);
+    float z = 5.f;
+    for (int i = 0; i < 12; ++i) {
+        if (i % 2 == 0 && i < 8) {
+            z += 0.3f;
+            wall().setLocalPosition({0, 0, z});
+        }
+        h.step();
+        EXPECT_NEAR(hitFrom({0, 0, 0}), z - 0.5f, 1e-4f) << "step " << i;
+        EXPECT_NEAR(hitFrom({0, 0, 10.f}, {0, 0, -1.f}), 10.f - z - 0.5f, 1e-4f) << "step " << i;
+    }
+}
+
 }  // namespace
 }  // namespace sk::test
