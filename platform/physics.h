@@ -160,7 +160,8 @@ public:
 
     // Registers with the engine's physics world (joins the simulation at the next step).
     void created() override;
-    // The volume in the object's local frame.
+    // The volume in the object's local frame. Final in each kind below: the physics world
+    // reads a kind's fields directly to see whether its volume changed.
     virtual ColliderShape shape() const = 0;
     // The body this collider belongs to (on its object or the nearest one above), or nullptr.
     RigidBody* attachedRigidBody() const;
@@ -175,7 +176,7 @@ public:
     SK_COMPONENT(BoxCollider)
     vec3 center{0.f};  // local units
     vec3 size{1.f};    // local units, full edge lengths
-    ColliderShape shape() const override;
+    ColliderShape shape() const final;
 };
 
 class SphereCollider : public ComponentOf<SphereCollider, Collider> {
@@ -183,7 +184,7 @@ public:
     SK_COMPONENT(SphereCollider)
     vec3 center{0.f};
     float radius = 0.5f;
-    ColliderShape shape() const override;
+    ColliderShape shape() const final;
 };
 
 class CapsuleCollider : public ComponentOf<CapsuleCollider, Collider> {
@@ -193,7 +194,7 @@ public:
     float radius = 0.5f;
     float height = 2.f;  // including both caps; at least 2 × radius
     Axis direction = Axis::Y;
-    ColliderShape shape() const override;
+    ColliderShape shape() const final;
 };
 
 // ---- Rigid body -----------------------------------------------------------------------------

@@ -29,12 +29,34 @@ float bulletDamping(float drag, float dt) {
     return 1.f - std::pow(keep, 1.f / dt);
 }
 
+// Whether the collider's volume is `d`, as `c.shape() == d` says, without the virtual call and
+// the copy: `d` came from this collider's shape(), so its kind names the collider's class (whose
+// shape() is final), and the fields a kind leaves out keep their defaults there.
+bool sameVolume(const Collider& c, const ColliderShape& d) {
+    switch (d.kind) {
+        case ColliderShape::Kind::Box: {
+            const auto& box = static_cast<const BoxCollider&>(c);
+            return box.center == d.center && box.size == d.size;
+        }
+        case ColliderShape::Kind::Sphere: {
+            const auto& sphere = static_cast<const SphereCollider&>(c);
+            return sphere.center == d.center && sphere.radius == d.radius;
+        }
+        case ColliderShape::Kind::Capsule: {
+            const auto& capsule = static_cast<const CapsuleCollider&>(c);
+            return capsule.center == d.center && capsule.radius == d.radius &&
+                   capsule.height == d.height && capsule.direction == d.direction;
+        }
+    }
+    return c.shape() == d;
+}
+
 // A wanted collider whose volume, scale and trigger flag are as its shape was built from
 // (cp.placement read), which refreshShape would leave as it is; asked before making the call.
 // A scale that is not a number differs from itself, as refreshShape finds.
 bool shapeUnchanged(const ColliderProxy& cp) {
     return cp.shape && cp.placement == cp.scaleVersion && cp.collider->isTrigger == cp.trigger &&
-           cp.scale == cp.scale && cp.collider->shape() == cp.desc;
+           cp.scale == cp.scale && sameVolume(*cp.collider, cp.desc);
 }
 
 // A static collider in the world that nothing changed since the last sync, which syncStatic

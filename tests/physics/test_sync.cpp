@@ -108,6 +108,64 @@ TEST_F(SyncTest, AStillStaticColliderFollowsEveryLaterChangeAtTheNextStep) {
     }
 }
 
+// Each field of each kind's volume, changed on a collider that sat still: Bullet has the new
+// volume at the next step. Every collider is probed by a ray along +z from the origin.
+TEST_F(SyncTest, EachKindOfStillColliderTakesAChangeOfAnyOfItsFields) {
+    wall().setActive(false);
+    struct VolumeCase {
+        const char* name;
+        std::function<Collider&(SceneObject&)> make;  // its collider, on an object at z 5
+        std::function<void(Collider&)> change;
+        float expected;
+        float before = 4.5f;  // the ray's distance before the change
+    };
+    const VolumeCase cases[] = {
+        {"box centre", [](SceneObject& o) -> Collider& { return o.add<BoxCollider>(); },
+         [](Collider& c) { static_cast<BoxCollider&>(c).center = {0, 0, 1.f}; }, 5.5f},
+        {"box size", [](SceneObject& o) -> Collider& { return o.add<BoxCollider>(); },
+         [](Collider& c) { static_cast<BoxCollider&>(c).size = {1, 1, 3.f}; }, 3.5f},
+        {"sphere centre", [](SceneObject& o) -> Collider& { return o.add<SphereCollider>(); },
+         [](Collider& c) { static_cast<SphereCollider&>(c).center = {0, 0, -1.f}; }, 3.5f},
+        {"sphere radius", [](SceneObject& o) -> Collider& { return o.add<SphereCollider>(); },
+         [](Collider& c) { static_cast<SphereCollider&>(c).radius = 1.5f; }, 3.5f},
+        {"capsule centre", [](SceneObject& o) -> Collider& { return o.add<CapsuleCollider>(); },
+         [](Collider& c) { static_cast<CapsuleCollider&>(c).center = {0, 0, 1.f}; }, 5.5f},
+        {"capsule radius",
+         [](SceneObject& o) -> Collider& { return o.add<CapsuleCollider>(); },
+         [](Collider& c) { static_cast<CapsuleCollider&>(c).radius = 1.f; }, 4.f},
+        {"capsule height",
+         [](SceneObject& o) -> Collider& {
+             auto& c = o.add<CapsuleCollider>();
+             c.direction = Axis::Z;
+             c.height = 1.f;
+             return c;
+         },
+         [](Collider& c) { static_cast<CapsuleCollider&>(c).height = 4.f; }, 3.f},
+        {"capsule direction",
+         [](SceneObject& o) -> Collider& {
+             auto& c = o.add<CapsuleCollider>();
+             c.direction = Axis::Z;
+             c.height = 4.f;
+             return c;
+         },
+         [](Collider& c) { static_cast<CapsuleCollider&>(c).direction = Axis::X; }, 4.5f, 3.f},
+    };
+    for (const VolumeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject& o = e.createObject(c.name);
+        o.setPosition({0, 0, 5.f});
+        Collider& collider = c.make(o);
+        h.step(4);
+        // Rays meet round volumes within a few thousandths (Bullet's convex test).
+        EXPECT_NEAR(hitFrom({0, 0, 0}), c.before, 0.01f);
+        c.change(collider);
+        h.step();
+        EXPECT_NEAR(hitFrom({0, 0, 0}), c.expected, 0.01f);
+        o.setActive(false);
+        h.step();
+    }
+}
+
 // A static collider moved at every other step (as a per-frame animation moves it when frames
 // take two physics steps each), then left still: Bullet has it where it is after every step.
 TEST_F(SyncTest, AStaticColliderMovedAtEveryOtherStepIsWhereItIsAfterEachStep) {
