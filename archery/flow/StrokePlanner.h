@@ -58,6 +58,9 @@ class StrokePlanner {
     float obstacleMargin = 0.1f;  // world units added around the obstacles
     float floorY = -30;           // world units: lost below this
     float horizon = 4;            // seconds
+    // A plan's candidate flights are independent: they run on up to this many threads (where
+    // the platform has threads), each kept at its candidate's place, so the plan is the same.
+    int threads = 2;
     Box goal;
     std::vector<Box> obstacles;
 
@@ -83,11 +86,13 @@ class StrokePlanner {
         int step = 0;
         bool wasInside = false, pushNext = false;
     };
+    // What every flight of one prediction or plan tests against, worked out once.
+    struct Field;
     // Runs `flight` on to its end under `zone` (or none); `trail`, when given, records each step.
-    Outcome fly(Flight flight, const Zone* zone, Trail* trail) const;
+    Outcome fly(const Field& field, Flight flight, const Zone* zone, Trail* trail) const;
     // The flight under `zone` from the start of `unsteered`: the same as the unsteered one up to
     // the step where the zone first pushes, and flown on from there.
-    Outcome predictFrom(const Trail& unsteered, const Zone& zone) const;
+    Outcome predictFrom(const Field& field, const Trail& unsteered, const Zone& zone) const;
 };
 
 }  // namespace sk

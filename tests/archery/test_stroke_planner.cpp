@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "archery/flow/StrokePlanner.h"
 
 namespace sk {
@@ -22,19 +25,21 @@ StrokePlanner duelPlanner() {
     return p;
 }
 
+struct Shot {
+    const char* name;
+    glm::vec3 position, velocity;
+    float on, off;
+};
+const Shot kShots[] = {
+    {"short", {0, 1, 0}, {8, 6, 0}, 0.05f, 1.05f},
+    {"long", {0, 1, 0}, {12, 7, 0}, 0.05f, 1.05f},
+    {"steep", {0, 1, 0}, {4, 11, 0}, 0.1f, 1.1f},
+    {"late zone", {0, 1, 0}, {9, 8, 0}, 0.5f, 1.5f},
+    {"into a platform", {0, 1, 0}, {10, 1, 0}, 0.05f, 1.05f},
+};
+
 TEST(StrokePlanner, APlansOutcomeIsTheFullFlightOfItsStroke) {
-    struct Shot {
-        const char* name;
-        glm::vec3 position, velocity;
-        float on, off;
-    };
-    const Shot shots[] = {
-        {"short", {0, 1, 0}, {8, 6, 0}, 0.05f, 1.05f},
-        {"long", {0, 1, 0}, {12, 7, 0}, 0.05f, 1.05f},
-        {"steep", {0, 1, 0}, {4, 11, 0}, 0.1f, 1.1f},
-        {"late zone", {0, 1, 0}, {9, 8, 0}, 0.5f, 1.5f},
-        {"into a platform", {0, 1, 0}, {10, 1, 0}, 0.05f, 1.05f},
-    };
+    const auto& shots = kShots;
     const StrokePlanner planner = duelPlanner();
     int plans = 0;
     for (const Shot& s : shots) {
@@ -51,6 +56,37 @@ TEST(StrokePlanner, APlansOutcomeIsTheFullFlightOfItsStroke) {
         EXPECT_TRUE(full.hit || full.miss < unsteered.miss) << s.name;
     }
     EXPECT_GE(plans, 3) << "the shots should mostly be steerable";
+}
+
+// The candidates' flights split over threads give the plan one thread gives, to the bit; a
+// drawable test that turns down the best strokes picks the same later one.
+TEST(StrokePlanner, AnyNumberOfThreadsGivesTheSamePlan) {
+    StrokePlanner one = duelPlanner();
+    one.threads = 1;
+    const auto refuseSteep = [](const StrokePlanner::Stroke& s) {
+        return s.to.y <= s.from.y + 1.f;
+    };
+    for (const Shot& s : kShots) {
+        for (const bool someRefused : {false, true}) {
+            SCOPED_TRACE(std::string(s.name) + (someRefused ? ", some refused" : ""));
+            const std::function<bool(const StrokePlanner::Stroke&)> drawable =
+                someRefused ? std::function<bool(const StrokePlanner::Stroke&)>(refuseSteep)
+                            : nullptr;
+            const auto alone = one.plan(s.position, s.velocity, s.on, s.off, drawable);
+            for (const int threads : {2, 3, 8}) {
+                StrokePlanner many = duelPlanner();
+                many.threads = threads;
+                const auto split = many.plan(s.position, s.velocity, s.on, s.off, drawable);
+                ASSERT_EQ(alone.has_value(), split.has_value()) << threads;
+                if (!alone) continue;
+                EXPECT_EQ(alone->stroke.from, split->stroke.from) << threads;
+                EXPECT_EQ(alone->stroke.to, split->stroke.to) << threads;
+                EXPECT_EQ(alone->outcome.hit, split->outcome.hit) << threads;
+                EXPECT_EQ(alone->outcome.miss, split->outcome.miss) << threads;
+                EXPECT_EQ(alone->outcome.time, split->outcome.time) << threads;
+            }
+        }
+    }
 }
 
 }  // namespace

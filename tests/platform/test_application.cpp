@@ -64,7 +64,7 @@ TEST(Log, KeepsEntriesAndWritesTheFileOneLineEach) {
 
 // Points stderr at a file for the object's lifetime; text() reads what reached it so far.
 class StderrFile {
-public:
+  public:
     StderrFile() : path_(::testing::TempDir() + "/skarvel_stderr_" + std::to_string(getpid())) {
         std::fflush(stderr);
         saved_ = ::dup(2);
@@ -85,7 +85,7 @@ public:
         return s.str();
     }
 
-private:
+  private:
     std::string path_;
     int saved_ = -1;
 };
