@@ -74,7 +74,6 @@ btTransform centreOffset(const ColliderShape& d, vec3 s) {
 }
 
 bool WorldImpl::refreshShape(ColliderProxy& cp) {
-    const ColliderShape desc = cp.collider->shape();
     // Each call leaves `cp.scale` equal to the scale it read, so while the object's placement
     // has not been worked out anew that is still its scale.
     const vec3 scale = cp.shape && cp.placement == cp.scaleVersion
@@ -82,7 +81,10 @@ bool WorldImpl::refreshShape(ColliderProxy& cp) {
                            : glm::abs(cp.collider->object().lossyScale());
     cp.scaleVersion = cp.placement;
     const bool trigger = cp.collider->isTrigger;
-    if (cp.shape && desc == cp.desc && scale == cp.scale && trigger == cp.trigger) return false;
+    // cp.desc is this collider's own once a shape was built from it.
+    if (cp.shape && scale == cp.scale && trigger == cp.trigger && sameVolume(*cp.collider, cp.desc))
+        return false;
+    const ColliderShape desc = cp.collider->shape();
     const bool volumeChanged = !cp.shape || !(desc == cp.desc) || scale != cp.scale;
     // A static trigger whose scale alone changed (an animated volume) is rebuilt in the same
     // storage: it keeps its collision object and broad-phase entry, and no shape is allocated.

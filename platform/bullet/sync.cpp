@@ -29,28 +29,6 @@ float bulletDamping(float drag, float dt) {
     return 1.f - std::pow(keep, 1.f / dt);
 }
 
-// Whether the collider's volume is `d`, as `c.shape() == d` says, without the virtual call and
-// the copy: `d` came from this collider's shape(), so its kind names the collider's class (whose
-// shape() is final), and the fields a kind leaves out keep their defaults there.
-bool sameVolume(const Collider& c, const ColliderShape& d) {
-    switch (d.kind) {
-        case ColliderShape::Kind::Box: {
-            const auto& box = static_cast<const BoxCollider&>(c);
-            return box.center == d.center && box.size == d.size;
-        }
-        case ColliderShape::Kind::Sphere: {
-            const auto& sphere = static_cast<const SphereCollider&>(c);
-            return sphere.center == d.center && sphere.radius == d.radius;
-        }
-        case ColliderShape::Kind::Capsule: {
-            const auto& capsule = static_cast<const CapsuleCollider&>(c);
-            return capsule.center == d.center && capsule.radius == d.radius &&
-                   capsule.height == d.height && capsule.direction == d.direction;
-        }
-    }
-    return c.shape() == d;
-}
-
 // A wanted collider whose volume, scale and trigger flag are as its shape was built from
 // (cp.placement read), which refreshShape would leave as it is; asked before making the call.
 // A scale that is not a number differs from itself, as refreshShape finds.
@@ -59,12 +37,13 @@ bool shapeUnchanged(const ColliderProxy& cp) {
            cp.scale == cp.scale && sameVolume(*cp.collider, cp.desc);
 }
 
-// A static collider in the world that nothing changed since the last sync, which syncStatic
-// would leave as it is: most of them at most steps, so this is asked before making the call.
+// A static collider in the world that nothing changed since the last sync, or one switched off
+// and out of the world already, which syncStatic would leave as it is: most of them at most
+// steps, so this is asked before making the call.
 bool staticUnchanged(const ColliderProxy& cp) {
-    return cp.wanted && !cp.claimedBy && cp.inWorld && !cp.resized &&
-           cp.placement == cp.placedVersion && cp.builtShape == cp.shape.get() &&
-           cp.builtTrigger == cp.trigger && !cp.builtSensor;
+    if (!cp.wanted) return !cp.inWorld && !cp.resized;
+    return !cp.claimedBy && cp.inWorld && !cp.resized && cp.placement == cp.placedVersion &&
+           cp.builtShape == cp.shape.get() && cp.builtTrigger == cp.trigger && !cp.builtSensor;
 }
 
 }  // namespace
@@ -396,7 +375,7 @@ void WorldImpl::syncScene() {
     for (auto& cp : colliders) {
         if (!staticUnchanged(*cp)) {
             syncStatic(*cp);
-        } else if (cp->movedSync + 1 == syncs) {
+        } else if (cp->inWorld && cp->movedSync + 1 == syncs) {
             // Moved at the last sync, still now. The broad phase moves an entry that went one
             // step without an update into its tree of still objects, and back to the moving
             // tree at its next move, rebuilding both trees' nodes each time. A per-frame

@@ -252,5 +252,27 @@ void installTriggerTests(btCollisionDispatcher& dispatcher);
 std::unique_ptr<btCollisionShape> buildShape(const ColliderShape& desc, vec3 scale);
 // The collider's centre offset in its object's frame, in world units.
 btTransform centreOffset(const ColliderShape& desc, vec3 scale);
+// Whether the collider's volume is `d`, as `c.shape() == d` says, without the virtual call and
+// the copy: `d` came from this collider's shape(), so its kind names the collider's class (whose
+// shape() is final), and the fields a kind leaves out keep their defaults there.
+inline bool sameVolume(const Collider& c, const ColliderShape& d) {
+    switch (d.kind) {
+        case ColliderShape::Kind::Box: {
+            const auto& box = static_cast<const BoxCollider&>(c);
+            return box.center == d.center && box.size == d.size;
+        }
+        case ColliderShape::Kind::Sphere: {
+            const auto& sphere = static_cast<const SphereCollider&>(c);
+            return sphere.center == d.center && sphere.radius == d.radius;
+        }
+        case ColliderShape::Kind::Capsule: {
+            const auto& capsule = static_cast<const CapsuleCollider&>(c);
+            return capsule.center == d.center && capsule.radius == d.radius &&
+                   capsule.height == d.height && capsule.direction == d.direction;
+        }
+    }
+    return c.shape() == d;
+}
+
 
 }  // namespace sk::physics_detail
