@@ -274,5 +274,4 @@ inline bool sameVolume(const Collider& c, const ColliderShape& d) {
     return c.shape() == d;
 }
 
-
 }  // namespace sk::physics_detail
