@@ -119,35 +119,35 @@ TEST_F(SyncTest, EachKindOfStillColliderTakesAChangeOfAnyOfItsFields) {
         float expected;
         float before = 4.5f;  // the ray's distance before the change
     };
+    using Make = std::function<Collider&(SceneObject&)>;
+    const Make box = [](SceneObject& o) -> Collider& { return o.add<BoxCollider>(); };
+    const Make sphere = [](SceneObject& o) -> Collider& { return o.add<SphereCollider>(); };
+    const Make capsule = [](SceneObject& o) -> Collider& { return o.add<CapsuleCollider>(); };
+    // A capsule along z, `height` long.
+    const auto zCapsule = [](float height) -> Make {
+        return [height](SceneObject& o) -> Collider& {
+            auto& c = o.add<CapsuleCollider>();
+            c.direction = Axis::Z;
+            c.height = height;
+            return c;
+        };
+    };
     const VolumeCase cases[] = {
-        {"box centre", [](SceneObject& o) -> Collider& { return o.add<BoxCollider>(); },
+        {"box centre", box,
          [](Collider& c) { static_cast<BoxCollider&>(c).center = {0, 0, 1.f}; }, 5.5f},
-        {"box size", [](SceneObject& o) -> Collider& { return o.add<BoxCollider>(); },
-         [](Collider& c) { static_cast<BoxCollider&>(c).size = {1, 1, 3.f}; }, 3.5f},
-        {"sphere centre", [](SceneObject& o) -> Collider& { return o.add<SphereCollider>(); },
+        {"box size", box, [](Collider& c) { static_cast<BoxCollider&>(c).size = {1, 1, 3.f}; },
+         3.5f},
+        {"sphere centre", sphere,
          [](Collider& c) { static_cast<SphereCollider&>(c).center = {0, 0, -1.f}; }, 3.5f},
-        {"sphere radius", [](SceneObject& o) -> Collider& { return o.add<SphereCollider>(); },
+        {"sphere radius", sphere,
          [](Collider& c) { static_cast<SphereCollider&>(c).radius = 1.5f; }, 3.5f},
-        {"capsule centre", [](SceneObject& o) -> Collider& { return o.add<CapsuleCollider>(); },
+        {"capsule centre", capsule,
          [](Collider& c) { static_cast<CapsuleCollider&>(c).center = {0, 0, 1.f}; }, 5.5f},
-        {"capsule radius",
-         [](SceneObject& o) -> Collider& { return o.add<CapsuleCollider>(); },
+        {"capsule radius", capsule,
          [](Collider& c) { static_cast<CapsuleCollider&>(c).radius = 1.f; }, 4.f},
-        {"capsule height",
-         [](SceneObject& o) -> Collider& {
-             auto& c = o.add<CapsuleCollider>();
-             c.direction = Axis::Z;
-             c.height = 1.f;
-             return c;
-         },
+        {"capsule height", zCapsule(1.f),
          [](Collider& c) { static_cast<CapsuleCollider&>(c).height = 4.f; }, 3.f},
-        {"capsule direction",
-         [](SceneObject& o) -> Collider& {
-             auto& c = o.add<CapsuleCollider>();
-             c.direction = Axis::Z;
-             c.height = 4.f;
-             return c;
-         },
+        {"capsule direction", zCapsule(4.f),
          [](Collider& c) { static_cast<CapsuleCollider&>(c).direction = Axis::X; }, 4.5f, 3.f},
     };
     for (const VolumeCase& c : cases) {
