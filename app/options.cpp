@@ -64,7 +64,8 @@ bool parseSize(const std::string& s, int& w, int& h) {
 
 std::string helpText() {
     return "usage: skarvel [flags]\n"
-           "  --scene NAME|NUMBER  the scene to start (default 0, the runner game; \"main\" is the\n"
+           "  --scene NAME|NUMBER  the scene to start (default 0, the runner game; \"main\" is "
+           "the\n"
            "                       archery duel's level select)\n"
            "  --headless           no window, no audio device, no display needed\n"
            "  --fps N              headless frame rate (default 60)\n"
@@ -72,7 +73,8 @@ std::string helpText() {
            "                       seconds in a window, which otherwise runs until closed)\n"
            "  --seed N             seed of the random numbers (default 1)\n"
            "  --save PATH          the save file (default ~/.local/share/skarvel/save.db)\n"
-           "  --script FILE        timed input: '<seconds> tap NAME|press X Y|drag X Y|release X Y|\n"
+           "  --script FILE        timed input: '<seconds> tap NAME|press X Y|drag X Y|release X "
+           "Y|\n"
            "                       key Escape|key Delete' per line (1080x1920 reference pixels;\n"
            "                       a regular file of at most 1 MB)\n"
            "  --autoplay           the game plays itself\n"
@@ -134,7 +136,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             if (!value(v)) return r;
             long long n = 0;
             if (!parseInt(v, 1, 1000000, n)) {
-                r.error = "--autoplay-miss takes a whole number of landings from 1 up, not \"" + v + "\"";
+                r.error =
+                    "--autoplay-miss takes a whole number of landings from 1 up, not \"" + v + "\"";
                 return r;
             }
             o.autoplayMiss = int(n);
@@ -150,8 +153,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         } else if (a == "--window") {
             if (!value(v)) return r;
             if (!parseSize(v, o.windowWidth, o.windowHeight)) {
-                r.error = "--window takes WIDTHxHEIGHT in points, each 200 to 8192, not \"" + v +
-                          "\"";
+                r.error =
+                    "--window takes WIDTHxHEIGHT in points, each 200 to 8192, not \"" + v + "\"";
                 return r;
             }
         } else if (a == "--save" || a == "--script" || a == "--log" || a == "--screenshot") {
@@ -170,8 +173,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.headless && o.screenshotPath)
-        r.error = "--screenshot needs a window: drop --headless (without a display the window "
-                  "renders offscreen)";
+        r.error =
+            "--screenshot needs a window: drop --headless (without a display the window "
+            "renders offscreen)";
     return r;
 }
 

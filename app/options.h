@@ -21,7 +21,7 @@ struct Options {
     int autoplayMiss = 0;  // the runner's autoplay misses about one landing in this many (0: never)
     std::optional<std::string> logPath;
     std::optional<std::string> screenshotPath;  // a PNG of the window's last frame (window runs)
-    int windowWidth = 540;   // the window's starting size in points (--window WxH)
+    int windowWidth = 540;  // the window's starting size in points (--window WxH)
     int windowHeight = 960;
     bool report = false;
     bool help = false;

@@ -116,8 +116,8 @@ int runApp(const Options& opt) {
     // The store is opened once the command line is known to be good: a refused one touches
     // no save. A window run does this beside the opening of its window.
     auto prepare = [opt](Engine& engine) {
-        engine.setStore(std::make_unique<SaveStore>(
-            opt.savePath.value_or(SaveStore::defaultPath()), engine.log));
+        engine.setStore(std::make_unique<SaveStore>(opt.savePath.value_or(SaveStore::defaultPath()),
+                                                    engine.log));
         preloadClips(engine);
         if (opt.autoplay) addRunnerAutoplay(engine, opt.autoplayMiss, opt.seed);
     };

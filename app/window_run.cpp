@@ -11,8 +11,8 @@
 #include "app/window_run.h"
 
 #include "app/report.h"
-#include "platform/core/frame_time_summary.h"
 #include "platform/audio.h"
+#include "platform/core/frame_time_summary.h"
 #include "platform/core/harness.h"
 #include "platform/core/outside.h"
 #include "platform/gl/program_cache.h"
@@ -52,8 +52,6 @@ double seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-
-
 // CPU seconds used so far by the calling thread, or by every thread of the process. Where
 // there is no CPU clock (a browser page) the wall clock stands in: the page's one thread is
 // busy for as long as a frame runs.
@@ -72,7 +70,7 @@ struct WindowFigures {
     FrameTimeSummary frameMs;         // each frame's work: update, render, finish and swap
     FrameTimeSummary presentGapMs;    // the time between two presents in a row
     uint64_t presentGapsOver20Ms = 0;
-    int programsCached = 0;  // the renderer's programs taken from the program cache
+    int programsCached = 0;          // the renderer's programs taken from the program cache
     double firstPresentClockMs = 0;  // the steady clock at the first present, for launchers
 };
 
@@ -91,8 +89,7 @@ std::string windowReport(const Engine& e, uint64_t frames, double wall, const Wi
       << ",\"present_ms_p99\":" << f.presentGapMs.percentile(99)
       << ",\"presents_over_20ms_pct\":" << over << ",\"first_frame_ms\":" << f.firstFrameMs
       << ",\"first_present_clock_ms\":" << f.firstPresentClockMs
-      << ",\"programs_cached\":" << f.programsCached
-      << ",\"cpu_ms_per_frame\":" << f.cpuMsPerFrame
+      << ",\"programs_cached\":" << f.programsCached << ",\"cpu_ms_per_frame\":" << f.cpuMsPerFrame
       << ",\"process_cpu_ms_per_frame\":" << f.processCpuMsPerFrame
       << ",\"suspended_seconds\":" << f.suspendedSeconds;
     for (auto& [k, v] : e.app.reportFields) o << "," << jsonString(k) << ":" << v;
@@ -146,8 +143,8 @@ struct WindowRun::State {
     double processCpuAtFirst = 0;
     // The run's clock (for --seconds and the script) stops while the window is suspended.
     Clock::time_point first, last, lastShown;
-    bool restart = true;        // the next frame is the first, or the first after a suspension
-    bool pacedByHost = false;   // the host's clock paces the frames: a frame only presents
+    bool restart = true;       // the next frame is the first, or the first after a suspension
+    bool pacedByHost = false;  // the host's clock paces the frames: a frame only presents
     Clock::time_point hiddenSince{};
     bool hidden = false;
     std::function<void(Engine&)> prepare;  // the engine's set-up, beside the window's opening
@@ -222,8 +219,8 @@ bool WindowRun::open() {
     s.figures.programsCached = s.renderer->programsLoaded();
     const vec2 px = s.window.drawableSize();
     e.log.info("window: " + std::to_string(int(px.x)) + "x" + std::to_string(int(px.y)) +
-               " pixels, video driver " + s.window.videoDriver() + ", " +
-               s.renderer->driverName() + (s.window.vsync() ? ", vsync" : ""));
+               " pixels, video driver " + s.window.videoDriver() + ", " + s.renderer->driverName() +
+               (s.window.vsync() ? ", vsync" : ""));
     if (s.window.videoDriver() == "offscreen")
         e.log.info("window: no display, so the window renders offscreen (nothing is shown)");
     // The audio device opens after the first present (see frame()); what the scene started

@@ -21,9 +21,10 @@ ClipRef tenCurveClip(const char* name, float length) {
          Interpolation::Smooth)
         .rotation("body/bow",
                   {{0, {0, 0, 0}}, {q, {10, 5, 0}}, {2 * q, {20, -5, 3}}, {length, {0, 0, 0}}})
-        .scale("body", {{0, {1, 1, 1}}, {q, {1.1f, 0.9f, 1}}, {2 * q, {0.95f, 1.05f, 1}},
-                        {length, {1, 1, 1}}},
-               Interpolation::Smooth)
+        .scale(
+            "body",
+            {{0, {1, 1, 1}}, {q, {1.1f, 0.9f, 1}}, {2 * q, {0.95f, 1.05f, 1}}, {length, {1, 1, 1}}},
+            Interpolation::Smooth)
         .curve("body/bow/arrow", Channel::PositionY,
                {{0, 0}, {q, 0.2f}, {2 * q, 0.1f}, {length, 0}});
     return c;

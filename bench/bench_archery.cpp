@@ -122,7 +122,8 @@ void BM_AutoplayedMatchFrame(benchmark::State& state) {
     e.loadSceneNow("gameMission");
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) h.step();
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     state.counters["wins"] = double(std::stoi(e.app.reportFields["wins"]));
     // The speed in frames against real time (1x), and the goal for headless runs.
     state.counters["frames_x_realtime"] = double(state.iterations()) / 60.0 / wall;

@@ -9,7 +9,7 @@ namespace sk {
 namespace {
 
 class Busy : public ComponentOf<Busy> {
-public:
+  public:
     SK_COMPONENT(Busy)
     float x = 0;
     void frame() override { x += 1; }
@@ -17,7 +17,7 @@ public:
 };
 
 class Bouncer : public ComponentOf<Bouncer> {
-public:
+  public:
     SK_COMPONENT(Bouncer)
     void firstRun() override { startRoutine("bounce", bounce()); }
     Routine bounce() {

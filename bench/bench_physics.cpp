@@ -15,7 +15,7 @@ namespace {
 
 // Counts the contact events its object hears.
 class Tally : public ComponentOf<Tally> {
-public:
+  public:
     SK_COMPONENT(Tally)
     static inline long events = 0;
     void triggerEnter(Collider&) override { ++events; }

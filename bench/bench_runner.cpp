@@ -6,10 +6,10 @@
 
 #include <chrono>
 
-#include "runner/play/RunnerAutoplay.h"
 #include "content/scenes.h"
 #include "platform/core/harness.h"
 #include "runner/play/BallBehavior.h"
+#include "runner/play/RunnerAutoplay.h"
 
 namespace sk {
 namespace {

@@ -38,9 +38,9 @@ double startMs(const std::vector<std::string>& args) {
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
-    const double before =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
-            .count();
+    const double before = std::chrono::duration<double, std::milli>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count();
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
@@ -69,15 +69,16 @@ void startup(benchmark::State& state, const char* scene) {
         return;
     }
     const std::string save = "/tmp/bench_startup_" + std::to_string(getpid()) + ".db";
-    const std::vector<std::string> game = {SKARVEL_BINARY, "--scene", scene, "--seconds", "0.05",
-                                           "--report", "--save", save};
+    const std::vector<std::string> game = {SKARVEL_BINARY, "--scene",  scene,    "--seconds",
+                                           "0.05",         "--report", "--save", save};
     const std::vector<std::string> floor = {STARTUP_FLOOR_BINARY};
     startMs(game);  // the save exists from here on, as for a returning player
     // A pause before each start: right after a program exits, the display server is still
     // tearing its window down, and a start then measures that too (more for the one that
     // follows the bigger program). SKARVEL_STARTUP_PAUSE_MS=0 starts them back to back.
     int pauseMs = 250;
-    if (const char* p = std::getenv("SKARVEL_STARTUP_PAUSE_MS")) pauseMs = std::max(0, std::atoi(p));
+    if (const char* p = std::getenv("SKARVEL_STARTUP_PAUSE_MS"))
+        pauseMs = std::max(0, std::atoi(p));
     const auto pause = [pauseMs] {
         std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
     };
@@ -107,8 +108,12 @@ void startup(benchmark::State& state, const char* scene) {
     state.counters["pause_ms"] = pauseMs;
 }
 
-void BM_StartupRunner(benchmark::State& state) { startup(state, "0"); }
-void BM_StartupArchery(benchmark::State& state) { startup(state, "main"); }
+void BM_StartupRunner(benchmark::State& state) {
+    startup(state, "0");
+}
+void BM_StartupArchery(benchmark::State& state) {
+    startup(state, "main");
+}
 BENCHMARK(BM_StartupRunner)->Unit(benchmark::kMillisecond)->Iterations(21);
 BENCHMARK(BM_StartupArchery)->Unit(benchmark::kMillisecond)->Iterations(21);
 

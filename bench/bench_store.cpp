@@ -182,13 +182,13 @@ void pacedWithBaselines(benchmark::State& state, const char* label, std::chrono:
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
             const int64_t first = int64_t(round) * storeWrites;
-            timePaced([&](int64_t i) { t.store->setInt(keys[size_t(i % 200)], int32_t(i)); },
-                      first, storeWrites / kRounds, pace, store);
+            timePaced([&](int64_t i) { t.store->setInt(keys[size_t(i % 200)], int32_t(i)); }, first,
+                      storeWrites / kRounds, pace, store);
             walPeak = std::max(walPeak, std::filesystem::file_size(t.dir + "/save.db-wal", ec));
             timePaced([&](int64_t i) { plain.setInt(keys[size_t(i % 200)], int32_t(i)); }, first,
                       baselineWrites / kRounds, pace, noSync);
-            timePaced([&](int64_t i) { synced.setInt(keys[size_t(i % 200)], int32_t(i)); },
-                      first, baselineWrites / kRounds, pace, withSync);
+            timePaced([&](int64_t i) { synced.setInt(keys[size_t(i % 200)], int32_t(i)); }, first,
+                      baselineWrites / kRounds, pace, withSync);
         }
     }
     const Spread s = spreadOf(store), a = spreadOf(noSync), b = spreadOf(withSync);
@@ -222,7 +222,8 @@ BENCHMARK(BM_WritePaced)->Iterations(1)->Unit(benchmark::kMillisecond);
 // the WAL starts again from its beginning after nearly every checkpoint (the write that does so
 // once had an fsync of its own).
 void BM_WriteAtGamePace(benchmark::State& state) {
-    pacedWithBaselines(state, "setInt at game pace", std::chrono::milliseconds(20), 250, 100, false);
+    pacedWithBaselines(state, "setInt at game pace", std::chrono::milliseconds(20), 250, 100,
+                       false);
 }
 BENCHMARK(BM_WriteAtGamePace)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -1,8 +1,8 @@
 // The floor of start-up time: the least a program does to show a first frame as the game does
 // (a 540x960 SDL2 window with an OpenGL ES 3.0 context, cleared and swapped). Prints the steady
 // clock's reading at that first present, so that bench_startup can time it from its exec.
-#include <SDL2/SDL.h>
 #include <GLES3/gl3.h>
+#include <SDL2/SDL.h>
 
 #include <chrono>
 #include <cstdio>

@@ -13,18 +13,20 @@
 namespace sk::keys {
 
 // ---- Runner game: coins, score, mode and counters -------------------------------------------
-inline constexpr std::string_view coinsAmount = "coinsAmount";    // coin balance
-inline constexpr std::string_view totalTiles = "totalTiles";      // best score of one run
-inline constexpr std::string_view dayNight = "dayNight";          // 1 day (default), 0 night
+inline constexpr std::string_view coinsAmount = "coinsAmount";  // coin balance
+inline constexpr std::string_view totalTiles = "totalTiles";    // best score of one run
+inline constexpr std::string_view dayNight = "dayNight";        // 1 day (default), 0 night
 inline constexpr int dayNightDefault = 1;
-inline constexpr std::string_view gamePlayed = "gamePlayed";      // scene starts counted
+inline constexpr std::string_view gamePlayed = "gamePlayed";              // scene starts counted
 inline constexpr std::string_view fristgameplayed = "fristgameplayed";    // 25-games latch
 inline constexpr std::string_view secondgameplayed = "secondgameplayed";  // 50-games latch
 inline constexpr std::string_view lastSelectedCharacter = "lastSelectedCharacter";
 
 // ---- Runner skins ---------------------------------------------------------------------------
 // "lockPanel_" + skin index 0..8 in plain decimal: 1 = unlocked.
-inline std::string lockPanel(int index) { return "lockPanel_" + std::to_string(index); }
+inline std::string lockPanel(int index) {
+    return "lockPanel_" + std::to_string(index);
+}
 inline constexpr int skinCount = 9;
 inline constexpr std::string_view ballunlockFirsttime = "ballunlockFirsttime";
 inline constexpr std::string_view ballunlockSecondtime = "ballunlockSecondtime";
@@ -32,8 +34,8 @@ inline constexpr std::string_view Allballunlock = "Allballunlock";
 
 // ---- Props: bought flags, worn flags, the all-props reward ----------------------------------
 inline constexpr std::array<std::string_view, 8> propStatus = {
-    "hat_status", "glasses_status", "moustache_status", "gun_status",
-    "sword_status", "hammer_status", "guitar_status", "redman_status"};
+    "hat_status",   "glasses_status", "moustache_status", "gun_status",
+    "sword_status", "hammer_status",  "guitar_status",    "redman_status"};
 inline constexpr std::array<std::string_view, 8> propWorn = {
     "hat", "glasses", "moustache", "gun", "sword", "hammer", "guitar", "redStickman"};
 inline constexpr std::string_view unlockAllStatus = "unlockAllStatus";

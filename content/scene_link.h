@@ -10,7 +10,7 @@
 namespace sk {
 
 class SceneLink : public ComponentOf<SceneLink> {
-public:
+  public:
     SK_COMPONENT(SceneLink)
     std::string sceneName;  // the scene "Open" loads (scene)
     float timeScale = 1;    // the time scale set before loading (games leave their own behind)

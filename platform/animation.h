@@ -67,9 +67,15 @@ class Animator;
 
 // What a curve drives: one axis of the local position, rotation (Euler degrees) or scale.
 enum class Channel : uint8_t {
-    PositionX, PositionY, PositionZ,
-    RotationX, RotationY, RotationZ,
-    ScaleX, ScaleY, ScaleZ,
+    PositionX,
+    PositionY,
+    PositionZ,
+    RotationX,
+    RotationY,
+    RotationZ,
+    ScaleX,
+    ScaleY,
+    ScaleZ,
 };
 inline constexpr int kChannelCount = 9;
 
@@ -95,7 +101,7 @@ struct Curve {
 };
 
 class AnimationClip {
-public:
+  public:
     // The curves of one path, by channel (-1: that channel is not animated).
     struct Track {
         std::string path;
@@ -127,7 +133,7 @@ public:
     const std::vector<Curve>& curves() const { return curves_; }
     const std::vector<Track>& tracks() const { return tracks_; }
 
-private:
+  private:
     void addCurve(Curve c);
     std::vector<Curve> curves_;
     std::vector<Track> tracks_;
@@ -154,7 +160,7 @@ struct AnimatorStateInfo {
 
 // An object attached to a state of a controller. Each animator gets its own copy.
 class StateBehaviour {
-public:
+  public:
     virtual ~StateBehaviour() = default;
     // The animator entered the state this behaviour is attached to (once per entry), in the
     // animator's pass of frame step 4. It may play states (entered in the same pass), set
@@ -167,7 +173,7 @@ public:
 // Base for every concrete state behaviour: gives it copying.
 template <class Self>
 class StateBehaviourOf : public StateBehaviour {
-public:
+  public:
     std::unique_ptr<StateBehaviour> clone() const override {
         return std::make_unique<Self>(static_cast<const Self&>(*this));
     }
@@ -176,7 +182,7 @@ public:
 // ---- Controllers ----------------------------------------------------------------------------
 
 class AnimatorState {
-public:
+  public:
     explicit AnimatorState(std::string name, ClipRef clip);
     // Goes on to state `next` when the clip has played once (not with loop()).
     AnimatorState& then(std::string next);
@@ -202,7 +208,7 @@ public:
     const std::vector<std::unique_ptr<StateBehaviour>>& behaviours() const { return behaviours_; }
     float length() const { return clip_ ? clip_->length() : 0.f; }
 
-private:
+  private:
     std::string name_;
     ClipRef clip_;
     std::string next_;
@@ -212,7 +218,7 @@ private:
 };
 
 class AnimatorController {
-public:
+  public:
     // A transition fired by a trigger, from one state or (from = -1) from any state.
     struct Transition {
         int from;
@@ -249,8 +255,8 @@ public:
     // are dropped and listed in `problems` (an animator logs them once).
     struct Compiled {
         int entry = -1;
-        std::vector<int> next;               // per state: the `then` state, or -1
-        std::vector<Transition> anyState;    // in the order described
+        std::vector<int> next;                           // per state: the `then` state, or -1
+        std::vector<Transition> anyState;                // in the order described
         std::vector<std::vector<Transition>> fromState;  // per state
         std::vector<std::string> problems;
         mutable bool reported = false;  // the problems went to a log once
@@ -259,7 +265,7 @@ public:
     // Bumped by every change, so that animators notice a controller that grew.
     uint32_t version() const { return version_; }
 
-private:
+  private:
     struct NamedTransition {
         std::string from;  // "" for any state
         std::string trigger;
@@ -289,7 +295,7 @@ using ControllerRef = std::shared_ptr<const AnimatorController>;
 // ---- Animator -------------------------------------------------------------------------------
 
 class Animator : public ComponentOf<Animator> {
-public:
+  public:
     SK_COMPONENT(Animator)
 
     // The controller played (shared); assigning another one starts it afresh at the next pass.
@@ -325,7 +331,7 @@ public:
     // For the animation system: one pass by `dt` seconds of game time (see the top of the file).
     void advance(float dt);
 
-private:
+  private:
     struct Binding {
         SceneObject* object = nullptr;
         std::shared_ptr<LifeToken> life;
@@ -371,7 +377,7 @@ private:
 
 // Samples every registered animator in frame step 4 (after the tweens), in creation order.
 class AnimationSystem : public System {
-public:
+  public:
     // The engine's animation system, made on first use.
     static AnimationSystem& of(Engine& engine);
 
@@ -383,7 +389,7 @@ public:
     void remove(Animator& a);
     size_t animatorCount() const;
 
-private:
+  private:
     std::vector<Ref<Animator>> animators_;
     bool dirty_ = false;
 };

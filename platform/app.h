@@ -29,7 +29,7 @@ struct LogEntry {
 };
 
 class Log {
-public:
+  public:
     ~Log();
     void info(std::string_view text);
     void error(std::string_view text);
@@ -51,7 +51,7 @@ public:
     void flushEcho();
     void setCapacity(size_t n) { capacity_ = n; }
 
-private:
+  private:
     void add(LogLevel level, std::string_view text);
     std::vector<LogEntry> entries_;
     std::FILE* file_ = nullptr;
@@ -64,7 +64,7 @@ private:
 // ---- Application ----------------------------------------------------------------------------
 
 class Application {
-public:
+  public:
     std::string productName = "Skarvel";
     std::string packageIdentifier = "com.skarvel.game";
     // The app plays itself (--autoplay); the scenes' autoplayers read this.
@@ -89,7 +89,7 @@ public:
     // Called for openUrl in window runs (hands it to the desktop); unset headless.
     std::function<void(const std::string&)> urlOpener;
 
-private:
+  private:
     std::vector<std::string> urls_;
     std::optional<uint64_t> fixedTicks_;
     bool quitRequested_ = false;

@@ -50,7 +50,7 @@ class AudioBackend;  // platform/audio/backend.h: what plays the sounds
 // ---- Clips ----------------------------------------------------------------------------------
 
 class AudioClip {
-public:
+  public:
     std::string name;  // the resource path it was loaded from
     int sampleRate = 44100;
     int channels = 1;
@@ -73,7 +73,7 @@ AudioClipRef loadAudioClip(Engine& engine, std::string_view path);
 // ---- Sources --------------------------------------------------------------------------------
 
 class AudioSource : public ComponentOf<AudioSource> {
-public:
+  public:
     SK_COMPONENT(AudioSource)
 
     AudioClipRef clip;
@@ -93,7 +93,7 @@ public:
     void firstRun() override;
     void destroyed() override;
 
-private:
+  private:
     friend class AudioSystem;
     // The sound this source plays, in the audio system; a copied source plays nothing.
     struct Slot {
@@ -112,16 +112,16 @@ private:
 struct VoiceInfo {
     const AudioSource* source;
     AudioClipRef clip;
-    float volume;        // as the source set it
+    float volume;  // as the source set it
     bool loop;
-    double position;     // seconds into the clip
-    int channel;         // the mixer channel (-1 on the silent backend)
-    float mixerVolume;   // the volume the backend applies (0..1): volume × the clip's mixLevel
-    bool mixerPlaying;   // the backend's own view of whether the sound still plays
+    double position;    // seconds into the clip
+    int channel;        // the mixer channel (-1 on the silent backend)
+    float mixerVolume;  // the volume the backend applies (0..1): volume × the clip's mixLevel
+    bool mixerPlaying;  // the backend's own view of whether the sound still plays
 };
 
 class AudioSystem : public System {
-public:
+  public:
     // The engine's audio system, made on first use with the silent backend.
     static AudioSystem& of(Engine& engine);
 
@@ -156,7 +156,7 @@ public:
     std::vector<VoiceInfo> voices() const;
     size_t playingCount() const;
 
-private:
+  private:
     struct Voice;
     const Voice* voiceOf(const AudioSource& source) const;
     void end(Voice& v);

@@ -2,8 +2,9 @@
 // projection, clears to a background colour, and turns screen points into world rays.
 //
 // The world is left-handed: +x right, +y up, +z forward; a camera looking along +z shows +x on
-// the right of the screen. Screen points are pixels with the origin at the top-left corner and y downwards (as Input
-// reports them). The main camera is the active camera on the object tagged "MainCamera".
+// the right of the screen. Screen points are pixels with the origin at the top-left corner and y
+// downwards (as Input reports them). The main camera is the active camera on the object tagged
+// "MainCamera".
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
@@ -13,7 +14,7 @@
 namespace sk {
 
 class Camera : public ComponentOf<Camera> {
-public:
+  public:
     SK_COMPONENT(Camera)
     float fieldOfView = 60.f;  // vertical, degrees
     // The narrowest horizontal field of view, in degrees (0: none). On a screen too narrow to
@@ -21,8 +22,8 @@ public:
     // until it does, so the scene's width stays in view from 9:16 to 9:21; on a wider screen
     // fieldOfView rules.
     float minHorizontalFieldOfView = 0.f;
-    float nearPlane = 0.3f;    // world units
-    float farPlane = 1000.f;   // world units
+    float nearPlane = 0.3f;                     // world units
+    float farPlane = 1000.f;                    // world units
     vec4 background{0.19f, 0.30f, 0.47f, 1.f};  // clear colour, RGBA 0..1
 
     // View matrix (world → camera) and projection for a screen of `screen` pixels (OpenGL clip
@@ -41,7 +42,7 @@ public:
     // The camera on the active object tagged "MainCamera", or nullptr.
     static Camera* main(const Engine& engine);
 
-private:
+  private:
     // What the projection is computed from, compared bit for bit (-0 is not 0, whose infinite
     // projection has the other sign; a NaN matches itself).
     struct ProjectionInputs {

@@ -45,7 +45,7 @@ namespace sk {
 
 // A part of the platform layer that the frame loop calls (physics, animation, audio, renderer).
 class System {
-public:
+  public:
     virtual ~System() = default;
     virtual const char* systemName() const = 0;
     // Step 2, after the components' physics step and the physics-step routines.
@@ -61,7 +61,7 @@ public:
 
 // A receiver of pointer presses (the UI, colliders). Higher priority is asked first.
 class PointerLayer {
-public:
+  public:
     virtual ~PointerLayer() = default;
     virtual int priority() const = 0;
     // The pointer went down at a screen position; true when this layer takes it.
@@ -79,7 +79,7 @@ using ButtonLocator = std::function<std::optional<vec2>(Engine&, std::string_vie
 // ---- Engine ---------------------------------------------------------------------------------
 
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -171,7 +171,7 @@ public:
     SceneObject& adoptRoot(std::unique_ptr<SceneObject> obj);
     std::unique_ptr<SceneObject> releaseRoot(SceneObject* obj);
 
-private:
+  private:
     struct RoutineEntry;
     struct InvokeEntry;
     struct PendingDestroy;

@@ -22,7 +22,7 @@ namespace sk {
 enum class Key { Escape, Delete, F11 };
 
 class Input {
-public:
+  public:
     // ---- What game code reads ----
     bool pointerPressed() const { return pressed_; }
     bool pointerHeld() const { return held_; }
@@ -44,7 +44,7 @@ public:
     // Drops queued events and state (scene-independent; used by tests).
     void clear();
 
-private:
+  private:
     enum class Kind { Press, Move, Release, Key };
     struct Event {
         Kind kind;

@@ -15,10 +15,11 @@ namespace sk {
 // ---- Random ---------------------------------------------------------------------------------
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 1) { setSeed(seed); }
     void setSeed(uint64_t seed);
-    // Uniform integer in [minInclusive, maxExclusive); returns minInclusive when the range is empty.
+    // Uniform integer in [minInclusive, maxExclusive); returns minInclusive when the range is
+    // empty.
     int range(int minInclusive, int maxExclusive);
     // Uniform float in [minInclusive, maxInclusive].
     float range(float minInclusive, float maxInclusive);
@@ -26,7 +27,7 @@ public:
     float value();
     uint64_t nextU64();
 
-private:
+  private:
     uint64_t s_[4];
 };
 

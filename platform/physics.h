@@ -151,7 +151,7 @@ struct ColliderShape {
 
 // The family of collider components; derive concrete ones with ComponentOf<Self, Collider>.
 class Collider : public Component {
-public:
+  public:
     bool isTrigger = false;  // true: reports overlaps only, pushes nothing
 
     Collider() = default;
@@ -166,13 +166,13 @@ public:
     // The body this collider belongs to (on its object or the nearest one above), or nullptr.
     RigidBody* attachedRigidBody() const;
 
-private:
+  private:
     friend struct physics_detail::WorldImpl;
     physics_detail::Slot<physics_detail::ColliderProxy> proxy_;
 };
 
 class BoxCollider : public ComponentOf<BoxCollider, Collider> {
-public:
+  public:
     SK_COMPONENT(BoxCollider)
     vec3 center{0.f};  // local units
     vec3 size{1.f};    // local units, full edge lengths
@@ -180,7 +180,7 @@ public:
 };
 
 class SphereCollider : public ComponentOf<SphereCollider, Collider> {
-public:
+  public:
     SK_COMPONENT(SphereCollider)
     vec3 center{0.f};
     float radius = 0.5f;
@@ -188,7 +188,7 @@ public:
 };
 
 class CapsuleCollider : public ComponentOf<CapsuleCollider, Collider> {
-public:
+  public:
     SK_COMPONENT(CapsuleCollider)
     vec3 center{0.f};
     float radius = 0.5f;
@@ -200,7 +200,7 @@ public:
 // ---- Rigid body -----------------------------------------------------------------------------
 
 class RigidBody : public ComponentOf<RigidBody> {
-public:
+  public:
     SK_COMPONENT(RigidBody)
     float mass = 1.f;                  // kilograms (> 0)
     float drag = 0.f;                  // per second: each step scales velocity by (1 − drag·Δt)
@@ -235,7 +235,7 @@ public:
     // Adds a force acting at a world point: the force through the centre plus its torque.
     void addForceAtPosition(vec3 force, vec3 worldPoint, ForceMode mode = ForceMode::Force);
 
-private:
+  private:
     friend struct physics_detail::WorldImpl;
     // What the next step applies; kept by the body so that it works before the world builds it.
     struct Pending {
@@ -256,7 +256,7 @@ private:
 // ---- World ----------------------------------------------------------------------------------
 
 class PhysicsWorld final : public System, public PointerLayer {
-public:
+  public:
     // The engine's physics world, made (and its pointer layer added) on first use.
     static PhysicsWorld& of(Engine& engine);
     // The engine's physics world if it has one.
@@ -303,7 +303,7 @@ public:
     void removeCollider(Collider& c);
     void removeBody(RigidBody& b);
 
-private:
+  private:
     std::unique_ptr<physics_detail::WorldImpl> impl_;
 };
 

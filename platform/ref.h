@@ -32,7 +32,7 @@ struct LifeToken {
 
 // Thrown by `->` and `*` on a handle whose target is gone (or that never had one).
 class DeadReference : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -40,7 +40,7 @@ class RefBase;
 
 // Collects handles copied during a template copy, and maps originals to copies afterwards.
 class CloneRemap {
-public:
+  public:
     virtual ~CloneRemap() = default;
     virtual void record(RefBase* ref) = 0;
     // The copy of `original` if it belongs to the copied tree, else nullptr.
@@ -52,12 +52,12 @@ public:
 CloneRemap*& activeCloneRemap();
 
 class RefBase {
-public:
+  public:
     virtual ~RefBase() = default;
     // Points the handle at the copy of its target when the target was part of the copied tree.
     virtual void remap(const CloneRemap& remap) = 0;
 
-protected:
+  protected:
     static void noteCopy(RefBase* ref) {
         if (CloneRemap* r = activeCloneRemap()) r->record(ref);
     }
@@ -67,7 +67,7 @@ protected:
 
 template <class T>
 class Ref final : public RefBase {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) { reset(target); }
@@ -114,7 +114,7 @@ public:
         }
     }
 
-private:
+  private:
     void reset(T* target);
     static const char* kindName() {
         return std::is_same_v<T, SceneObject> ? "scene object" : "component";

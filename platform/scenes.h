@@ -31,7 +31,7 @@ using SceneBuilder = std::function<void(Engine&)>;
 using TemplateBuilder = std::function<void(Engine&, SceneObject& root)>;
 
 class Scenes {
-public:
+  public:
     struct Entry {
         int number;
         std::string name;
@@ -64,7 +64,7 @@ public:
     }
     void setLog(std::function<void(std::string_view)> errorLine) { error_ = std::move(errorLine); }
 
-private:
+  private:
     std::vector<Entry> entries_;
     std::optional<const Entry*> pending_;
     std::string activeName_;
@@ -73,7 +73,7 @@ private:
 };
 
 class Resources {
-public:
+  public:
     // Registers how to build the template at `path`.
     void addTemplate(std::string path, TemplateBuilder build);
     // Keeps an already built tree as the template at `path`.
@@ -84,7 +84,7 @@ public:
 
     void bind(Engine& e) { engine_ = &e; }
 
-private:
+  private:
     struct Entry {
         TemplateBuilder build;
         std::unique_ptr<SceneObject> root;

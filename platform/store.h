@@ -46,7 +46,7 @@ namespace sk {
 class Log;
 
 class SaveStore {
-public:
+  public:
     // Opens (or creates) the store at `path`; problems are logged to `log` (see above).
     SaveStore(std::string path, Log& log);
     // An in-memory store (tests, and the fallback when the file cannot be used).
@@ -86,7 +86,7 @@ public:
     // absolute path, else $HOME/.local/share/skarvel/save.db.
     static std::string defaultPath();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     uint64_t version_;  // here, not in Impl: a reader compares it at every physics step

@@ -33,7 +33,7 @@ namespace sk {
 // ---- Time -----------------------------------------------------------------------------------
 
 class Time {
-public:
+  public:
     // Seconds of game time since the engine started (the step's time during a physics step).
     double gameTime() const { return inPhysicsStep_ ? fixedTime_ : gameTime_; }
     // Game-time duration of this frame (the step duration during a physics step), seconds.
@@ -73,7 +73,7 @@ public:
     void setInPhysicsStep(bool on) { inPhysicsStep_ = on; }
     void endFrame() { ++frames_; }
 
-private:
+  private:
     double gameTime_ = 0;
     double fixedTime_ = 0;
     double realTime_ = 0;
@@ -97,7 +97,7 @@ private:
 enum class WaitKind : uint8_t { None, Seconds, NextFrame, EndOfFrame, PhysicsStep, Done };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
         double seconds = 0;  // for WaitKind::Seconds: how long, turned into a wake time
@@ -133,7 +133,7 @@ public:
     Handle release() { return std::exchange(h_, {}); }
     explicit operator bool() const { return bool(h_); }
 
-private:
+  private:
     Handle h_;
 };
 
@@ -150,12 +150,20 @@ struct RoutineWait {
 };
 
 // Waits `seconds` of game time.
-inline RoutineWait waitSeconds(double seconds) { return {WaitKind::Seconds, seconds}; }
+inline RoutineWait waitSeconds(double seconds) {
+    return {WaitKind::Seconds, seconds};
+}
 // Waits for the next frame's frame pass.
-inline RoutineWait nextFrame() { return {WaitKind::NextFrame}; }
+inline RoutineWait nextFrame() {
+    return {WaitKind::NextFrame};
+}
 // Waits until the current frame has been rendered.
-inline RoutineWait endOfFrame() { return {WaitKind::EndOfFrame}; }
+inline RoutineWait endOfFrame() {
+    return {WaitKind::EndOfFrame};
+}
 // Waits until after the components' next physics step.
-inline RoutineWait nextPhysicsStep() { return {WaitKind::PhysicsStep}; }
+inline RoutineWait nextPhysicsStep() {
+    return {WaitKind::PhysicsStep};
+}
 
 }  // namespace sk

@@ -22,16 +22,36 @@ namespace sk {
 
 enum class Ease : uint8_t {
     Linear,
-    InQuad, OutQuad, InOutQuad,
-    InCubic, OutCubic, InOutCubic,
-    InQuart, OutQuart, InOutQuart,
-    InQuint, OutQuint, InOutQuint,
-    InSine, OutSine, InOutSine,
-    InExpo, OutExpo, InOutExpo,
-    InCirc, OutCirc, InOutCirc,
-    InBack, OutBack, InOutBack,
-    InElastic, OutElastic, InOutElastic,
-    InBounce, OutBounce, InOutBounce,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InQuart,
+    OutQuart,
+    InOutQuart,
+    InQuint,
+    OutQuint,
+    InOutQuint,
+    InSine,
+    OutSine,
+    InOutSine,
+    InExpo,
+    OutExpo,
+    InOutExpo,
+    InCirc,
+    OutCirc,
+    InOutCirc,
+    InBack,
+    OutBack,
+    InOutBack,
+    InElastic,
+    OutElastic,
+    InOutElastic,
+    InBounce,
+    OutBounce,
+    InOutBounce,
 };
 inline constexpr Ease kDefaultEase = Ease::OutExpo;
 
@@ -45,7 +65,7 @@ enum class Axis : uint8_t { X, Y, Z };
 using TweenId = uint64_t;
 
 class Tweens {
-public:
+  public:
     // Move to a world position (all axes, or one world axis).
     TweenId move(SceneObject& obj, vec3 target, float seconds, Ease e = kDefaultEase);
     TweenId moveAxis(SceneObject& obj, Axis axis, float target, float seconds,
@@ -80,7 +100,7 @@ public:
     // The target angle actually used by rotateAround for a start angle and a requested target.
     static float adjustedTargetAngle(float start, float target);
 
-private:
+  private:
     enum class Channel : uint8_t { Position, PositionAxis, LocalPosition, RotateAxis, Scale };
     struct Tween {
         TweenId id;
@@ -88,7 +108,7 @@ private:
         Channel channel;
         Axis axis;
         Ease curve;
-        vec3 from, to;  // for axis channels only .x is used
+        vec3 from, to;   // for axis channels only .x is used
         vec3 eulerBase;  // the other Euler angles of a rotate-to
         float duration, elapsed;
     };

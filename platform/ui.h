@@ -242,7 +242,7 @@ class Image : public ComponentOf<Image, UIComponent> {
     // Sprite::Rounded: the corners' radius in reference pixels (at most half the shorter side);
     // below 0, a quarter of the shorter side.
     float cornerRadius = -1.f;
-    bool raycastTarget = true;    // takes the pointer (and so blocks what lies beneath)
+    bool raycastTarget = true;  // takes the pointer (and so blocks what lies beneath)
     // A press on it goes to no element, not even a button it is a child of (a lock mark drawn
     // over its button); otherwise a press on it goes to the nearest handler among its parents.
     bool keepsPointer = false;
@@ -461,7 +461,7 @@ struct UIDrawItem {
     std::span<const UIGlyph> glyphs;
     vec4 outlineColor{0.f};  // drawn under the glyphs, `outlinePx` screen pixels around them
     float outlinePx = 0.f;
-    vec4 shadowColor{0.f};   // a copy of the glyphs moved by `shadowPx` screen pixels
+    vec4 shadowColor{0.f};  // a copy of the glyphs moved by `shadowPx` screen pixels
     vec2 shadowPx{0.f};
     // The component drawn.
     const Component* source = nullptr;

@@ -73,7 +73,9 @@ void control::beginAim() {
     stateNum = stateAiming;
 }
 
-void control::aim() { glideAim(*this); }
+void control::aim() {
+    glideAim(*this);
+}
 
 void control::shoot() {
     Engine& e = engine();

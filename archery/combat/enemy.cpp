@@ -17,10 +17,7 @@ namespace sk {
 
 // ---- Internal helpers -----------------------------------------------------------------------
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 void enemy::bodyTrigger(std::string_view name) {
     if (bodyAni) bodyAni->setTrigger(name);
@@ -40,7 +37,9 @@ void enemy::beginAim() {
     stateNum = stateAiming;
 }
 
-void enemy::aim() { glideAim(*this); }
+void enemy::aim() {
+    glideAim(*this);
+}
 
 void enemy::shoot() {
     Engine& e = engine();

@@ -8,7 +8,7 @@
 namespace sk {
 
 class EffectBurst : public ComponentOf<EffectBurst> {
-public:
+  public:
     SK_COMPONENT(EffectBurst)
     float lifetime = 0.6f;    // seconds of game time before the effect removes itself
     float growth = 2.5f;      // scale reached at the end, times the start scale
@@ -21,7 +21,7 @@ public:
     void firstRun() override;
     void frame() override;
 
-private:
+  private:
     float age_ = 0;
     vec3 startScale_{1.f};
     vec3 followed_{0.f};  // the followed object's position at the last frame

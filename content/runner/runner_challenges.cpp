@@ -29,7 +29,7 @@ namespace sk {
 // while its flag is 1; the lock marker until seven skins are unlocked (its flag is never given
 // a first value, so 0 means "not yet" before the seventh unlock and "claimed" after it).
 class UnlockAllBallsRow : public ComponentOf<UnlockAllBallsRow> {
-public:
+  public:
     SK_COMPONENT(UnlockAllBallsRow)
     Ref<SceneObject> lock, claim;
     void physicsStep() override {
@@ -55,14 +55,22 @@ struct Row {
 };
 // In the order of the claim buttons.
 constexpr Row kRows[16] = {
-    {"Watch a video", "WatchVideo", 50},        {"Play your first game", "PlayFirstgame", 100},
-    {"Rate us", "RateUs", 100},                 {"Share with friends", "ShareFriends", 100},
-    {"Unlock a new skin", "UnlockNewBall", 100}, {"Score 200", "ScoreTwoHundred", 100},
-    {"Unlock two skins", "UnlockTwoBalls", 100}, {"Score 500", "ScoreFiveHundred", 100},
-    {"Play 25 games", "Play25Games", 100},      {"Score 750", "ScoreSevenFifty", 100},
-    {"Collect 50 coins in a run", "Collect50Coins", 100}, {"Play 50 games", "Play50Games", 100},
-    {"Score 1000", "ScoreThousand", 100},       {"Collect 200 coins in a run", "Collect200Coins", 100},
-    {"Unlock seven skins", "UnlockAllBalls", 100}, {"Play 5 days", "PlayGameFor5Days", 50},
+    {"Watch a video", "WatchVideo", 50},
+    {"Play your first game", "PlayFirstgame", 100},
+    {"Rate us", "RateUs", 100},
+    {"Share with friends", "ShareFriends", 100},
+    {"Unlock a new skin", "UnlockNewBall", 100},
+    {"Score 200", "ScoreTwoHundred", 100},
+    {"Unlock two skins", "UnlockTwoBalls", 100},
+    {"Score 500", "ScoreFiveHundred", 100},
+    {"Play 25 games", "Play25Games", 100},
+    {"Score 750", "ScoreSevenFifty", 100},
+    {"Collect 50 coins in a run", "Collect50Coins", 100},
+    {"Play 50 games", "Play50Games", 100},
+    {"Score 1000", "ScoreThousand", 100},
+    {"Collect 200 coins in a run", "Collect200Coins", 100},
+    {"Unlock seven skins", "UnlockAllBalls", 100},
+    {"Play 5 days", "PlayGameFor5Days", 50},
 };
 
 }  // namespace
@@ -71,7 +79,8 @@ constexpr Row kRows[16] = {
 
 SceneObject& buildChallenges(Engine& e, SceneObject& canvas, GameManager& gm, ChallengePanel& panel,
                              FiveDayChallenge& fiveDay, Component* extras) {
-    SceneObject& screen = ui::panel(canvas, "ChallengesPanel", ui::fill(), {0.05f, 0.05f, 0.12f, 0.6f});
+    SceneObject& screen =
+        ui::panel(canvas, "ChallengesPanel", ui::fill(), {0.05f, 0.05f, 0.12f, 0.6f});
     // Sixteen rows: one column on an upright screen, two side by side on a wide one (read down
     // the left, then the right); the card fits its rows and stays clear of the banner's band
     // at the bottom. Upright, it hangs just under the coin counter and the bonus button and
@@ -92,16 +101,17 @@ SceneObject& buildChallenges(Engine& e, SceneObject& canvas, GameManager& gm, Ch
               ui::centred({0, -50}, cardSize(2)));
     ui::label(card, "Title", "CHALLENGES", anchored({0.5f, 1}, {0, -26}, {900, 100}),
               {.fontSize = 80, .color = kInk, .bold = true});
-    ui::iconButton(card, "ChallengesClose", Sprite::Cross, Ref<Component>(&gm), "challengeToggleButton",
-                   anchored({1, 1}, {-24, -26}, {104, 104}),
+    ui::iconButton(card, "ChallengesClose", Sprite::Cross, Ref<Component>(&gm),
+                   "challengeToggleButton", anchored({1, 1}, {-24, -26}, {104, 104}),
                    {.sprite = Sprite::Circle, .color = kAccent, .text = {.color = kWhite}});
     SceneObject& list = ui::group(card, "List");
     // Row i's place: down one column, or down the left column and then the right one.
     auto rowAt = [&](int i, int columns) {
         const int perColumn = (16 + columns - 1) / columns;
         const int column = i / perColumn, line = i % perColumn;
-        return anchored({0, 1}, {kSide + float(column) * (kRow.x + 40.f), -kTop - float(line) * (kRow.y + kGap)},
-                        kRow);
+        return anchored(
+            {0, 1},
+            {kSide + float(column) * (kRow.x + 40.f), -kTop - float(line) * (kRow.y + kGap)}, kRow);
     };
 
     panel.challengeButtonLock.resize(12);
@@ -111,8 +121,8 @@ SceneObject& buildChallenges(Engine& e, SceneObject& canvas, GameManager& gm, Ch
     size_t lockIndex = 0;
     for (int i = 0; i < 16; ++i) {
         const Row& r = kRows[i];
-        SceneObject& row = ui::panel(list, std::string("Challenge_") + r.op, {}, {0.92f, 0.9f, 0.88f, 1},
-                                     Sprite::Rounded);
+        SceneObject& row = ui::panel(list, std::string("Challenge_") + r.op, {},
+                                     {0.92f, 0.9f, 0.88f, 1}, Sprite::Rounded);
         shape.add(*row.get<UIRect>(), rowAt(i, 1), rowAt(i, 2));
         ui::label(row, "Text", r.text, anchored({0, 0.5f}, {28, 0}, {560, 76}),
                   {.fontSize = 38, .color = kInk, .align = HAlign::Left});
@@ -135,7 +145,8 @@ SceneObject& buildChallenges(Engine& e, SceneObject& canvas, GameManager& gm, Ch
         if (extras && op == "RateUs") claim.onClick.bind(Ref<Component>(extras), "rateUs");
         if (extras && op == "ShareFriends") claim.onClick.bind(Ref<Component>(extras), "Share");
         SceneObject* claimObject = &claim.object();
-        if (op != "WatchVideo") claim.onClick.call([claimObject] { claimObject->setActive(false); });
+        if (op != "WatchVideo")
+            claim.onClick.call([claimObject] { claimObject->setActive(false); });
         panel.challengeButtonCoins[size_t(i)] = claimObject;
         // A paid row reads as claimed, even when the first run has made it claimable again.
         ClaimedMarks::Row marks{
@@ -151,7 +162,8 @@ SceneObject& buildChallenges(Engine& e, SceneObject& canvas, GameManager& gm, Ch
         }
         // Claimed: a tick and the word, where the claim button was.
         SceneObject& done = ui::group(row, "Claimed", anchored({1, 0.5f}, {-14, 0}, {200, 64}));
-        ui::image(done, "Tick", anchored({0, 0.5f}, {4, 0}, {52, 52}), Sprite::Check, kGreen).raycastTarget = false;
+        ui::image(done, "Tick", anchored({0, 0.5f}, {4, 0}, {52, 52}), Sprite::Check, kGreen)
+            .raycastTarget = false;
         ui::label(done, "Text", "CLAIMED", anchored({1, 0.5f}, {0, 0}, {140, 60}),
                   {.fontSize = 30, .color = kGreen, .bold = true});
         done.setActive(false);
@@ -168,14 +180,23 @@ SceneObject& buildChallenges(Engine& e, SceneObject& canvas, GameManager& gm, Ch
 }
 
 SceneObject& buildBonusButton(SceneObject& start, GameManager& gm, DailyReward& daily) {
-    Button& b = ui::iconButton(start, "BonusButton", Sprite::Gift, Ref<Component>(&daily), "GetReward",
-                               anchored({0, 1}, {40, -110}, {150, 150}),
-                               {.sprite = Sprite::Circle, .color = kGreen, .text = {.color = kWhite}});
+    Button& b =
+        ui::iconButton(start, "BonusButton", Sprite::Gift, Ref<Component>(&daily), "GetReward",
+                       anchored({0, 1}, {40, -110}, {150, 150}),
+                       {.sprite = Sprite::Circle, .color = kGreen, .text = {.color = kWhite}});
     if (SceneObject* icon = b.object().find("Icon")) ui::rect(*icon, ui::fill(28));
-    Label& text = ui::label(b.object(), "Countdown", "Bonus Available!", {.anchorMin = {1, 0.5f}, .anchorMax = {1, 0.5f}, .pivot = {0, 0.5f},
-                             .position = {14, 0}, .size = {440, 56}},
-                            {.fontSize = 38, .color = kWhite, .align = HAlign::Left, .bold = true,
-                             .outlineColor = {0.04f, 0.05f, 0.12f, 0.92f}, .outlineWidth = 3});
+    Label& text = ui::label(b.object(), "Countdown", "Bonus Available!",
+                            {.anchorMin = {1, 0.5f},
+                             .anchorMax = {1, 0.5f},
+                             .pivot = {0, 0.5f},
+                             .position = {14, 0},
+                             .size = {440, 56}},
+                            {.fontSize = 38,
+                             .color = kWhite,
+                             .align = HAlign::Left,
+                             .bold = true,
+                             .outlineColor = {0.04f, 0.05f, 0.12f, 0.92f},
+                             .outlineWidth = 3});
     daily.rewardButton = &b;
     daily.displayText = &text;
     gm.bonusButton = &b.object();

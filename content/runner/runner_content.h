@@ -38,14 +38,14 @@ inline constexpr const char* kRestartButton = "RestartButton";
 
 // The runner and the parts of it the components point at.
 struct RunnerParts {
-    SceneObject* root = nullptr;       // tag "Player": BallBehavior, trigger, kinematic body
-    SceneObject* figure = nullptr;     // turned by the menu; its child Tilt leans with the bounce
-    SceneObject* body = nullptr;       // the stick figure's renderer (black or red)
-    MeshRenderer* head = nullptr;      // the head, in the chosen skin's colour
-    std::vector<MaterialPtr> skins;    // by skin index
+    SceneObject* root = nullptr;     // tag "Player": BallBehavior, trigger, kinematic body
+    SceneObject* figure = nullptr;   // turned by the menu; its child Tilt leans with the bounce
+    SceneObject* body = nullptr;     // the stick figure's renderer (black or red)
+    MeshRenderer* head = nullptr;    // the head, in the chosen skin's colour
+    std::vector<MaterialPtr> skins;  // by skin index
     std::vector<Ref<SceneObject>> props;  // by the wardrobe's entries
     MaterialPtr black, red;
-    std::vector<ClipRef> clips;        // bounce clips; the animator has a state of each name
+    std::vector<ClipRef> clips;  // bounce clips; the animator has a state of each name
 };
 RunnerParts buildRunner(Engine& e);
 

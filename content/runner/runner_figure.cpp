@@ -51,29 +51,33 @@ std::vector<Ref<SceneObject>> buildProps(SceneObject& spin) {
                      Mesh::merge({{Mesh::sphere(), {0, -0.1f, 0}, {}, {0.3f, 0.34f, 0.1f}, red},
                                   {Mesh::box(), {0, 0.22f, 0}, {}, {0.05f, 0.42f, 0.04f}, wood}}),
                      {0, 0.05f, -0.12f}, vec3(1.f), {0, 0, 35});
-    props[2] = &prop(spin, "Glasses",
-                     Mesh::merge({{Mesh::cylinder(), {-0.07f, 0, 0}, {90, 0, 0}, {0.11f, 0.02f, 0.11f}, dark},
-                                  {Mesh::cylinder(), {0.07f, 0, 0}, {90, 0, 0}, {0.11f, 0.02f, 0.11f}, dark},
-                                  {Mesh::box(), {0, 0, 0}, {}, {0.06f, 0.015f, 0.015f}, dark}}),
-                     {0, 0.5f, -0.17f}, vec3(1.f));
-    props[3] = &prop(spin, "Moustache",
-                     Mesh::merge({{Mesh::capsule(), {-0.05f, 0, 0}, {0, 0, 70}, {0.035f, 0.05f, 0.035f}, dark},
-                                  {Mesh::capsule(), {0.05f, 0, 0}, {0, 0, -70}, {0.035f, 0.05f, 0.035f}, dark}}),
-                     {0, 0.41f, -0.16f}, vec3(1.f));
-    props[4] = &prop(spin, "Sword",
-                     Mesh::merge({{Mesh::box(), {0, 0.32f, 0}, {}, {0.05f, 0.6f, 0.015f}, steel},
-                                  {Mesh::box(), {0, 0.02f, 0}, {}, {0.2f, 0.04f, 0.04f}, gold},
-                                  {Mesh::cylinder(), {0, -0.06f, 0}, {}, {0.04f, 0.14f, 0.04f}, wood}}),
-                     {-0.33f, 0.25f, 0.02f}, vec3(1.f), {0, 0, 25});
+    props[2] = &prop(
+        spin, "Glasses",
+        Mesh::merge({{Mesh::cylinder(), {-0.07f, 0, 0}, {90, 0, 0}, {0.11f, 0.02f, 0.11f}, dark},
+                     {Mesh::cylinder(), {0.07f, 0, 0}, {90, 0, 0}, {0.11f, 0.02f, 0.11f}, dark},
+                     {Mesh::box(), {0, 0, 0}, {}, {0.06f, 0.015f, 0.015f}, dark}}),
+        {0, 0.5f, -0.17f}, vec3(1.f));
+    props[3] = &prop(
+        spin, "Moustache",
+        Mesh::merge({{Mesh::capsule(), {-0.05f, 0, 0}, {0, 0, 70}, {0.035f, 0.05f, 0.035f}, dark},
+                     {Mesh::capsule(), {0.05f, 0, 0}, {0, 0, -70}, {0.035f, 0.05f, 0.035f}, dark}}),
+        {0, 0.41f, -0.16f}, vec3(1.f));
+    props[4] =
+        &prop(spin, "Sword",
+              Mesh::merge({{Mesh::box(), {0, 0.32f, 0}, {}, {0.05f, 0.6f, 0.015f}, steel},
+                           {Mesh::box(), {0, 0.02f, 0}, {}, {0.2f, 0.04f, 0.04f}, gold},
+                           {Mesh::cylinder(), {0, -0.06f, 0}, {}, {0.04f, 0.14f, 0.04f}, wood}}),
+              {-0.33f, 0.25f, 0.02f}, vec3(1.f), {0, 0, 25});
     props[5] = &prop(spin, "Gun",
                      Mesh::merge({{Mesh::box(), {0, 0, 0.08f}, {}, {0.06f, 0.07f, 0.22f}, dark},
                                   {Mesh::box(), {0, -0.08f, 0}, {}, {0.05f, 0.14f, 0.06f}, dark}}),
                      {0.3f, 0.08f, -0.05f}, vec3(1.f));
-    props[6] = &prop(spin, "Hat",
-                     Mesh::merge({{Mesh::cylinder(), {0, 0, 0}, {}, {0.42f, 0.03f, 0.42f}, dark},
-                                  {Mesh::cylinder(), {0, 0.1f, 0}, {}, {0.26f, 0.2f, 0.26f}, dark},
-                                  {Mesh::cylinder(), {0, 0.03f, 0}, {}, {0.27f, 0.04f, 0.27f}, red}}),
-                     {0, 0.66f, 0}, vec3(1.f));
+    props[6] =
+        &prop(spin, "Hat",
+              Mesh::merge({{Mesh::cylinder(), {0, 0, 0}, {}, {0.42f, 0.03f, 0.42f}, dark},
+                           {Mesh::cylinder(), {0, 0.1f, 0}, {}, {0.26f, 0.2f, 0.26f}, dark},
+                           {Mesh::cylinder(), {0, 0.03f, 0}, {}, {0.27f, 0.04f, 0.27f}, red}}),
+              {0, 0.66f, 0}, vec3(1.f));
     return props;
 }
 
@@ -81,15 +85,20 @@ std::vector<Ref<SceneObject>> buildProps(SceneObject& spin) {
 std::vector<ClipRef> bounceClips() {
     const char* spin = "Figure/Tilt/Spin";
     auto squash = std::make_shared<AnimationClip>("Squash");
-    squash->scale(spin, {{0, {1, 1, 1}}, {0.08f, {1.2f, 0.75f, 1.2f}}, {0.25f, {0.9f, 1.15f, 0.9f}},
-                         {0.5f, {1, 1, 1}}},
+    squash->scale(spin,
+                  {{0, {1, 1, 1}},
+                   {0.08f, {1.2f, 0.75f, 1.2f}},
+                   {0.25f, {0.9f, 1.15f, 0.9f}},
+                   {0.5f, {1, 1, 1}}},
                   Interpolation::Smooth);
     auto flip = std::make_shared<AnimationClip>("Flip");
     flip->curve(spin, Channel::RotationX, {{0, 0}, {0.15f, 0}, {0.6f, 360}}, Interpolation::Smooth);
     auto twist = std::make_shared<AnimationClip>("Twist");
-    twist->curve(spin, Channel::RotationY, {{0, 0}, {0.1f, 0}, {0.55f, 360}}, Interpolation::Smooth);
+    twist->curve(spin, Channel::RotationY, {{0, 0}, {0.1f, 0}, {0.55f, 360}},
+                 Interpolation::Smooth);
     auto wheel = std::make_shared<AnimationClip>("Cartwheel");
-    wheel->curve(spin, Channel::RotationZ, {{0, 0}, {0.12f, 0}, {0.6f, -360}}, Interpolation::Smooth);
+    wheel->curve(spin, Channel::RotationZ, {{0, 0}, {0.12f, 0}, {0.6f, -360}},
+                 Interpolation::Smooth);
     return {squash, flip, twist, wheel};
 }
 
@@ -128,7 +137,8 @@ RunnerParts buildRunner(Engine& e) {
     spin.setLocalPosition({0, 0.6f, 0});
     r.black = flat(kInk);
     r.red = flat({0.86f, 0.12f, 0.1f, 1});
-    SceneObject& stick = meshObject(spin, "Stickman", stickFigureMesh(), r.black, {0, 0, 0}, vec3(1.f));
+    SceneObject& stick =
+        meshObject(spin, "Stickman", stickFigureMesh(), r.black, {0, 0, 0}, vec3(1.f));
     r.body = &stick;
     for (const vec4& c : kSkinColours) r.skins.push_back(flat(c));
     SceneObject& head =

@@ -217,7 +217,9 @@ void buildScene(Engine& e) {
 
 // ---- Public functions -----------------------------------------------------------------------
 
-MaterialPtr flat(vec4 colour) { return Material::make(colour); }
+MaterialPtr flat(vec4 colour) {
+    return Material::make(colour);
+}
 
 MaterialPtr glow(vec4 colour) {
     auto m = Material::make(colour, true);

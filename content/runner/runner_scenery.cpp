@@ -30,8 +30,10 @@ SceneObject& decoration(SceneObject& seg, const std::string& name, float x, floa
         case 0:  // pine trees
             for (int i = 0; i < 3; ++i) {
                 const float dx = float(i) * 2.2f - 2.2f;
-                meshObject(d, "Trunk", Mesh::cylinder(), flat(trunk), {dx, 1, float(i)}, {0.4f, 2, 0.4f});
-                meshObject(d, "Crown", Mesh::cone(), flat(leaf), {dx, 3, float(i)}, {2.2f, 3.5f, 2.2f});
+                meshObject(d, "Trunk", Mesh::cylinder(), flat(trunk), {dx, 1, float(i)},
+                           {0.4f, 2, 0.4f});
+                meshObject(d, "Crown", Mesh::cone(), flat(leaf), {dx, 3, float(i)},
+                           {2.2f, 3.5f, 2.2f});
             }
             break;
         case 1:  // rocks
@@ -44,8 +46,10 @@ SceneObject& decoration(SceneObject& seg, const std::string& name, float x, floa
             break;
         default:  // a dune with a flag
             meshObject(d, "Dune", Mesh::sphere(), flat(sand), {0, 0, 0}, {5, 1.6f, 4});
-            meshObject(d, "Pole", Mesh::cylinder(), flat({0.9f, 0.9f, 0.9f, 1}), {0, 1.6f, 0}, {0.12f, 3, 0.12f});
-            meshObject(d, "Flag", Mesh::box(), flat({0.95f, 0.3f, 0.3f, 1}), {0.5f, 2.7f, 0}, {1, 0.6f, 0.05f});
+            meshObject(d, "Pole", Mesh::cylinder(), flat({0.9f, 0.9f, 0.9f, 1}), {0, 1.6f, 0},
+                       {0.12f, 3, 0.12f});
+            meshObject(d, "Flag", Mesh::box(), flat({0.95f, 0.3f, 0.3f, 1}), {0.5f, 2.7f, 0},
+                       {1, 0.6f, 0.05f});
             break;
     }
     d.setActive(false);
@@ -66,15 +70,16 @@ SceneObject& segmentTemplate(Engine& e, int variant, vec4 water, vec4 bank) {
         const float z = 30.f - kBehind + float(s) * 60.f;
         for (int alt = 0; alt < 3; ++alt) {
             const float side = (s + alt) % 2 == 0 ? -1.f : 1.f;
-            spots[s]->emplace_back(
-                &decoration(*seg, "Spot" + std::to_string(s + 1), side * (12.f + float(alt) * 3.f),
-                            z + float(alt) * 12.f, s + alt + variant));
+            spots[s]->emplace_back(&decoration(*seg, "Spot" + std::to_string(s + 1),
+                                               side * (12.f + float(alt) * 3.f),
+                                               z + float(alt) * 12.f, s + alt + variant));
         }
     }
     for (int b = 0; b < 4; ++b) {
         SceneObject& bridge = seg->addChild("Bridge" + std::to_string(b));
         bridge.setLocalPosition({0, -1.6f, 45.f - kBehind + float(b) * 55.f});
-        meshObject(bridge, "Deck", Mesh::box(), flat({0.6f, 0.42f, 0.28f, 1}), {0, 0, 0}, {30, 0.3f, 2.5f});
+        meshObject(bridge, "Deck", Mesh::box(), flat({0.6f, 0.42f, 0.28f, 1}), {0, 0, 0},
+                   {30, 0.3f, 2.5f});
         for (float x : {-9.f, 0.f, 9.f})
             meshObject(bridge, "Pier", Mesh::cylinder(), flat({0.5f, 0.5f, 0.55f, 1}), {x, -1, 0},
                        {0.8f, 2, 0.8f});
@@ -93,9 +98,12 @@ SceneObject& segmentTemplate(Engine& e, int variant, vec4 water, vec4 bank) {
 SceneObject& buildScenery(Engine& e) {
     SceneObject& gen = e.createObject("Scenery");
     auto& g = gen.add<EnvirGenerator>();
-    g.platformPrefab.emplace_back(&segmentTemplate(e, 0, {0.12f, 0.45f, 0.78f, 1}, {0.45f, 0.75f, 0.35f, 1}));
-    g.platformPrefab.emplace_back(&segmentTemplate(e, 1, {0.1f, 0.4f, 0.72f, 1}, {0.92f, 0.8f, 0.5f, 1}));
-    g.platformPrefab.emplace_back(&segmentTemplate(e, 2, {0.14f, 0.5f, 0.7f, 1}, {0.5f, 0.68f, 0.4f, 1}));
+    g.platformPrefab.emplace_back(
+        &segmentTemplate(e, 0, {0.12f, 0.45f, 0.78f, 1}, {0.45f, 0.75f, 0.35f, 1}));
+    g.platformPrefab.emplace_back(
+        &segmentTemplate(e, 1, {0.1f, 0.4f, 0.72f, 1}, {0.92f, 0.8f, 0.5f, 1}));
+    g.platformPrefab.emplace_back(
+        &segmentTemplate(e, 2, {0.14f, 0.5f, 0.7f, 1}, {0.5f, 0.68f, 0.4f, 1}));
     g.spawnZ = kBehind - 30.f;  // the first segment reaches 30 units behind the start pad
     return gen;
 }

@@ -48,7 +48,7 @@ struct MenuWiring {
     ChallengePanel* challenges;
     DailyReward* daily;
     FiveDayChallenge* fiveDay;
-    Component* extras;  // the share and store-page operations ("rateUs", "Share"), if any
+    Component* extras;   // the share and store-page operations ("rateUs", "Share"), if any
     SkinDisplay* skins;  // shows the chosen skin; the shop adds its marks
 };
 

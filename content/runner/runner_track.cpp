@@ -27,8 +27,8 @@ namespace sk::runner_content {
 
 namespace {
 
-constexpr float kMarkerY = -0.275f;  // centre of the landing-height band, from the root
-constexpr float kMarkerH = 1.25f;    // its height
+constexpr float kMarkerY = -0.275f;    // centre of the landing-height band, from the root
+constexpr float kMarkerH = 1.25f;      // its height
 constexpr float kPlatformSize = 2.6f;  // x and z scale of a fresh platform
 constexpr float kTopHalf = 0.5f;       // half the slab's side, in the platform's own units
 
@@ -126,7 +126,7 @@ TrackParts buildTrackTemplates(Engine& e) {
         bool slides;
     };
     const Variant variants[] = {
-        {"Teal", {0.1f, 0.7f, 0.68f, 1}, false},  {"Coral", {0.97f, 0.45f, 0.35f, 1}, true},
+        {"Teal", {0.1f, 0.7f, 0.68f, 1}, false},   {"Coral", {0.97f, 0.45f, 0.35f, 1}, true},
         {"Violet", {0.55f, 0.4f, 0.9f, 1}, false}, {"Sun", {0.98f, 0.76f, 0.2f, 1}, true},
         {"Lime", {0.5f, 0.82f, 0.3f, 1}, false},
     };
@@ -176,7 +176,8 @@ TrackParts buildTrackTemplates(Engine& e) {
 SceneObject& buildStartPad(Engine& e) {
     SceneObject& pad = e.createObject("StartPad");
     pad.setPosition({0, 0.6f, 0});
-    meshObject(pad, "Slab", Mesh::box(), flat({0.92f, 0.92f, 0.95f, 1}), {0, 0, 0}, {3.2f, 0.3f, 3.2f});
+    meshObject(pad, "Slab", Mesh::box(), flat({0.92f, 0.92f, 0.95f, 1}), {0, 0, 0},
+               {3.2f, 0.3f, 3.2f});
     meshObject(pad, "Stripe", Mesh::box(), flat({0.2f, 0.2f, 0.25f, 1}), {0, 0.16f, 1.2f},
                {3.0f, 0.02f, 0.2f});
     return pad;

@@ -32,7 +32,10 @@ using ui::centred;
 // White text with a dark outline reads over the pale sky and the sea alike.
 constexpr vec4 kOutline{0.04f, 0.05f, 0.12f, 0.92f};
 ui::TextStyle onScene(float size, bool bold = true, vec4 colour = kWhite) {
-    return {.fontSize = size, .color = colour, .bold = bold, .outlineColor = kOutline,
+    return {.fontSize = size,
+            .color = colour,
+            .bold = bold,
+            .outlineColor = kOutline,
             .outlineWidth = std::max(3.f, size / 14.f)};
 }
 
@@ -65,22 +68,23 @@ void startPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
     s.start = &start;
     // Top: title, tagline, best score; PLAY under them, above the runner, so the figure stands
     // free between PLAY and the buttons at the bottom.
-    ui::label(start, "Title", "SKARVEL", anchored({0.5f, 1}, {0, -280}, {1000, 170}),
-              onScene(140));
-    ui::label(start, "Tagline", "bounce. steer. don't fall.", anchored({0.5f, 1}, {0, -450}, {1000, 64}),
-              onScene(48, false));
-    gm.bestTilesCount = &ui::label(start, "Best", "Best = 0", anchored({0.5f, 1}, {0, -516}, {800, 76}),
-                                   onScene(58));
+    ui::label(start, "Title", "SKARVEL", anchored({0.5f, 1}, {0, -280}, {1000, 170}), onScene(140));
+    ui::label(start, "Tagline", "bounce. steer. don't fall.",
+              anchored({0.5f, 1}, {0, -450}, {1000, 64}), onScene(48, false));
+    gm.bestTilesCount = &ui::label(start, "Best", "Best = 0",
+                                   anchored({0.5f, 1}, {0, -516}, {800, 76}), onScene(58));
     gm.HomeScreenCoins = &coinCounter(start, "Coins");
 
-    Button& play = ui::button(start, kStartButton, "PLAY", Ref<Component>(w.game), "OnClickStartButton",
-                              anchored({0.5f, 1}, {0, -612}, {560, 160}),
-                              {.color = kAccent, .text = {.fontSize = 90, .color = kWhite, .bold = true}});
+    Button& play =
+        ui::button(start, kStartButton, "PLAY", Ref<Component>(w.game), "OnClickStartButton",
+                   anchored({0.5f, 1}, {0, -612}, {560, 160}),
+                   {.color = kAccent, .text = {.fontSize = 90, .color = kWhite, .bold = true}});
     gm.startButton = &play.object();
     SceneObject& drag = ui::group(start, "DragHint", anchored({0.5f, 1}, {0, -790}, {800, 76}));
     Image& finger = ui::image(drag, "Finger", centred({-300, 0}, {80, 80}), Sprite::Finger, kWhite);
     finger.raycastTarget = false;
-    ui::label(drag, "Text", "drag sideways to steer", centred({50, 0}, {640, 80}), onScene(44, false));
+    ui::label(drag, "Text", "drag sideways to steer", centred({50, 0}, {640, 80}),
+              onScene(44, false));
     gm.startButton2 = &drag;
 
     // The buttons in two columns of four, left and right of the track, each with its own icon
@@ -98,16 +102,18 @@ void startPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
     auto spread = [&shape](Button& b) -> Button& {
         UIRect& r = *b.object().get<UIRect>();
         const vec2 at = r.position;
-        shape.add(r, anchored({0.5f, 0}, at, r.size), anchored({0.5f, 0}, {at.x * 2.f, at.y}, r.size));
+        shape.add(r, anchored({0.5f, 0}, at, r.size),
+                  anchored({0.5f, 0}, {at.x * 2.f, at.y}, r.size));
         return b;
     };
     const float ys[4] = {880, 650, 420, 190};  // bottoms of the discs, top to bottom
-    Button& settings = spread(roundButton(rows, "SettingsButton", Sprite::Gear, w.menu, "OnclickSettingsButton",
-                                   "Settings", {left, ys[0]}, kBlue, kWhite));
-    Button& shop = spread(roundButton(rows, "ShopButton", Sprite::Cart, w.menu, "OnClickShopButton", "Shop",
-                               {left, ys[1]}, kPink, kWhite));
-    spread(roundButton(rows, "ChallengesButton", Sprite::Trophy, w.game, "challengeToggleButton", "Challenges",
-                {left, ys[2]}, kGold, kInk));
+    Button& settings =
+        spread(roundButton(rows, "SettingsButton", Sprite::Gear, w.menu, "OnclickSettingsButton",
+                           "Settings", {left, ys[0]}, kBlue, kWhite));
+    Button& shop = spread(roundButton(rows, "ShopButton", Sprite::Cart, w.menu, "OnClickShopButton",
+                                      "Shop", {left, ys[1]}, kPink, kWhite));
+    spread(roundButton(rows, "ChallengesButton", Sprite::Trophy, w.game, "challengeToggleButton",
+                       "Challenges", {left, ys[2]}, kGold, kInk));
     // The game manager reads the look from the store at its first run, after this is built:
     // the caption starts from the store too.
     Engine* engine = canvas.engine();
@@ -120,27 +126,30 @@ void startPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
     dayNight.onClick.call([caption] { caption->text = dayNightCaption(GameManager::isDayTime); });
     gm.settingButton = &settings.object();
     gm.shopButton = &shop.object();
-    spread(roundButton(rows, "LeaderboardButton", Sprite::Podium, board, "ShowLeaderboardUI", "Ranking",
-                {right, ys[0]}, kAccent, kWhite));
+    spread(roundButton(rows, "LeaderboardButton", Sprite::Podium, board, "ShowLeaderboardUI",
+                       "Ranking", {right, ys[0]}, kAccent, kWhite));
     // The share sheet, through the ad manager kept across loads (found when pressed).
-    Button& shareButton = spread(roundButton(rows, "ShareButton", Sprite::Share, nullptr, "", "Share",
-                                      {right, ys[1]}, kBlue, kWhite));
+    Button& shareButton = spread(roundButton(rows, "ShareButton", Sprite::Share, nullptr, "",
+                                             "Share", {right, ys[1]}, kBlue, kWhite));
     shareButton.onClick.call([] {
         if (AdManager::_instance) AdManager::_instance->ShareMy();
     });
-    spread(roundButton(rows, "RateButton", Sprite::Star, w.extras, "rateUs", "Rate us", {right, ys[2]}, kPink, kGold));
-    spread(roundButton(rows, "ArcheryButton", Sprite::Target, &toArchery, "Open", "Archery", {right, ys[3]}, kGreen,
-                kWhite));
+    spread(roundButton(rows, "RateButton", Sprite::Star, w.extras, "rateUs", "Rate us",
+                       {right, ys[2]}, kPink, kGold));
+    spread(roundButton(rows, "ArcheryButton", Sprite::Target, &toArchery, "Open", "Archery",
+                       {right, ys[3]}, kGreen, kWhite));
     s.bottomRow = &rows;
 
     // Countdown and hints: the digit takes PLAY's place (PLAY and the buttons go at the press),
     // the hint sits in the band just above the banner's, under the runner, so neither meets a
     // label or the figure.
-    Label& timer = ui::label(start, "Timer", "", anchored({0.5f, 1}, {0, -600}, {400, 280}), onScene(240));
+    Label& timer =
+        ui::label(start, "Timer", "", anchored({0.5f, 1}, {0, -600}, {400, 280}), onScene(240));
     timer.enabled = false;
     gm.Timer = &timer;
-    SceneObject& hints = ui::panel(start, "Hints", anchored({0.5f, 0}, {0, kSafeBottom}, {900, 160}),
-                                   {0.04f, 0.05f, 0.12f, 0.72f}, Sprite::Rounded);
+    SceneObject& hints =
+        ui::panel(start, "Hints", anchored({0.5f, 0}, {0, kSafeBottom}, {900, 160}),
+                  {0.04f, 0.05f, 0.12f, 0.72f}, Sprite::Rounded);
     hints.get<Image>()->raycastTarget = false;
     ui::label(hints, "Text", "Keep the runner over the\nnext platform!", ui::fill(10),
               {.fontSize = 50, .color = kWhite});
@@ -158,23 +167,28 @@ void gameplayPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
     // No background: the whole screen stays free for dragging.
     SceneObject& play = ui::group(canvas, "GameplayPanel");
     s.gameplay = &play;
-    w.runner->tiles = &ui::label(play, "Score", "0", anchored({0.5f, 1}, {0, -160}, {700, 220}), onScene(180));
+    w.runner->tiles =
+        &ui::label(play, "Score", "0", anchored({0.5f, 1}, {0, -160}, {700, 220}), onScene(180));
     w.game->GameplayCoins = &coinCounter(play, "Coins");
 }
 
 void gameOverPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
-    SceneObject& over = ui::panel(canvas, "GameOverPanel", ui::fill(), {0.05f, 0.05f, 0.12f, 0.55f});
+    SceneObject& over =
+        ui::panel(canvas, "GameOverPanel", ui::fill(), {0.05f, 0.05f, 0.12f, 0.55f});
     s.gameOver = &over;
-    SceneObject& card = ui::panel(over, "Card", centred({0, 120}, {860, 900}), kCard, Sprite::Rounded);
+    SceneObject& card =
+        ui::panel(over, "Card", centred({0, 120}, {860, 900}), kCard, Sprite::Rounded);
     card.get<Image>()->cornerRadius = kCardCorner;
     ui::label(card, "Title", "GAME OVER", anchored({0.5f, 1}, {0, -70}, {800, 140}),
               {.fontSize = 110, .color = kInk, .bold = true});
     ui::label(card, "ScoreCaption", "SCORE", anchored({0.5f, 1}, {0, -230}, {600, 70}),
               {.fontSize = 50, .color = kGrey});
-    w.runner->lastTilesCount = &ui::label(card, "Score", "0", anchored({0.5f, 1}, {0, -340}, {700, 170}),
-                                          {.fontSize = 160, .color = kAccent, .bold = true});
-    w.game->bestLastTilesCount = &ui::label(card, "Best", "Best = 0", anchored({0.5f, 1}, {0, -500}, {700, 90}),
-                                            {.fontSize = 64, .color = kInk});
+    w.runner->lastTilesCount =
+        &ui::label(card, "Score", "0", anchored({0.5f, 1}, {0, -340}, {700, 170}),
+                   {.fontSize = 160, .color = kAccent, .bold = true});
+    w.game->bestLastTilesCount =
+        &ui::label(card, "Best", "Best = 0", anchored({0.5f, 1}, {0, -500}, {700, 90}),
+                   {.fontSize = 64, .color = kInk});
     w.game->GameOverCoins = &coinCounter(over, "Coins");
     ui::button(card, kRestartButton, "RESTART", Ref<Component>(w.menu), "OnClickRestartButton",
                anchored({0.5f, 0}, {0, 110}, {560, 170}),
@@ -189,16 +203,20 @@ void settingsPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
     card.get<Image>()->cornerRadius = kCardCorner;
     ui::label(card, "Title", "SETTINGS", anchored({0.5f, 1}, {0, -80}, {800, 130}),
               {.fontSize = 100, .color = kInk, .bold = true});
-    Button& music = ui::iconButton(card, "MusicButton", menu.bgImages[0], Ref<Component>(w.menu),
-                                   "onClickBGSound", centred({-180, 60}, {240, 240}),
-                                   {.sprite = Sprite::Circle, .color = kBlue, .text = {.color = kWhite}});
+    Button& music =
+        ui::iconButton(card, "MusicButton", menu.bgImages[0], Ref<Component>(w.menu),
+                       "onClickBGSound", centred({-180, 60}, {240, 240}),
+                       {.sprite = Sprite::Circle, .color = kBlue, .text = {.color = kWhite}});
     menu.bgButton = music.object().find("Icon")->get<Image>();
-    ui::label(card, "MusicCaption", "Music", centred({-180, -120}, {300, 70}), {.fontSize = 52, .color = kInk});
-    Button& effects = ui::iconButton(card, "EffectsButton", menu.effectsImages[0], Ref<Component>(w.menu),
-                                     "onClickAllSound", centred({180, 60}, {240, 240}),
-                                     {.sprite = Sprite::Circle, .color = kPink, .text = {.color = kWhite}});
+    ui::label(card, "MusicCaption", "Music", centred({-180, -120}, {300, 70}),
+              {.fontSize = 52, .color = kInk});
+    Button& effects =
+        ui::iconButton(card, "EffectsButton", menu.effectsImages[0], Ref<Component>(w.menu),
+                       "onClickAllSound", centred({180, 60}, {240, 240}),
+                       {.sprite = Sprite::Circle, .color = kPink, .text = {.color = kWhite}});
     menu.effectsButton = effects.object().find("Icon")->get<Image>();
-    ui::label(card, "EffectsCaption", "Effects", centred({180, -120}, {300, 70}), {.fontSize = 52, .color = kInk});
+    ui::label(card, "EffectsCaption", "Effects", centred({180, -120}, {300, 70}),
+              {.fontSize = 52, .color = kInk});
     ui::button(card, "SettingsBack", "BACK", Ref<Component>(w.menu), "OnclickSettingsBackButton",
                anchored({0.5f, 0}, {0, 100}, {460, 150}),
                {.color = kAccent, .text = {.fontSize = 70, .color = kWhite, .bold = true}});
@@ -212,23 +230,29 @@ Label& coinCounter(SceneObject& parent, const std::string& name) {
     SceneObject& pill = ui::panel(parent, name, anchored({1, 1}, {-40, -110}, {330, 110}),
                                   {0.04f, 0.05f, 0.12f, 0.6f}, Sprite::Rounded);
     pill.get<Image>()->raycastTarget = false;
-    Image& icon = ui::image(pill, "Icon", anchored({0, 0.5f}, {20, 0}, {80, 80}), Sprite::Coin, kGold);
+    Image& icon =
+        ui::image(pill, "Icon", anchored({0, 0.5f}, {20, 0}, {80, 80}), Sprite::Coin, kGold);
     icon.raycastTarget = false;
     // The game manager writes the balance into "Amount" (not drawn); the effect shows it on
     // "Shown", counting up as paid-out coins fly in.
-    Label& amount = ui::label(pill, "Amount", "0", anchored({1, 0.5f}, {-25, 0}, {210, 90}),
-                              {.fontSize = 60, .color = kWhite, .align = HAlign::Right, .bold = true});
+    Label& amount =
+        ui::label(pill, "Amount", "0", anchored({1, 0.5f}, {-25, 0}, {210, 90}),
+                  {.fontSize = 60, .color = kWhite, .align = HAlign::Right, .bold = true});
     amount.enabled = false;
     Label& shown = ui::label(pill, "Shown", "0", anchored({1, 0.5f}, {-25, 0}, {210, 90}),
-                             {.fontSize = 60, .color = kWhite, .align = HAlign::Right, .bold = true,
-                              .outlineColor = kOutline, .outlineWidth = 3});
+                             {.fontSize = 60,
+                              .color = kWhite,
+                              .align = HAlign::Right,
+                              .bold = true,
+                              .outlineColor = kOutline,
+                              .outlineWidth = 3});
     auto& fx = pill.add<CoinCounterFx>();
     fx.amount = &amount;
     fx.shown = &shown;
     fx.icon = icon.object().get<UIRect>();
     for (int i = 0; i < 6; ++i) {
-        Image& coin = ui::image(icon.object(), "Flyer" + std::to_string(i), centred({0, 0}, {80, 80}),
-                                Sprite::Coin, kGold);
+        Image& coin = ui::image(icon.object(), "Flyer" + std::to_string(i),
+                                centred({0, 0}, {80, 80}), Sprite::Coin, kGold);
         coin.raycastTarget = false;
         coin.object().setActive(false);
         fx.flyers.emplace_back(coin.object().get<UIRect>());

@@ -87,7 +87,9 @@ AnimatorStateInfo Animator::currentState() const {
     return info;
 }
 
-void Animator::created() { AnimationSystem::of(engine()).add(*this); }
+void Animator::created() {
+    AnimationSystem::of(engine()).add(*this);
+}
 
 void Animator::destroyed() {
     if (auto* s = engine().system<AnimationSystem>()) s->remove(*this);

@@ -59,9 +59,12 @@ float Curve::sample(float t) const {
     const Keyframe& b = keys[i + 1];
     const float s = (t - a.time) / (b.time - a.time);
     switch (interpolation) {
-        case Interpolation::Step: return a.value;
-        case Interpolation::Smooth: return hermite(keys, i, s);
-        case Interpolation::Linear: break;
+        case Interpolation::Step:
+            return a.value;
+        case Interpolation::Smooth:
+            return hermite(keys, i, s);
+        case Interpolation::Linear:
+            break;
     }
     return a.value + (b.value - a.value) * s;
 }

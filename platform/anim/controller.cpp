@@ -40,8 +40,7 @@ AnimatorState& AnimatorController::state(std::string name, ClipRef clip) {
     return *states_.back();
 }
 
-AnimatorController& AnimatorController::anyStateOnTrigger(std::string trigger,
-                                                          std::string target) {
+AnimatorController& AnimatorController::anyStateOnTrigger(std::string trigger, std::string target) {
     return fromStateOnTrigger("", std::move(trigger), std::move(target));
 }
 
@@ -108,8 +107,8 @@ const AnimatorController::Compiled& AnimatorController::compiled() const {
         const int from = t.from.empty() ? -1 : stateIndex(t.from);
         if (to < 0 || (!t.from.empty() && from < 0)) {
             c.problems.push_back("transition on trigger \"" + t.trigger + "\" from \"" +
-                                 (t.from.empty() ? std::string("any state") : t.from) +
-                                 "\" to \"" + t.to + "\" names a missing state; describe it");
+                                 (t.from.empty() ? std::string("any state") : t.from) + "\" to \"" +
+                                 t.to + "\" names a missing state; describe it");
             continue;
         }
         const Transition tr{from, triggerIndex(t.trigger), to};

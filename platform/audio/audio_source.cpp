@@ -41,6 +41,8 @@ void AudioSource::firstRun() {
     if (playOnFirstRun) play();
 }
 
-void AudioSource::destroyed() { stop(); }
+void AudioSource::destroyed() {
+    stop();
+}
 
 }  // namespace sk

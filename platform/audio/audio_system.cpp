@@ -15,8 +15,8 @@ struct AudioSystem::Voice {
     AudioClipRef clip;
     float volume = 1;  // as last handed to the backend
     bool loop = false;
-    double position = 0;   // seconds into the clip
-    double startTime = 0;  // the engine's real time when it started
+    double position = 0;      // seconds into the clip
+    double startTime = 0;     // the engine's real time when it started
     int handle = -1;          // the backend's voice
     uint32_t generation = 0;  // tells a source's old voice from the slot's new one
     bool active = false;
@@ -26,7 +26,9 @@ struct AudioSystem::Voice {
 
 namespace {
 
-float clampVolume(float v) { return v < 0 ? 0.f : (v > 1 ? 1.f : v); }
+float clampVolume(float v) {
+    return v < 0 ? 0.f : (v > 1 ? 1.f : v);
+}
 
 // What the backend plays a source's volume at: scaled by the clip's place in the mix.
 float mixed(float volume, const AudioClip& clip) {
@@ -62,7 +64,9 @@ AudioSystem::~AudioSystem() {
         if (v.active) end(v);
 }
 
-const char* AudioSystem::backendName() const { return backend_->name(); }
+const char* AudioSystem::backendName() const {
+    return backend_->name();
+}
 
 void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
     if (!backend) return;

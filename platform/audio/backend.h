@@ -17,7 +17,7 @@ namespace sk {
 // ---- Types ----------------------------------------------------------------------------------
 
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     virtual const char* name() const = 0;
     // Starts `clip` from its beginning at `volume` (0..1), looping or once; a voice handle, or -1

@@ -23,7 +23,7 @@ namespace {
 constexpr int kFirstChannels = 16;
 
 class MixerBackend : public AudioBackend {
-public:
+  public:
     explicit MixerBackend(const MixerLibrary& mix) : mix_(mix) {}
 
     ~MixerBackend() override {
@@ -87,7 +87,7 @@ public:
 
     int channel(int ch) const override { return ch; }
 
-private:
+  private:
     struct Entry {
         AudioClipRef clip;  // keeps the key's clip alive as long as its chunk
         Mix_Chunk* chunk;
@@ -110,9 +110,8 @@ private:
 
     Mix_Chunk* chunkFor(const AudioClipRef& clip, std::string& error) {
         if (auto it = chunks_.find(clip.get()); it != chunks_.end()) return it->second.chunk;
-        const std::vector<uint8_t> bytes =
-            wav::encode(clip->samples.data(), clip->samples.size(), clip->sampleRate,
-                        clip->channels);
+        const std::vector<uint8_t> bytes = wav::encode(clip->samples.data(), clip->samples.size(),
+                                                       clip->sampleRate, clip->channels);
         Mix_Chunk* chunk = mix_.loadWavRw(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
         if (!chunk) {
             error = Mix_GetError();

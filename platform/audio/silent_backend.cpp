@@ -12,7 +12,7 @@ namespace sk {
 namespace {
 
 class SilentBackend : public AudioBackend {
-public:
+  public:
     const char* name() const override { return "silent"; }
 
     int start(const AudioClipRef&, float volume, bool, std::string&) override {
@@ -34,7 +34,7 @@ public:
     bool playing(int v) const override { return valid(v) && voices_[size_t(v)].used; }
     float appliedVolume(int v) const override { return valid(v) ? voices_[size_t(v)].volume : 0; }
 
-private:
+  private:
     struct Voice {
         bool used;
         float volume;
@@ -47,6 +47,8 @@ private:
 
 // ---- Public functions -----------------------------------------------------------------------
 
-std::unique_ptr<AudioBackend> makeSilentBackend() { return std::make_unique<SilentBackend>(); }
+std::unique_ptr<AudioBackend> makeSilentBackend() {
+    return std::make_unique<SilentBackend>();
+}
 
 }  // namespace sk

@@ -37,13 +37,15 @@ struct Buffer {
     }
 };
 
-inline long toIndex(double seconds) { return std::lround(seconds * kSampleRate); }
+inline long toIndex(double seconds) {
+    return std::lround(seconds * kSampleRate);
+}
 
 // ---- Noise ----------------------------------------------------------------------------------
 
 // White noise in [-1, 1] from a 32-bit xorshift generator with a fixed seed.
 class Noise {
-public:
+  public:
     explicit Noise(uint32_t seed) : x_(seed ? seed : 0x9E3779B9u) {}
     float next() {
         x_ ^= x_ << 13;
@@ -52,7 +54,7 @@ public:
         return float(x_ >> 8) / float(1u << 23) * 2.f - 1.f;
     }
 
-private:
+  private:
     uint32_t x_;
 };
 
@@ -80,10 +82,14 @@ inline float gate(double t, double length, double attack, double release, float 
 enum class Wave { Sine, Square, Triangle, Saw };
 inline float harmonicWeight(Wave w, int n) {
     switch (w) {
-        case Wave::Sine: return n == 1 ? 1.f : 0.f;
-        case Wave::Square: return n % 2 ? 1.f / float(n) : 0.f;
-        case Wave::Triangle: return n % 2 ? 1.f / float(n * n) * ((n / 2) % 2 ? -1.f : 1.f) : 0.f;
-        case Wave::Saw: return 1.f / float(n);
+        case Wave::Sine:
+            return n == 1 ? 1.f : 0.f;
+        case Wave::Square:
+            return n % 2 ? 1.f / float(n) : 0.f;
+        case Wave::Triangle:
+            return n % 2 ? 1.f / float(n * n) * ((n / 2) % 2 ? -1.f : 1.f) : 0.f;
+        case Wave::Saw:
+            return 1.f / float(n);
     }
     return 0.f;
 }
@@ -92,8 +98,7 @@ inline float harmonicWeight(Wave w, int n) {
 // the tone's start, made of the first `harmonics` harmonics of `wave` below the Nyquist limit.
 // `bright(t, n)` can shape harmonic n over time (1 by default).
 inline void tone(Buffer& b, double start, double length, Wave wave, int harmonics,
-                 const std::function<double(double)>& freq,
-                 const std::function<float(double)>& amp,
+                 const std::function<double(double)>& freq, const std::function<float(double)>& amp,
                  const std::function<float(double, int)>& bright = nullptr) {
     const long i0 = toIndex(start);
     const long n = toIndex(length);
@@ -116,11 +121,14 @@ inline void tone(Buffer& b, double start, double length, Wave wave, int harmonic
 // Constant-frequency shorthand.
 inline void note(Buffer& b, double start, double length, Wave wave, int harmonics, double hz,
                  const std::function<float(double)>& amp) {
-    tone(b, start, length, wave, harmonics, [hz](double) { return hz; }, amp);
+    tone(
+        b, start, length, wave, harmonics, [hz](double) { return hz; }, amp);
 }
 
 // Frequency of a MIDI note number (69 = A4 = 440 Hz).
-inline double midiHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+inline double midiHz(double note) {
+    return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+}
 
 // An exponential glide from f0 to f1 over `seconds`, then held at f1.
 inline std::function<double(double)> glide(double f0, double f1, double seconds) {

@@ -69,10 +69,9 @@ std::vector<int16_t> death() {
 std::vector<int16_t> bow() {
     Buffer b(0.5);
     pluckedString(b, 0.0, 98, 0.4, 0.8f, 23);
-    noiseBand(b, 0.01, 0.45, 29, glide(900, 300, 0.3), glide(4200, 1200, 0.3),
-              [](double t) {
-                  return 1.6f * float(t < 0.04 ? t / 0.04 : std::exp(-(t - 0.04) / 0.1));
-              });
+    noiseBand(b, 0.01, 0.45, 29, glide(900, 300, 0.3), glide(4200, 1200, 0.3), [](double t) {
+        return 1.6f * float(t < 0.04 ? t / 0.04 : std::exp(-(t - 0.04) / 0.1));
+    });
     return finish(b, 0.8f);
 }
 
@@ -152,11 +151,10 @@ std::vector<int16_t> happy() {
 std::vector<int16_t> angry() {
     Buffer b(0.6);
     Buffer raw(0.6);
-    tone(raw, 0.0, 0.6, Wave::Saw, 20, glide(92, 78, 0.6),
-         [](double t) {
-             const double tremolo = 0.6 + 0.4 * std::sin(kTwoPi * 26 * t);  // the rolling "grr"
-             return float(tremolo) * gate(t, 0.6, 0.02, 0.15);
-         });
+    tone(raw, 0.0, 0.6, Wave::Saw, 20, glide(92, 78, 0.6), [](double t) {
+        const double tremolo = 0.6 + 0.4 * std::sin(kTwoPi * 26 * t);  // the rolling "grr"
+        return float(tremolo) * gate(t, 0.6, 0.02, 0.15);
+    });
     LowPass dull(1400);
     for (size_t i = 0; i < raw.size(); ++i) b.s[i] = dull(std::tanh(2.5f * raw.s[i]));
     return finish(b, 0.8f);

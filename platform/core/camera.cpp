@@ -40,12 +40,12 @@ Ray Camera::screenPointToRay(vec2 p, vec2 screen) const {
     // Pixels (top-left origin) → normalised device coordinates (bottom-left origin).
     const float nx = screen.x > 0 ? 2.f * p.x / screen.x - 1.f : 0.f;
     const float ny = screen.y > 0 ? 1.f - 2.f * p.y / screen.y : 0.f;
-    const ProjectionInputs projectionInputs{screen.x, screen.y, fieldOfView,
-                                            minHorizontalFieldOfView, nearPlane, farPlane};
+    const ProjectionInputs projectionInputs{
+        screen.x, screen.y, fieldOfView, minHorizontalFieldOfView, nearPlane, farPlane};
     const uint64_t placement = object().placementVersion();
     RayCache& c = rayCache_;
-    const bool sameProjection =
-        c.valid && std::memcmp(&c.projectionInputs, &projectionInputs, sizeof projectionInputs) == 0;
+    const bool sameProjection = c.valid && std::memcmp(&c.projectionInputs, &projectionInputs,
+                                                       sizeof projectionInputs) == 0;
     if (!sameProjection) {
         c.projectionInputs = projectionInputs;
         c.projection = projection(screen);

@@ -95,12 +95,15 @@ void Engine::setStore(std::unique_ptr<SaveStore> s) {
 
 // A system may be added while the systems are being called (one made on first use, say from a
 // contact callback); the loops over systems_ go by index, so the new one joins at the end.
-void Engine::addSystem(std::unique_ptr<System> s) { systems_.push_back(std::move(s)); }
+void Engine::addSystem(std::unique_ptr<System> s) {
+    systems_.push_back(std::move(s));
+}
 
 void Engine::addPointerLayer(PointerLayer* layer) {
     pointerLayers_.push_back(layer);
-    std::stable_sort(pointerLayers_.begin(), pointerLayers_.end(),
-                     [](PointerLayer* a, PointerLayer* b) { return a->priority() > b->priority(); });
+    std::stable_sort(
+        pointerLayers_.begin(), pointerLayers_.end(),
+        [](PointerLayer* a, PointerLayer* b) { return a->priority() > b->priority(); });
 }
 
 void Engine::removePointerLayer(PointerLayer* layer) {
@@ -341,9 +344,8 @@ void Engine::runFrame(double realSeconds) {
 
     // 4. Frame.
     runFirstRuns();
-    forEachRunning(frameList_, [&](Component* c) {
-        callHook(*this, c, "frame", [&] { c->frame(); });
-    });
+    forEachRunning(frameList_,
+                   [&](Component* c) { callHook(*this, c, "frame", [&] { c->frame(); }); });
     resumeRoutines(WaitKind::NextFrame);
     runInvokes();
     tweens.update(time.deltaTime());
@@ -476,7 +478,8 @@ void Engine::compactLists() {
 bool Engine::loadSceneNow(std::string_view nameOrNumber) {
     const Scenes::Entry* e = scenes.findByNameOrNumber(nameOrNumber);
     if (!e) {
-        log.error("no scene \"" + std::string(nameOrNumber) + "\"; known scenes are listed by --help");
+        log.error("no scene \"" + std::string(nameOrNumber) +
+                  "\"; known scenes are listed by --help");
         return false;
     }
     unloadScene();
@@ -497,8 +500,9 @@ void Engine::unloadScene() {
     std::erase_if(kept_, [](const Ref<SceneObject>& r) { return !r; });
     std::vector<SceneObject*> doomed;
     for (auto& r : roots_) {
-        const bool keep = std::any_of(kept_.begin(), kept_.end(),
-                                      [&](const Ref<SceneObject>& k) { return k.get() == r.get(); });
+        const bool keep = std::any_of(kept_.begin(), kept_.end(), [&](const Ref<SceneObject>& k) {
+            return k.get() == r.get();
+        });
         if (!keep) doomed.push_back(r.get());
     }
     for (SceneObject* o : doomed) destroyNow(*o);

@@ -32,7 +32,9 @@ void Harness::step(int frames) {
     }
 }
 
-void Harness::runSeconds(double seconds) { step(int(std::llround(seconds * fps_))); }
+void Harness::runSeconds(double seconds) {
+    step(int(std::llround(seconds * fps_)));
+}
 
 bool Harness::runUntil(const std::function<bool()>& done, double maxSeconds) {
     const uint64_t limit = frames_ + uint64_t(std::llround(maxSeconds * fps_));
@@ -43,11 +45,17 @@ bool Harness::runUntil(const std::function<bool()>& done, double maxSeconds) {
     return done();
 }
 
-void Harness::press(vec2 p) { script.add({ScriptAction::Kind::Press, clock(), p, {}, Key::Escape, 0}); }
-void Harness::drag(vec2 p) { script.add({ScriptAction::Kind::Drag, clock(), p, {}, Key::Escape, 0}); }
+void Harness::press(vec2 p) {
+    script.add({ScriptAction::Kind::Press, clock(), p, {}, Key::Escape, 0});
+}
+void Harness::drag(vec2 p) {
+    script.add({ScriptAction::Kind::Drag, clock(), p, {}, Key::Escape, 0});
+}
 void Harness::release(vec2 p) {
     script.add({ScriptAction::Kind::Release, clock(), p, {}, Key::Escape, 0});
 }
-void Harness::key(Key k) { script.add({ScriptAction::Kind::Key, clock(), {}, {}, k, 0}); }
+void Harness::key(Key k) {
+    script.add({ScriptAction::Kind::Key, clock(), {}, {}, k, 0});
+}
 
 }  // namespace sk

@@ -27,7 +27,7 @@ struct HarnessOptions {
 };
 
 class Harness {
-public:
+  public:
     explicit Harness(HarnessOptions o = {});
 
     Engine engine;
@@ -48,12 +48,13 @@ public:
     void drag(vec2 reference);
     void release(vec2 reference);
     void key(Key k);
-    // The wall milliseconds of the measured frames, summarised (a fixed size, however long the run).
+    // The wall milliseconds of the measured frames, summarised (a fixed size, however long the
+    // run).
     const FrameTimeSummary& frameTimes() const { return frameTimes_; }
     // Called after every frame (a test's probe, the app's screenshot or quit check).
     std::function<void()> afterEachFrame;
 
-private:
+  private:
     int fps_;
     bool measure_;
     uint64_t frames_ = 0;

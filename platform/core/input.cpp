@@ -9,12 +9,22 @@ namespace sk {
 
 // ---- Public functions -----------------------------------------------------------------------
 
-bool Input::keyDown(Key k) const { return std::find(keys_.begin(), keys_.end(), k) != keys_.end(); }
+bool Input::keyDown(Key k) const {
+    return std::find(keys_.begin(), keys_.end(), k) != keys_.end();
+}
 
-void Input::queuePress(glm::vec2 p) { queue_.push_back({Kind::Press, p, Key::Escape}); }
-void Input::queueMove(glm::vec2 p) { queue_.push_back({Kind::Move, p, Key::Escape}); }
-void Input::queueRelease(glm::vec2 p) { queue_.push_back({Kind::Release, p, Key::Escape}); }
-void Input::queueKey(Key k) { queue_.push_back({Kind::Key, {}, k}); }
+void Input::queuePress(glm::vec2 p) {
+    queue_.push_back({Kind::Press, p, Key::Escape});
+}
+void Input::queueMove(glm::vec2 p) {
+    queue_.push_back({Kind::Move, p, Key::Escape});
+}
+void Input::queueRelease(glm::vec2 p) {
+    queue_.push_back({Kind::Release, p, Key::Escape});
+}
+void Input::queueKey(Key k) {
+    queue_.push_back({Kind::Key, {}, k});
+}
 
 void Input::beginFrame() {
     pressed_ = false;

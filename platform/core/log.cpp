@@ -19,8 +19,12 @@ Log::~Log() {
     if (file_) std::fclose(file_);
 }
 
-void Log::info(std::string_view text) { add(LogLevel::Info, text); }
-void Log::error(std::string_view text) { add(LogLevel::Error, text); }
+void Log::info(std::string_view text) {
+    add(LogLevel::Info, text);
+}
+void Log::error(std::string_view text) {
+    add(LogLevel::Error, text);
+}
 
 bool Log::contains(std::string_view text, std::optional<LogLevel> level) const {
     return std::any_of(entries_.begin(), entries_.end(), [&](const LogEntry& e) {
@@ -65,7 +69,8 @@ void Log::add(LogLevel level, std::string_view text) {
         std::fprintf(file_, "%s%.*s\n", prefix, int(text.size()), text.data());
         std::fflush(file_);
     }
-    if (entries_.size() >= capacity_) entries_.erase(entries_.begin(), entries_.begin() + capacity_ / 2);
+    if (entries_.size() >= capacity_)
+        entries_.erase(entries_.begin(), entries_.begin() + capacity_ / 2);
     entries_.push_back({level, std::string(text)});
 }
 

@@ -73,12 +73,14 @@ bool Resources::hasTemplate(std::string_view path) const {
 SceneObject* Resources::loadTemplate(std::string_view path) {
     auto it = templates_.find(path);
     if (it == templates_.end()) {
-        if (engine_) engine_->log.error("no template at resource path \"" + std::string(path) + "\"");
+        if (engine_)
+            engine_->log.error("no template at resource path \"" + std::string(path) + "\"");
         return nullptr;
     }
     Entry& e = it->second;
     if (!e.root && e.build) {
-        std::string leaf(path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1));
+        std::string leaf(
+            path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1));
         e.root = std::make_unique<SceneObject>(leaf);
         if (engine_) e.build(*engine_, *e.root);
     }

@@ -30,7 +30,7 @@ struct ScriptAction {
 };
 
 class InputScript {
-public:
+  public:
     // Parses script text; on a malformed line returns false with "line N: what is wrong".
     bool parse(const std::string& text, std::string& error);
     // Reads and parses a file; errors name the file and line.
@@ -42,7 +42,7 @@ public:
     bool finished() const { return next_ >= actions_.size(); }
     const std::vector<ScriptAction>& actions() const { return actions_; }
 
-private:
+  private:
     std::vector<ScriptAction> actions_;
     size_t next_ = 0;
 };

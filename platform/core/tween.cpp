@@ -12,7 +12,9 @@ namespace sk {
 
 namespace {
 
-int axisIndex(Axis a) { return a == Axis::X ? 0 : a == Axis::Y ? 1 : 2; }
+int axisIndex(Axis a) {
+    return a == Axis::X ? 0 : a == Axis::Y ? 1 : 2;
+}
 
 }  // namespace
 
@@ -35,8 +37,8 @@ TweenId Tweens::push(Tween t) {
 }
 
 TweenId Tweens::move(SceneObject& obj, vec3 target, float seconds, Ease e) {
-    return push({0, obj.ref(), Channel::Position, Axis::X, e, obj.position(), target, vec3(0),
-                 seconds, 0});
+    return push(
+        {0, obj.ref(), Channel::Position, Axis::X, e, obj.position(), target, vec3(0), seconds, 0});
 }
 
 TweenId Tweens::moveAxis(SceneObject& obj, Axis axis, float target, float seconds, Ease e) {
@@ -54,13 +56,13 @@ TweenId Tweens::rotateAround(SceneObject& obj, Axis axis, float degrees, float s
     const vec3 euler = obj.localEulerAngles();
     const float from = euler[axisIndex(axis)];
     const float to = adjustedTargetAngle(from, degrees);
-    return push({0, obj.ref(), Channel::RotateAxis, axis, e, vec3(from), vec3(to), euler, seconds,
-                 0});
+    return push(
+        {0, obj.ref(), Channel::RotateAxis, axis, e, vec3(from), vec3(to), euler, seconds, 0});
 }
 
 TweenId Tweens::scale(SceneObject& obj, vec3 target, float seconds, Ease e) {
-    return push({0, obj.ref(), Channel::Scale, Axis::X, e, obj.localScale(), target, vec3(0),
-                 seconds, 0});
+    return push(
+        {0, obj.ref(), Channel::Scale, Axis::X, e, obj.localScale(), target, vec3(0), seconds, 0});
 }
 
 void Tweens::cancel(TweenId id) {
@@ -76,9 +78,8 @@ void Tweens::cancelAll(const SceneObject& obj) {
 }
 
 bool Tweens::isTweening(const SceneObject& obj) const {
-    return std::any_of(tweens_.begin(), tweens_.end(), [&](const Tween& t) {
-        return t.duration >= 0 && t.obj.get() == &obj;
-    });
+    return std::any_of(tweens_.begin(), tweens_.end(),
+                       [&](const Tween& t) { return t.duration >= 0 && t.obj.get() == &obj; });
 }
 
 void Tweens::update(float dt) {

@@ -69,8 +69,8 @@ std::string ProgramCache::defaultPath() {
     return cache ? *cache + "/skarvel/programs.bin" : "";
 }
 
-GLuint ProgramCache::build(const char* label, const char* vertexSource,
-                           const char* fragmentSource, Log& log) {
+GLuint ProgramCache::build(const char* label, const char* vertexSource, const char* fragmentSource,
+                           Log& log) {
     if (path_.empty()) {
         ++compiled_;
         return gl::buildProgram(label, vertexSource, fragmentSource, log);

@@ -31,8 +31,7 @@ class ProgramCache {
 
     // The program of these sources, from the file when it holds one the driver takes, else
     // compiled (gl::buildProgram: 0 and an error line when it does not build).
-    GLuint build(const char* label, const char* vertexSource, const char* fragmentSource,
-                 Log& log);
+    GLuint build(const char* label, const char* vertexSource, const char* fragmentSource, Log& log);
     // Writes the file when a program had to be compiled; a file that cannot be written gives
     // one info line (the next start compiles again).
     void save(Log& log);
@@ -53,7 +52,7 @@ class ProgramCache {
 
     std::string path_;
     bool read_ = false;
-    std::string driver_;                           // the driver's strings, one line
+    std::string driver_;                             // the driver's strings, one line
     std::unordered_map<uint64_t, Binary> binaries_;  // by the sources' hash
     std::unordered_set<uint64_t> used_;              // built in this run: what save() keeps
     int loaded_ = 0, compiled_ = 0;

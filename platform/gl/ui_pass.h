@@ -62,7 +62,6 @@ class UIPass {
     static std::string fragmentSource(int program);
 
   private:
-
     // The shaders' inputs (see their comments in ui_pass.cpp).
     struct Vertex {
         vec2 pos;    // screen pixels

@@ -17,9 +17,9 @@ struct Window::Impl {
     EventInput input;
     bool vsync = false;
     bool fullscreen = false;
-    uint64_t nextPresent = 0;  // performance-counter time of the next present's turn
+    uint64_t nextPresent = 0;      // performance-counter time of the next present's turn
     void (*glFinish)() = nullptr;  // waits until the context's drawing is done
-    int refreshRate = 60;    // the display's, in hertz (60 when it does not say)
+    int refreshRate = 60;          // the display's, in hertz (60 when it does not say)
     bool suspended = false;
     bool hostSuspended = false;  // the host said the app is in the background
     bool pausedMixer = false;    // this window paused the mixer's channels

@@ -53,7 +53,7 @@ struct SimAdBehaviour {
     double interstitialFirstAfter = 60;
     double interstitialMinInterval = 45;
     double interstitialShowDelay = 1.5;
-    uint64_t seed = 1;        // of the load outcomes
+    uint64_t seed = 1;  // of the load outcomes
 };
 
 // How the simulated game-services client behaves. Times in seconds of real time.

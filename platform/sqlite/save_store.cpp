@@ -112,14 +112,14 @@ struct OpenResult {
 // The thread never logs (the log belongs to the main thread); a failed checkpoint is simply
 // tried again later, and the store's shutdown does a final one on the main thread.
 class Checkpointer {
-public:
+  public:
     // Takes `own` (closed at the end); hooks into the commits of `writer`, which must outlive it.
     Checkpointer(sqlite3* writer, sqlite3* own);
     ~Checkpointer();
     Checkpointer(const Checkpointer&) = delete;
     Checkpointer& operator=(const Checkpointer&) = delete;
 
-private:
+  private:
     // The writer's WAL hook: runs on the main thread after each commit, with the WAL's size.
     static int onCommit(void* self, sqlite3*, const char*, int frames);
     void run();
@@ -776,11 +776,11 @@ bool SaveStore::Impl::writeUnsaved() {
 // Logs the first write that fails after writes succeeded, not every one (a full disk would
 // otherwise fill the log at every physics step).
 void SaveStore::Impl::reportFailure(int rc) {
-    const std::string fix = isDiskFull(db, rc) ? "free some storage space"
-                                               : "check that the file and its folder can be written";
+    const std::string fix = isDiskFull(db, rc)
+                                ? "free some storage space"
+                                : "check that the file and its folder can be written";
     log.error("save store " + path + ": a write failed (" + sqlite3_errmsg(db) +
-              "); progress is kept in memory and written when writes succeed again (" + fix +
-              ")");
+              "); progress is kept in memory and written when writes succeed again (" + fix + ")");
 }
 
 // ---- Public functions -----------------------------------------------------------------------

@@ -9,18 +9,21 @@ namespace sk {
 
 namespace {
 
-const MixerLibrary kLinked{&Mix_OpenAudio,        &Mix_CloseAudio,  &Mix_QuerySpec,
-                           &Mix_AllocateChannels, &Mix_LoadWAV_RW,  &Mix_FreeChunk,
-                           &Mix_PlayChannelTimed, &Mix_HaltChannel, &Mix_Volume,
-                           &Mix_Playing,          &Mix_Pause,       &Mix_Resume,
-                           &Mix_PauseMusic,       &Mix_ResumeMusic};
+const MixerLibrary kLinked{
+    &Mix_OpenAudio, &Mix_CloseAudio,       &Mix_QuerySpec,   &Mix_AllocateChannels, &Mix_LoadWAV_RW,
+    &Mix_FreeChunk, &Mix_PlayChannelTimed, &Mix_HaltChannel, &Mix_Volume,           &Mix_Playing,
+    &Mix_Pause,     &Mix_Resume,           &Mix_PauseMusic,  &Mix_ResumeMusic};
 
 }  // namespace
 
 // ---- Public functions -----------------------------------------------------------------------
 
-const MixerLibrary* loadMixerLibrary(std::string&) { return &kLinked; }
+const MixerLibrary* loadMixerLibrary(std::string&) {
+    return &kLinked;
+}
 
-const MixerLibrary* loadedMixerLibrary() { return &kLinked; }
+const MixerLibrary* loadedMixerLibrary() {
+    return &kLinked;
+}
 
 }  // namespace sk

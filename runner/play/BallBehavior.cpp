@@ -138,7 +138,8 @@ void BallBehavior::colorChanger() {
     if (!anyOther) return;
     Random& random = engine().random;
     for (;;) {
-        const Ref<SceneObject>& pick = extraPlatforms[size_t(random.range(0, int(extraPlatforms.size())))];
+        const Ref<SceneObject>& pick =
+            extraPlatforms[size_t(random.range(0, int(extraPlatforms.size())))];
         if (pick && pick.get() != platform.get()) {
             platform = pick;
             return;
@@ -310,8 +311,8 @@ void BallBehavior::setBodyMaterial(const MaterialPtr& m) {
 void BallBehavior::SetPropsOnStart() {
     SaveStore& store = engine().store();
     const std::pair<std::string_view, size_t> order[] = {
-        {"hat", kHat},       {"gun", kGun},       {"moustache", kMoustache}, {"glasses", kGlasses},
-        {"hammer", kHammer}, {"sword", kSword},   {"guitar", kGuitar}};
+        {"hat", kHat},       {"gun", kGun},     {"moustache", kMoustache}, {"glasses", kGlasses},
+        {"hammer", kHammer}, {"sword", kSword}, {"guitar", kGuitar}};
     for (auto& [key, entry] : order)
         if (store.getInt(key, 0) == 1) showProp(entry, true);
     if (store.getInt("redStickman", 0) == 1) setBodyMaterial(red);
@@ -340,13 +341,27 @@ void BallBehavior::toggleExclusiveProp(std::string_view key, size_t entry) {
     }
 }
 
-void BallBehavior::ONClick_Hat() { toggleSimpleProp("hat", kHat); }
-void BallBehavior::ONClick_Glasses() { toggleSimpleProp("glasses", kGlasses); }
-void BallBehavior::ONClick_Moustache() { toggleSimpleProp("moustache", kMoustache); }
-void BallBehavior::ONClick_Gun() { toggleSimpleProp("gun", kGun); }
-void BallBehavior::ONClick_Sword() { toggleExclusiveProp("sword", kSword); }
-void BallBehavior::ONClick_Hammer() { toggleExclusiveProp("hammer", kHammer); }
-void BallBehavior::ONClick_Guitar() { toggleExclusiveProp("guitar", kGuitar); }
+void BallBehavior::ONClick_Hat() {
+    toggleSimpleProp("hat", kHat);
+}
+void BallBehavior::ONClick_Glasses() {
+    toggleSimpleProp("glasses", kGlasses);
+}
+void BallBehavior::ONClick_Moustache() {
+    toggleSimpleProp("moustache", kMoustache);
+}
+void BallBehavior::ONClick_Gun() {
+    toggleSimpleProp("gun", kGun);
+}
+void BallBehavior::ONClick_Sword() {
+    toggleExclusiveProp("sword", kSword);
+}
+void BallBehavior::ONClick_Hammer() {
+    toggleExclusiveProp("hammer", kHammer);
+}
+void BallBehavior::ONClick_Guitar() {
+    toggleExclusiveProp("guitar", kGuitar);
+}
 
 void BallBehavior::ONClick_RedStickman() {
     SaveStore& store = engine().store();

@@ -27,42 +27,42 @@
 namespace sk {
 
 class BallBehavior : public ComponentOf<BallBehavior> {
-public:
+  public:
     SK_COMPONENT(BallBehavior)
 
     // ---- Fields, in declaration order ----
-    Ref<SceneObject> ball;           // whose collider goes off when the run ends (scene)
-    bool isGrounded = false;         // the last step detected a landing
-    Ref<SceneObject> platform;       // the platform template GeneratePlatforms copies
-    Ref<SceneObject> environment;    // parent of every platform copy (scene)
-    float maxJumpHeight = 2;         // bounce height; from the first run on the absolute peak y
-    float groundHeight = 0;          // ground level: the runner's y at its first run
-    vec3 groundPos{0.f};             // landing point of the current bounce
-    float jumpSpeed = 7;             // rise factor per second; 7.25 from the first live step
-    float fallSpeed = 12;            // fall speed; 12.25 from the first live step
-    bool inputJump = false;          // the current bounce is still rising
-    int32_t PosZ = 6;                // z of the next platform copy
-    int32_t ballPosZ = 0;            // z of the current bounce's landing point
-    bool isGroundCollider = false;   // a landing contact came and no fall contact since
-    bool isDead = false;             // the run is over
-    int32_t tilesCount = 0;          // tiles landed on in this run: the score
-    Ref<Label> tiles;                // the score during the run (scene)
-    Ref<Label> lastTilesCount;       // the score on the game-over panel (scene)
-    float elapsedTime = 0;           // game time since the platform template last changed
+    Ref<SceneObject> ball;          // whose collider goes off when the run ends (scene)
+    bool isGrounded = false;        // the last step detected a landing
+    Ref<SceneObject> platform;      // the platform template GeneratePlatforms copies
+    Ref<SceneObject> environment;   // parent of every platform copy (scene)
+    float maxJumpHeight = 2;        // bounce height; from the first run on the absolute peak y
+    float groundHeight = 0;         // ground level: the runner's y at its first run
+    vec3 groundPos{0.f};            // landing point of the current bounce
+    float jumpSpeed = 7;            // rise factor per second; 7.25 from the first live step
+    float fallSpeed = 12;           // fall speed; 12.25 from the first live step
+    bool inputJump = false;         // the current bounce is still rising
+    int32_t PosZ = 6;               // z of the next platform copy
+    int32_t ballPosZ = 0;           // z of the current bounce's landing point
+    bool isGroundCollider = false;  // a landing contact came and no fall contact since
+    bool isDead = false;            // the run is over
+    int32_t tilesCount = 0;         // tiles landed on in this run: the score
+    Ref<Label> tiles;               // the score during the run (scene)
+    Ref<Label> lastTilesCount;      // the score on the game-over panel (scene)
+    float elapsedTime = 0;          // game time since the platform template last changed
     std::vector<Ref<SceneObject>> extraPlatforms;  // platform templates, entry 0 first (scene)
-    std::vector<Ref<AudioSource>> Sounds;  // 0 coin, 1 landing, 2 bonus, 3 death (scene)
-    Ref<SceneObject> coins;          // the coin template (scene)
-    int32_t coinCount = 0;           // the stored coin total as this runner last wrote it
-    int32_t tilesCounts = 0;         // the best score the game manager loaded
-    Ref<SceneObject> coineffect;     // spawned where a coin is picked up (scene)
-    int32_t bonusCounter = 0;        // bonus markers hit since the last non-bonus marker
-    Ref<SceneObject> bonusEffect;    // on while bonusCounter is 3 or more (scene)
+    std::vector<Ref<AudioSource>> Sounds;          // 0 coin, 1 landing, 2 bonus, 3 death (scene)
+    Ref<SceneObject> coins;                        // the coin template (scene)
+    int32_t coinCount = 0;             // the stored coin total as this runner last wrote it
+    int32_t tilesCounts = 0;           // the best score the game manager loaded
+    Ref<SceneObject> coineffect;       // spawned where a coin is picked up (scene)
+    int32_t bonusCounter = 0;          // bonus markers hit since the last non-bonus marker
+    Ref<SceneObject> bonusEffect;      // on while bonusCounter is 3 or more (scene)
     Ref<SceneObject> bonuscollEffect;  // spawned where a bonus marker is hit (scene)
-    bool hasJumped = false;          // latch: landed and not yet risen to 1 below the peak
-    Ref<Animator> CharAnimator;      // the runner's animator (scene)
-    std::vector<ClipRef> charAnims;  // bounce clips; the animator has a state of each name
-    float minimumValueOfT = 1;       // time scale at the start of a run (scene)
-    float maximumValueOfT = 2;       // ceiling of the speed-up (scene)
+    bool hasJumped = false;            // latch: landed and not yet risen to 1 below the peak
+    Ref<Animator> CharAnimator;        // the runner's animator (scene)
+    std::vector<ClipRef> charAnims;    // bounce clips; the animator has a state of each name
+    float minimumValueOfT = 1;         // time scale at the start of a run (scene)
+    float maximumValueOfT = 2;         // ceiling of the speed-up (scene)
     ballState currentstate = ballState::none;
     int32_t gameCoinsCollected = 0;  // coins picked up in this run
     // Wardrobe (scene): prop models by their entry, the body and its two materials.
@@ -99,7 +99,7 @@ public:
     void ONClick_Guitar();
     void ONClick_RedStickman();
 
-private:
+  private:
     Routine Jump();
     void colorChanger();
     void playSound(size_t index);

@@ -11,9 +11,9 @@
 namespace sk {
 
 class CameraFollow : public ComponentOf<CameraFollow> {
-public:
+  public:
     SK_COMPONENT(CameraFollow)
-    Ref<SceneObject> target;   // the runner (scene)
+    Ref<SceneObject> target;     // the runner (scene)
     float smoothSpeed = 0.025f;  // follow rate per second of game time
     float our_y = 3;             // fixed camera height
     vec3 offset{0.f};            // camera position relative to the target (scene)

@@ -11,7 +11,7 @@
 namespace sk {
 
 class CharacterPhysics : public ComponentOf<CharacterPhysics> {
-public:
+  public:
     SK_COMPONENT(CharacterPhysics)
     float up = 0;     // pitch in degrees while rising (scene)
     float down = 0;   // pitch in degrees while falling (scene)

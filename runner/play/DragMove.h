@@ -18,7 +18,7 @@ namespace sk {
 class Camera;
 
 class DragMove : public ComponentOf<DragMove> {
-public:
+  public:
     SK_COMPONENT(DragMove)
     static DragMove* instance;  // the drag component of the scene, set at the first run
 
@@ -43,7 +43,7 @@ public:
     static vec3 GetWorldPositionOnPlane(const Camera& camera, vec2 screen, vec3 screenPosition,
                                         float z);
 
-private:
+  private:
     bool dragSincePress_ = false;
 };
 

@@ -22,7 +22,8 @@ void EnvirGenerator::physicsStep() {
 void EnvirGenerator::spawnPlatform() {
     if (platformPrefab.empty()) return;
     Engine& e = engine();
-    const Ref<SceneObject>& templ = platformPrefab[size_t(e.random.range(0, int(platformPrefab.size())))];
+    const Ref<SceneObject>& templ =
+        platformPrefab[size_t(e.random.range(0, int(platformPrefab.size())))];
     if (!templ) return;
     SceneObject& copy = e.spawn(*templ);
     copy.setParent(&object(), true);

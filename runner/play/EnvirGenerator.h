@@ -14,7 +14,7 @@
 namespace sk {
 
 class EnvirGenerator : public ComponentOf<EnvirGenerator> {
-public:
+  public:
     SK_COMPONENT(EnvirGenerator)
     std::vector<Ref<SceneObject>> platformPrefab;  // segment templates (scene), at least one
     Ref<SceneObject> playerTransform;              // the runner, found at the first run

@@ -14,7 +14,7 @@
 namespace sk {
 
 class EnvironmentSettings : public ComponentOf<EnvironmentSettings> {
-public:
+  public:
     SK_COMPONENT(EnvironmentSettings)
     // Alternatives for each decoration spot (scene), at least one each.
     std::vector<Ref<SceneObject>> point1, point2, point3, point4;

@@ -10,7 +10,7 @@
 namespace sk {
 
 class MovePlatform : public ComponentOf<MovePlatform> {
-public:
+  public:
     SK_COMPONENT(MovePlatform)
     bool dirRight = true;         // moving towards +x
     float moveSpeed = 0;          // units per second; 1.5 from the first run
@@ -20,7 +20,7 @@ public:
     void firstRun() override;
     void physicsStep() override;
 
-private:
+  private:
     Routine waitAndStart();
 };
 

@@ -10,7 +10,7 @@
 namespace sk {
 
 class MoveUpDown : public ComponentOf<MoveUpDown> {
-public:
+  public:
     SK_COMPONENT(MoveUpDown)
     float speed = 1;  // set to 1 at the first run
     float t = 0;      // phase time, seconds of game time

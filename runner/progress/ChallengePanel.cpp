@@ -26,9 +26,9 @@ struct LockableRow {
     size_t lock;
 };
 constexpr LockableRow kLockable[] = {
-    {4, keys::UnlockNewBall, 0},    {5, keys::ScoreTwoHundred, 1}, {6, keys::UnlockTwoBalls, 2},
-    {7, keys::ScoreFiveHundred, 3}, {8, keys::Play25Games, 4},     {9, keys::ScoreSevenFifty, 5},
-    {10, keys::Collect50Coins, 6},  {11, keys::Play50Games, 7},    {12, keys::ScoreThousand, 8},
+    {4, keys::UnlockNewBall, 0},    {5, keys::ScoreTwoHundred, 1},    {6, keys::UnlockTwoBalls, 2},
+    {7, keys::ScoreFiveHundred, 3}, {8, keys::Play25Games, 4},        {9, keys::ScoreSevenFifty, 5},
+    {10, keys::Collect50Coins, 6},  {11, keys::Play50Games, 7},       {12, keys::ScoreThousand, 8},
     {13, keys::Collect200Coins, 9}, {15, keys::PlayGameFor5Days, 11},
 };
 constexpr std::string_view kStarters[4] = {keys::WatchVideo, keys::PlayFirstgame, keys::RateUs,
@@ -161,25 +161,57 @@ bool ChallengePanel::PayOnce(std::string_view flag) {
     return true;
 }
 
-void ChallengePanel::claim(std::string_view flag) { engine().store().setInt(flag, keys::flagClaimed); }
+void ChallengePanel::claim(std::string_view flag) {
+    engine().store().setInt(flag, keys::flagClaimed);
+}
 
 void ChallengePanel::WatchVideo() {
     if (AdManager::_instance) AdManager::_instance->showRewardVideoAds();
 }
-void ChallengePanel::PlayFirstgame() { claim(keys::PlayFirstgame); }
-void ChallengePanel::RateUs() { claim(keys::RateUs); }
-void ChallengePanel::ShareFriends() { claim(keys::ShareFriends); }
-void ChallengePanel::UnlockNewBall() { claim(keys::UnlockNewBall); }
-void ChallengePanel::ScoreTwoHundred() { claim(keys::ScoreTwoHundred); }
-void ChallengePanel::UnlockTwoBalls() { claim(keys::UnlockTwoBalls); }
-void ChallengePanel::ScoreFiveHundred() { claim(keys::ScoreFiveHundred); }
-void ChallengePanel::Play25Games() { claim(keys::Play25Games); }
-void ChallengePanel::ScoreSevenFifty() { claim(keys::ScoreSevenFifty); }
-void ChallengePanel::Collect50Coins() { claim(keys::Collect50Coins); }
-void ChallengePanel::Play50Games() { claim(keys::Play50Games); }
-void ChallengePanel::ScoreThousand() { claim(keys::ScoreThousand); }
-void ChallengePanel::Collect200Coins() { claim(keys::Collect200Coins); }
-void ChallengePanel::UnlockAllBalls() { claim(keys::UnlockAllBalls); }
-void ChallengePanel::PlayGameFor5Days() { claim(keys::PlayGameFor5Days); }
+void ChallengePanel::PlayFirstgame() {
+    claim(keys::PlayFirstgame);
+}
+void ChallengePanel::RateUs() {
+    claim(keys::RateUs);
+}
+void ChallengePanel::ShareFriends() {
+    claim(keys::ShareFriends);
+}
+void ChallengePanel::UnlockNewBall() {
+    claim(keys::UnlockNewBall);
+}
+void ChallengePanel::ScoreTwoHundred() {
+    claim(keys::ScoreTwoHundred);
+}
+void ChallengePanel::UnlockTwoBalls() {
+    claim(keys::UnlockTwoBalls);
+}
+void ChallengePanel::ScoreFiveHundred() {
+    claim(keys::ScoreFiveHundred);
+}
+void ChallengePanel::Play25Games() {
+    claim(keys::Play25Games);
+}
+void ChallengePanel::ScoreSevenFifty() {
+    claim(keys::ScoreSevenFifty);
+}
+void ChallengePanel::Collect50Coins() {
+    claim(keys::Collect50Coins);
+}
+void ChallengePanel::Play50Games() {
+    claim(keys::Play50Games);
+}
+void ChallengePanel::ScoreThousand() {
+    claim(keys::ScoreThousand);
+}
+void ChallengePanel::Collect200Coins() {
+    claim(keys::Collect200Coins);
+}
+void ChallengePanel::UnlockAllBalls() {
+    claim(keys::UnlockAllBalls);
+}
+void ChallengePanel::PlayGameFor5Days() {
+    claim(keys::PlayGameFor5Days);
+}
 
 }  // namespace sk

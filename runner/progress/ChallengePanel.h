@@ -21,7 +21,7 @@
 namespace sk {
 
 class ChallengePanel : public ComponentOf<ChallengePanel> {
-public:
+  public:
     SK_COMPONENT(ChallengePanel)
     static ChallengePanel* _instance;
     std::vector<Ref<SceneObject>> challengeButtonLock;   // lock markers (scene), at least 12
@@ -57,7 +57,7 @@ public:
     // unless it was paid before; true when it paid now.
     bool PayOnce(std::string_view flag);
 
-private:
+  private:
     void claim(std::string_view flag);
     // Reads every row's flag (the four starters, then the lockable rows) with the store's
     // version; they are read again only when the version moved.

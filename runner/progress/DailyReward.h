@@ -11,15 +11,17 @@
 namespace sk {
 
 class DailyReward : public ComponentOf<DailyReward> {
-public:
+  public:
     SK_COMPONENT(DailyReward)
-    RewardTimerState timer;   // secondsToWait (scene), canGetReward and the computed fields
+    RewardTimerState timer;    // secondsToWait (scene), canGetReward and the computed fields
     Ref<Button> rewardButton;  // the bonus button (scene)
     Ref<Label> displayText;    // "Bonus Available!" or the countdown (scene)
 
     void firstRun() override;
     void physicsStep() override;
-    void declareOperations() override { addOperation("GetReward", [this] { GetReward(); }); }
+    void declareOperations() override {
+        addOperation("GetReward", [this] { GetReward(); });
+    }
     // Claims the reward when the wait is over.
     void GetReward();
 };

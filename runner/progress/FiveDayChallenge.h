@@ -11,14 +11,16 @@
 namespace sk {
 
 class FiveDayChallenge : public ComponentOf<FiveDayChallenge> {
-public:
+  public:
     SK_COMPONENT(FiveDayChallenge)
-    RewardTimerState timer;   // secondsToWait (scene), canGetReward and the computed fields
+    RewardTimerState timer;    // secondsToWait (scene), canGetReward and the computed fields
     Ref<Button> rewardButton;  // not used
 
     void firstRun() override;
     void physicsStep() override;
-    void declareOperations() override { addOperation("GetReward", [this] { GetReward(); }); }
+    void declareOperations() override {
+        addOperation("GetReward", [this] { GetReward(); });
+    }
     // Claims the reward when the wait is over.
     void GetReward();
 };

@@ -37,8 +37,10 @@ void GameManager::created() {
     Coins = store.getInt(keys::coinsAmount, 0);
     tilesCount = store.getInt(keys::totalTiles, 0);
     isDayTime = store.getInt(keys::dayNight, keys::dayNightDefault);
-    if (isDayTime == 1) applyColour(dayColor);
-    else if (isDayTime == 0) applyColour(nightColor);
+    if (isDayTime == 1)
+        applyColour(dayColor);
+    else if (isDayTime == 0)
+        applyColour(nightColor);
 }
 
 void GameManager::firstRun() {
@@ -143,6 +145,8 @@ void GameManager::updateCoins() {
     Coins = store.getInt(keys::coinsAmount, 0);
 }
 
-void GameManager::showNewProp(int model) { engine().store().setInt(keys::lastSelectedCharacter, model); }
+void GameManager::showNewProp(int model) {
+    engine().store().setInt(keys::lastSelectedCharacter, model);
+}
 
 }  // namespace sk

@@ -56,8 +56,10 @@ void MenuScript::declareOperations() {
     addOperation("OnReceiveUnlockAllReward", [this] { OnReceiveUnlockAllReward(); });
     addOperation("OnClick_100Coins", [this] { OnClick_100Coins(); });
     for (int i = 0; i < keys::skinCount; ++i) {
-        addOperation("OnclickLockTextures" + std::to_string(i), [this, i] { OnclickLockTextures(i); });
-        addOperation("OnSelectBallTexture" + std::to_string(i), [this, i] { OnSelectBallTexture(i); });
+        addOperation("OnclickLockTextures" + std::to_string(i),
+                     [this, i] { OnclickLockTextures(i); });
+        addOperation("OnSelectBallTexture" + std::to_string(i),
+                     [this, i] { OnSelectBallTexture(i); });
     }
 }
 
@@ -82,8 +84,12 @@ void MenuScript::physicsStep() {
     if (player) player->setLocalRotation(shopOpen ? eulerToQuat({0, 180, 0}) : quat(1, 0, 0, 0));
 }
 
-void MenuScript::OnclickSettingsButton() { showPanels(Panel::Settings); }
-void MenuScript::OnclickSettingsBackButton() { showPanels(Panel::Start); }
+void MenuScript::OnclickSettingsButton() {
+    showPanels(Panel::Settings);
+}
+void MenuScript::OnclickSettingsBackButton() {
+    showPanels(Panel::Start);
+}
 
 void MenuScript::OnClickShopButton() {
     if (cameraGb)
@@ -106,7 +112,9 @@ void MenuScript::OnclickShopBackButton() {
     shopOpen = false;
 }
 
-void MenuScript::OnClickRestartButton() { engine().scenes.load(0); }
+void MenuScript::OnClickRestartButton() {
+    engine().scenes.load(0);
+}
 
 // ---- Sound switches -------------------------------------------------------------------------
 
@@ -141,14 +149,30 @@ void MenuScript::buy(size_t prop, int price) {
     SetShopOnStart();
 }
 
-void MenuScript::OOOOONClick_UNLOCK_Hat() { buy(0, kPrices[0]); }
-void MenuScript::OOOOONClick_UNLOCK_Glasses() { buy(1, kPrices[1]); }
-void MenuScript::OOOOONClick_UNLOCK_Moustache() { buy(2, kPrices[2]); }
-void MenuScript::OOOOONClick_UNLOCK_Gun() { buy(3, kPrices[3]); }
-void MenuScript::OOOOONClick_UNLOCK_Sword() { buy(4, kPrices[4]); }
-void MenuScript::OOOOONClick_UNLOCK_Hammer() { buy(5, kPrices[5]); }
-void MenuScript::OOOOONClick_UNLOCK_Guitar() { buy(6, kPrices[6]); }
-void MenuScript::OOOOONClick_UNLOCK_Redman() { buy(7, kPrices[7]); }
+void MenuScript::OOOOONClick_UNLOCK_Hat() {
+    buy(0, kPrices[0]);
+}
+void MenuScript::OOOOONClick_UNLOCK_Glasses() {
+    buy(1, kPrices[1]);
+}
+void MenuScript::OOOOONClick_UNLOCK_Moustache() {
+    buy(2, kPrices[2]);
+}
+void MenuScript::OOOOONClick_UNLOCK_Gun() {
+    buy(3, kPrices[3]);
+}
+void MenuScript::OOOOONClick_UNLOCK_Sword() {
+    buy(4, kPrices[4]);
+}
+void MenuScript::OOOOONClick_UNLOCK_Hammer() {
+    buy(5, kPrices[5]);
+}
+void MenuScript::OOOOONClick_UNLOCK_Guitar() {
+    buy(6, kPrices[6]);
+}
+void MenuScript::OOOOONClick_UNLOCK_Redman() {
+    buy(7, kPrices[7]);
+}
 
 void MenuScript::SetShopOnStart() {
     Engine& e = engine();
@@ -192,7 +216,9 @@ void MenuScript::OnClickUnlockAll() {
     store.setInt(keys::coinsAmount, saturatingAdd(store.getInt(keys::coinsAmount, 0), 2000));
 }
 
-void MenuScript::OnReceiveUnlockAllReward() { engine().store().setInt(keys::UnlockAllRewardTaken, 1); }
+void MenuScript::OnReceiveUnlockAllReward() {
+    engine().store().setInt(keys::UnlockAllRewardTaken, 1);
+}
 
 void MenuScript::OnClick_100Coins() {
     SaveStore& store = engine().store();
@@ -218,7 +244,8 @@ void MenuScript::OnclickLockTextures(int i) {
         store.setInt(keys::ballunlockSecondtime, 2);
         store.setInt(keys::UnlockTwoBalls, 1);
     }
-    if (store.getInt(keys::ballunlockSecondtime, 0) == 0) store.setInt(keys::ballunlockSecondtime, 1);
+    if (store.getInt(keys::ballunlockSecondtime, 0) == 0)
+        store.setInt(keys::ballunlockSecondtime, 1);
     // Tested downwards, each test reading afresh, so one unlock counts exactly one.
     for (int n = 6; n >= 0; --n) {
         if (store.getInt(keys::Allballunlock, 0) == n) {

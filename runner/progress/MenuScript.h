@@ -19,18 +19,18 @@ namespace sk {
 class BallBehavior;
 
 class MenuScript : public ComponentOf<MenuScript> {
-public:
+  public:
     SK_COMPONENT(MenuScript)
 
     // ---- Fields, in declaration order ----
     Ref<SceneObject> startPanel, gameplayPanel, gameoverPanel, settingsPanel, shopPanel;
-    Ref<SceneObject> cameraGb;        // the camera: its follower and shop-view animator (scene)
-    Ref<BallBehavior> ballScript;     // the runner (scene)
+    Ref<SceneObject> cameraGb;     // the camera: its follower and shop-view animator (scene)
+    Ref<BallBehavior> ballScript;  // the runner (scene)
     std::vector<Ref<SceneObject>> lockPanel;  // skin lock panels by skin index (scene)
-    Ref<SceneObject> player;          // the runner figure turned while the shop is open (scene)
+    Ref<SceneObject> player;  // the runner figure turned while the shop is open (scene)
     bool shopOpen = false;
     std::vector<Ref<AudioSource>> allSounds;  // every sound-effect source (scene)
-    Ref<AudioSource> BGSound;         // the background music (scene)
+    Ref<AudioSource> BGSound;                 // the background music (scene)
     std::vector<Sprite> bgImages{Sprite::Music, Sprite::MusicOff};           // on, off
     std::vector<Sprite> effectsImages{Sprite::Speaker, Sprite::SpeakerOff};  // on, off
     Ref<Image> bgButton, effectsButton;  // the icons of the two sound buttons (scene)
@@ -79,7 +79,7 @@ public:
     void OnclickLockTextures(int i);
     void OnSelectBallTexture(int i);
 
-private:
+  private:
     void SetShopOnStart();
     void UnlockAllStatus();
     void buy(size_t prop, int price);

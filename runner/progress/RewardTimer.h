@@ -13,11 +13,11 @@ namespace sk {
 struct RewardTimerState {
     int32_t secondsToWait = 10;  // the wait between two rewards (at most 2147483)
     bool canGetReward = true;
-    uint64_t lastRewarded = 0;   // tick count of the last claim
-    uint64_t difference = 0;     // ticks since the last claim, as last computed
-    uint64_t milisec = 0;        // milliseconds since the last claim, as last computed
-    float milisecToWait = 0;     // the wait in milliseconds, as last computed
-    float secondsLeft = 0;       // seconds left, negative once the wait is over
+    uint64_t lastRewarded = 0;  // tick count of the last claim
+    uint64_t difference = 0;    // ticks since the last claim, as last computed
+    uint64_t milisec = 0;       // milliseconds since the last claim, as last computed
+    float milisecToWait = 0;    // the wait in milliseconds, as last computed
+    float secondsLeft = 0;      // seconds left, negative once the wait is over
 
     // Recomputes the wait at tick count `now`; true once it is over (not at exactly 0 left).
     bool CanGetReward(uint64_t now);

@@ -32,12 +32,15 @@ void claim(Engine& e, RewardTimerState& t) {
 
 // ---- DailyReward ----------------------------------------------------------------------------
 
-void DailyReward::firstRun() { loadClaimTime(engine(), timer); }
+void DailyReward::firstRun() {
+    loadClaimTime(engine(), timer);
+}
 
 void DailyReward::physicsStep() {
     timer.canGetReward = timer.CanGetReward(engine().app.localTicks());
     if (timer.canGetReward) {
-        if (displayText && displayText->text != "Bonus Available!") displayText->text = "Bonus Available!";
+        if (displayText && displayText->text != "Bonus Available!")
+            displayText->text = "Bonus Available!";
         if (rewardButton) rewardButton->interactable = true;
     } else {
         if (rewardButton) rewardButton->interactable = false;
@@ -48,17 +51,23 @@ void DailyReward::physicsStep() {
     }
 }
 
-void DailyReward::GetReward() { claim(engine(), timer); }
+void DailyReward::GetReward() {
+    claim(engine(), timer);
+}
 
 // ---- FiveDayChallenge -----------------------------------------------------------------------
 
-void FiveDayChallenge::firstRun() { loadClaimTime(engine(), timer); }
+void FiveDayChallenge::firstRun() {
+    loadClaimTime(engine(), timer);
+}
 
 void FiveDayChallenge::physicsStep() {
     timer.canGetReward = timer.CanGetReward(engine().app.localTicks());
     if (timer.canGetReward) engine().store().setInt(keys::PlayGameFor5Days, 1);
 }
 
-void FiveDayChallenge::GetReward() { claim(engine(), timer); }
+void FiveDayChallenge::GetReward() {
+    claim(engine(), timer);
+}
 
 }  // namespace sk

@@ -16,14 +16,14 @@ namespace sk {
 namespace {
 
 class Entries : public StateBehaviourOf<Entries> {
-public:
+  public:
     int n = 0;
     void stateEntered(Animator&, const AnimatorStateInfo&, int) override { ++n; }
 };
 
 // Sets the archer's triggers on a beat, as the shot cycle does.
 class Shooter : public ComponentOf<Shooter> {
-public:
+  public:
     SK_COMPONENT(Shooter)
     int frames = 0;
     void frame() override {

@@ -17,7 +17,7 @@ using EntryLog = std::vector<std::string>;
 
 // Writes "<owner>:<state>" for every entry it hears of; each animator has its own copy.
 class EntryCounter : public StateBehaviourOf<EntryCounter> {
-public:
+  public:
     EntryLog* log = nullptr;
     int entries = 0;
     int lastLayer = -1;
@@ -96,9 +96,8 @@ TEST(Animator, TriggerTransitionsFireAndConsumeTheirTrigger) {
         bool stillSet;
     };
     const Case cases[] = {
-        {"idle", "jump", "jump", false},   // from the current state
-        {"idle", "atk", "shoot", false},
-        {"shoot", "hit", "hit", false},    // from any state
+        {"idle", "jump", "jump", false},                                   // from the current state
+        {"idle", "atk", "shoot", false},  {"shoot", "hit", "hit", false},  // from any state
         {"hit", "hit", "hit", false},      // back into the state it leaves: a new entry
         {"shoot", "jump", "shoot", true},  // no transition here: the trigger waits
     };
@@ -224,13 +223,13 @@ TEST(Animator, DisabledAnimatorLeavesThePoseAndGoesOnFromThereWhenEnabled) {
 
 // Plays `next` when its state is entered.
 class PlayOnEntry : public StateBehaviourOf<PlayOnEntry> {
-public:
+  public:
     std::string next;
     void stateEntered(Animator& a, const AnimatorStateInfo&, int) override { a.play(next); }
 };
 
 class Throws : public StateBehaviourOf<Throws> {
-public:
+  public:
     void stateEntered(Animator&, const AnimatorStateInfo&, int) override {
         throw std::runtime_error("broken cue");
     }

@@ -94,7 +94,7 @@ TEST(AnimationClip, PoseAtGivenTimesOnTheObjectAndItsChildren) {
         .scale("body/arm", {{0, {1, 1, 1}}, {1, {3, 3, 3}}}, Interpolation::Smooth);
     s.use(false);
     s.archer->setLocalPosition({5, 0, 7});  // x and z are not animated and stay
-    s.h.step(1);  // first pass: the entry state at time 0
+    s.h.step(1);                            // first pass: the entry state at time 0
     EXPECT_NEAR(s.archer->localPosition().y, 0, 1e-5f);
     s.h.step(25);  // 0.5 s
     EXPECT_NEAR(s.animator->currentState().time, 0.5f, 1e-4f);
@@ -115,7 +115,7 @@ TEST(AnimationClip, LoopingStateWrapsAndUnanimatedRotationAxesKeepTheirAngles) {
     s.clip->curve("body/arm", Channel::RotationZ, {{0, 0}, {1, 40}});
     s.use(true);
     s.arm->setLocalEulerAngles({30, 0, 0});  // a bent arm: x is not animated
-    s.h.step(1 + 62);  // 1.24 s: wrapped to 0.24 s
+    s.h.step(1 + 62);                        // 1.24 s: wrapped to 0.24 s
     EXPECT_NEAR(s.arm->localEulerAngles().z, 0.24f * 40, 0.05f);
     EXPECT_NEAR(s.arm->localEulerAngles().x, 30.f, 0.05f);
 }

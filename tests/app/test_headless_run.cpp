@@ -45,7 +45,9 @@ std::string readFile(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
-std::string tempPath(const std::string& name) { return ::testing::TempDir() + "/" + name; }
+std::string tempPath(const std::string& name) {
+    return ::testing::TempDir() + "/" + name;
+}
 
 TEST(HeadlessRun, ReportCountsFramesAndSteps) {
     const std::string save = tempPath("hr_report.db");
@@ -90,7 +92,8 @@ TEST(HeadlessRun, StarterChallengesPayOnceOverThreeAppStarts) {
     std::ofstream(script) << "0.5 tap ChallengesButton\n1.0 tap Claim_PlayFirstgame\n"
                              "1.3 tap Claim_RateUs\n1.6 tap Claim_ShareFriends\n";
     for (int start = 1; start <= 3; ++start) {
-        const RunResult r = runSkarvel("--headless --seconds 2.5 --script " + script + " --save " + save);
+        const RunResult r =
+            runSkarvel("--headless --seconds 2.5 --script " + script + " --save " + save);
         ASSERT_EQ(r.code, 0) << r.err;
         Log log;
         log.setEcho(false);
@@ -119,17 +122,18 @@ TEST(HeadlessRun, LogFileAndStderrHaveEveryEntryInOrder) {
 TEST(Script, ParsesActionsAndRejectsMalformedLines) {
     InputScript s;
     std::string err;
-    ASSERT_TRUE(s.parse("# start\n\n1 tap StartButton\n0.5 press 540 960\n0.6 drag 600 960\n"
-                        "0.7 release 600 960\n2 key Escape\n2 key Delete\n",
-                        err))
+    ASSERT_TRUE(
+        s.parse("# start\n\n1 tap StartButton\n0.5 press 540 960\n0.6 drag 600 960\n"
+                "0.7 release 600 960\n2 key Escape\n2 key Delete\n",
+                err))
         << err;
     ASSERT_EQ(s.actions().size(), 6u);
     EXPECT_EQ(s.actions()[0].kind, ScriptAction::Kind::Press);  // ordered by time
     EXPECT_EQ(s.actions()[3].name, "StartButton");
     EXPECT_EQ(s.actions()[5].key, Key::Delete);
-    const char* bad[] = {"x tap A",        "1",          "1 tap",          "1 press 3",
-                         "1 press a b",    "1 key Enter", "1 jump",        "-1 tap A",
-                         "1e-400 tap A",   "1e400 tap A", "1 press 1e39 5", "1 drag 5 -3.5e38",
+    const char* bad[] = {"x tap A",           "1",           "1 tap",          "1 press 3",
+                         "1 press a b",       "1 key Enter", "1 jump",         "-1 tap A",
+                         "1e-400 tap A",      "1e400 tap A", "1 press 1e39 5", "1 drag 5 -3.5e38",
                          "1 release 1e-400 5"};
     for (const char* line : bad) {
         InputScript t;
@@ -159,7 +163,7 @@ TEST(Script, EveryBlankLineIsACommentWhateverTheBlank) {
 
 // A fixture scene whose state depends on the seed and on the pointer.
 class Wanderer : public ComponentOf<Wanderer> {
-public:
+  public:
     SK_COMPONENT(Wanderer)
     void physicsStep() override {
         Engine& e = engine();

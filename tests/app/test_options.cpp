@@ -10,10 +10,10 @@ namespace {
 TEST(Options, DefaultsAndEveryFlag) {
     EXPECT_EQ(parseOptions({}).options.scene, "0");
     EXPECT_EQ(parseOptions({}).options.fps, 60);
-    const ParseResult r = parseOptions({"--scene", "gameMission", "--headless", "--fps", "30",
-                                        "--seconds", "2.5", "--seed", "42", "--save", "/tmp/s.db",
-                                        "--script", "in.txt", "--autoplay", "--log", "l.txt",
-                                        "--report", "--window", "1280x720"});
+    const ParseResult r =
+        parseOptions({"--scene", "gameMission", "--headless", "--fps", "30", "--seconds", "2.5",
+                      "--seed", "42", "--save", "/tmp/s.db", "--script", "in.txt", "--autoplay",
+                      "--log", "l.txt", "--report", "--window", "1280x720"});
     ASSERT_EQ(r.error, "");
     const Options& o = r.options;
     EXPECT_EQ(o.scene, "gameMission");
@@ -38,16 +38,25 @@ TEST(Options, BadValuesNameTheFlag) {
         std::string mentions;
     };
     const Case cases[] = {
-        {{"--fps", "0"}, "--fps"},          {{"--fps", "abc"}, "--fps"},
-        {{"--fps", "60x"}, "--fps"},        {{"--fps"}, "--fps"},
-        {{"--seconds", "-1"}, "--seconds"}, {{"--seconds", "nan"}, "--seconds"},
-        {{"--seconds", "1e-400"}, "--seconds"}, {{"--seconds", "1e8"}, "--seconds"},
-        {{"--seed", "-3"}, "--seed"},       {{"--seed", "12a"}, "--seed"},
-        {{"--save"}, "--save"},             {{"--script", "--headless"}, "--script"},
-        {{"--frobnicate"}, "--frobnicate"}, {{"--scene", ""}, "--scene"},
+        {{"--fps", "0"}, "--fps"},
+        {{"--fps", "abc"}, "--fps"},
+        {{"--fps", "60x"}, "--fps"},
+        {{"--fps"}, "--fps"},
+        {{"--seconds", "-1"}, "--seconds"},
+        {{"--seconds", "nan"}, "--seconds"},
+        {{"--seconds", "1e-400"}, "--seconds"},
+        {{"--seconds", "1e8"}, "--seconds"},
+        {{"--seed", "-3"}, "--seed"},
+        {{"--seed", "12a"}, "--seed"},
+        {{"--save"}, "--save"},
+        {{"--script", "--headless"}, "--script"},
+        {{"--frobnicate"}, "--frobnicate"},
+        {{"--scene", ""}, "--scene"},
         {{"--autoplay-miss", "0"}, "--autoplay-miss"},
-        {{"--window", "540"}, "--window"},  {{"--window", "540x"}, "--window"},
-        {{"--window", "0x960"}, "--window"}, {{"--window", "540x960x2"}, "--window"},
+        {{"--window", "540"}, "--window"},
+        {{"--window", "540x"}, "--window"},
+        {{"--window", "0x960"}, "--window"},
+        {{"--window", "540x960x2"}, "--window"},
         {{"--window", "99999x960"}, "--window"},
     };
     for (const Case& c : cases) {

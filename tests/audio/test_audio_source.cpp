@@ -199,7 +199,7 @@ TEST(AudioSource, PlayWithoutAClipIsReported) {
 // A system that, in its first physics step, makes a sound before the audio system exists, so the
 // audio system is made while the engine is calling its systems.
 class FirstSoundSystem : public System {
-public:
+  public:
     AudioClipRef clip;
     AudioSource* made = nullptr;
     const char* systemName() const override { return "first sound"; }
@@ -211,7 +211,7 @@ public:
     }
 };
 class IdleSystem : public System {
-public:
+  public:
     int frames = 0;
     const char* systemName() const override { return "idle"; }
     void frame(Engine&) override { ++frames; }

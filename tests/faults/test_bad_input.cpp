@@ -80,8 +80,9 @@ TEST(BadInput, EveryKindOfBadScriptLine) {
     const std::string dir = freshDir("script");
     const std::string good = "# start\n1 tap OnClickStartButton\n2 press 540 960\n";
     const std::vector<std::string> bad = {
-        "x tap A",       "-1 tap A",      "nan tap A", "1",           "1 tap", "1 press 3",
-        "1 press a b",   "1 drag 1",      "1 release", "1 key Enter", "1 key", "1 jump 3 4",
+        "x tap A",       "-1 tap A",      "nan tap A",      "1",
+        "1 tap",         "1 press 3",     "1 press a b",    "1 drag 1",
+        "1 release",     "1 key Enter",   "1 key",          "1 jump 3 4",
         "1 press 1 2 3", "inf press 1 2", "1 press 1e39 5", "1e-400 tap A",
     };
     std::vector<Case> cases;

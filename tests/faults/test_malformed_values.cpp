@@ -149,7 +149,9 @@ TEST(MalformedValues, CountersAtTheTopOfTheRangeStayThere) {
         Game g([](SaveStore& s) { s.setInt(keys::coinsAmount, kTop - 1); });
         addRunnerAutoplay(g.e, 0, 5);
         g.e.loadSceneNow("0");
-        const auto collected = [] { return BallBehavior::BB ? BallBehavior::BB->gameCoinsCollected : 0; };
+        const auto collected = [] {
+            return BallBehavior::BB ? BallBehavior::BB->gameCoinsCollected : 0;
+        };
         g.h.runUntil([&] { return collected() >= 2; }, 120);
         ASSERT_GE(collected(), 2) << "the run picked up too few coins";
         EXPECT_EQ(g.e.store().getInt(keys::coinsAmount), kTop);

@@ -4,13 +4,13 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include <gtest/gtest.h>
 
-#include "runner/play/RunnerAutoplay.h"
 #include "content/scenes.h"
 #include "faults_support.h"
 #include "platform/audio.h"
 #include "platform/core/harness.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#include "runner/play/RunnerAutoplay.h"
 
 namespace sk {
 namespace {

@@ -29,11 +29,11 @@
 #include <thread>
 #include <vector>
 
-#include "runner/play/RunnerAutoplay.h"
 #include "common/keys.h"
 #include "content/scenes.h"
 #include "platform/core/harness.h"
 #include "platform/store.h"
+#include "runner/play/RunnerAutoplay.h"
 #include "runner/progress/GameManager.h"
 #include "runner/progress/MenuScript.h"
 
@@ -389,9 +389,10 @@ TEST(SigKill, AKillWhileTheSaveFileIsCreatedLeavesAStoreTheNextStartOpens) {
                 << "trial " << t << ": " << f.path();
     }
     std::filesystem::remove_all(dir);
-    std::printf("%d kills within %lld us of the first start: %d left an empty file, %d a "
-                "written value\n",
-                kTrials, static_cast<long long>(span.count()), emptyFiles, withValue);
+    std::printf(
+        "%d kills within %lld us of the first start: %d left an empty file, %d a "
+        "written value\n",
+        kTrials, static_cast<long long>(span.count()), emptyFiles, withValue);
     // The kills must cover both ends: files still empty and stores already written.
     EXPECT_GT(emptyFiles, 0);
     EXPECT_GT(withValue, 0);

@@ -15,7 +15,7 @@ namespace sk::test {
 
 // Counts the contact hooks it receives, keeping the other colliders and the last collision.
 class Contacts : public ComponentOf<Contacts> {
-public:
+  public:
     SK_COMPONENT(Contacts)
     int enters = 0;
     int stays = 0;
@@ -46,7 +46,7 @@ public:
 
 // A headless engine at 50 frames per second: one physics step of 0.02 s per frame.
 class PhysicsTest : public ::testing::Test {
-protected:
+  protected:
     PhysicsTest() { e.log.setEcho(false); }
 
     static constexpr float kStep = 0.02f;

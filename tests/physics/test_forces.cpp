@@ -13,7 +13,7 @@ using Forces = PhysicsTest;
 
 // Applies a force at a world point in every physics step, as a wind zone pushes an arrow.
 class Push : public ComponentOf<Push> {
-public:
+  public:
     SK_COMPONENT(Push)
     vec3 force{0.f};
     vec3 at{0.f};

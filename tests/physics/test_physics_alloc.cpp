@@ -29,7 +29,7 @@ void countedBulletFree(void* p) {
 }
 
 class Counts : public ComponentOf<Counts> {
-public:
+  public:
     SK_COMPONENT(Counts)
     long events = 0;
     void triggerEnter(Collider&) override { ++events; }
@@ -38,7 +38,7 @@ public:
 
 // Swings its object back and forth along x, one full period every 2 seconds.
 class Swing : public ComponentOf<Swing> {
-public:
+  public:
     SK_COMPONENT(Swing)
     void physicsStep() override {
         const double t = engine().time.gameTime();
@@ -48,7 +48,7 @@ public:
 
 // Breathes its object's scale between 1 and 3 along z, like an animated wind zone.
 class Breathe : public ComponentOf<Breathe> {
-public:
+  public:
     SK_COMPONENT(Breathe)
     void physicsStep() override {
         const double t = engine().time.gameTime();

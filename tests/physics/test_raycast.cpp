@@ -7,7 +7,7 @@ namespace sk::test {
 namespace {
 
 class RaycastTest : public PhysicsTest {
-protected:
+  protected:
     // The main camera at the origin looking along +z (the reference screen is 1080 × 1920).
     RaycastTest() {
         SceneObject& cam = e.createObject("camera");
@@ -20,7 +20,7 @@ protected:
 
 // Counts the pointer hooks of its object.
 class Touch : public ComponentOf<Touch> {
-public:
+  public:
     SK_COMPONENT(Touch)
     int pressed = 0, dragged = 0, released = 0;
     void pointerPressed() override { ++pressed; }

@@ -12,7 +12,7 @@ namespace {
 // A holder at the origin with a child "wall" five units along +z carrying a 1-unit box; a second
 // holder three units to the left, empty.
 class SyncTest : public PhysicsTest {
-protected:
+  protected:
     SyncTest() {
         wallObj = &holder.addChild("wall");
         wall().setLocalPosition({0, 0, 5.f});
@@ -48,37 +48,84 @@ struct Parts {
 struct ChangeCase {
     const char* name;
     std::function<void(Parts&)> change;
-    vec3 from;                   // a ray from here along `dir`
+    vec3 from;  // a ray from here along `dir`
     vec3 dir;
-    float expected;              // its hit distance after the change (-1: none)
-    float before;                // the same ray's distance before the change
-    bool triggers = true;        // whether the ray sees triggers
+    float expected;        // its hit distance after the change (-1: none)
+    float before;          // the same ray's distance before the change
+    bool triggers = true;  // whether the ray sees triggers
 };
 
 TEST_F(SyncTest, AStillStaticColliderFollowsEveryLaterChangeAtTheNextStep) {
     const vec3 z{0, 0, 1.f};
     const ChangeCase cases[] = {
-        {"its parent moved", [](Parts& t) { t.holder.setPosition({2.f, 0, 0}); },
-         {2.f, 0, 0}, z, 4.5f, -1.f},
-        {"its parent turned", [](Parts& t) { t.holder.setEulerAngles({0, 90.f, 0}); },
-         {0, 0, 0}, {1.f, 0, 0}, 4.5f, -1.f},
-        {"its parent stretched", [](Parts& t) { t.holder.setLocalScale({3.f, 1, 1}); },
-         {1.2f, 0, 0}, z, 4.5f, -1.f},
-        {"its own scale", [](Parts& t) { t.wall.setLocalScale({1, 1, 3.f}); },
-         {0, 0, 0}, z, 3.5f, 4.5f},
-        {"resized", [](Parts& t) { t.box.size = {3.f, 1, 1}; },
-         {1.2f, 0, 0}, z, 4.5f, -1.f},
-        {"its centre moved", [](Parts& t) { t.box.center = {0, 0, -2.f}; },
-         {0, 0, 0}, z, 2.5f, 4.5f},
-        {"switched off", [](Parts& t) { t.box.enabled = false; },
-         {0, 0, 0}, z, -1.f, 4.5f},
-        {"its parent switched off", [](Parts& t) { t.holder.setActive(false); },
-         {0, 0, 0}, z, -1.f, 4.5f},
+        {"its parent moved",
+         [](Parts& t) {
+             t.holder.setPosition({2.f, 0, 0});
+         },
+         {2.f, 0, 0},
+         z,
+         4.5f,
+         -1.f},
+        {"its parent turned",
+         [](Parts& t) {
+             t.holder.setEulerAngles({0, 90.f, 0});
+         },
+         {0, 0, 0},
+         {1.f, 0, 0},
+         4.5f,
+         -1.f},
+        {"its parent stretched",
+         [](Parts& t) {
+             t.holder.setLocalScale({3.f, 1, 1});
+         },
+         {1.2f, 0, 0},
+         z,
+         4.5f,
+         -1.f},
+        {"its own scale",
+         [](Parts& t) {
+             t.wall.setLocalScale({1, 1, 3.f});
+         },
+         {0, 0, 0},
+         z,
+         3.5f,
+         4.5f},
+        {"resized",
+         [](Parts& t) {
+             t.box.size = {3.f, 1, 1};
+         },
+         {1.2f, 0, 0},
+         z,
+         4.5f,
+         -1.f},
+        {"its centre moved",
+         [](Parts& t) {
+             t.box.center = {0, 0, -2.f};
+         },
+         {0, 0, 0},
+         z,
+         2.5f,
+         4.5f},
+        {"switched off", [](Parts& t) { t.box.enabled = false; }, {0, 0, 0}, z, -1.f, 4.5f},
+        {"its parent switched off",
+         [](Parts& t) { t.holder.setActive(false); },
+         {0, 0, 0},
+         z,
+         -1.f,
+         4.5f},
         {"re-parented, keeping its local placement",
          [](Parts& t) { t.wall.setParent(&t.other, false); },
-         {-3.f, 0, 0}, z, 4.5f, -1.f},
-        {"made a trigger", [](Parts& t) { t.box.isTrigger = true; },
-         {0, 0, 0}, z, -1.f, 4.5f, false},
+         {-3.f, 0, 0},
+         z,
+         4.5f,
+         -1.f},
+        {"made a trigger",
+         [](Parts& t) { t.box.isTrigger = true; },
+         {0, 0, 0},
+         z,
+         -1.f,
+         4.5f,
+         false},
     };
     for (const ChangeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,15 +181,27 @@ TEST_F(SyncTest, EachKindOfStillColliderTakesAChangeOfAnyOfItsFields) {
     };
     const VolumeCase cases[] = {
         {"box centre", box,
-         [](Collider& c) { static_cast<BoxCollider&>(c).center = {0, 0, 1.f}; }, 5.5f},
-        {"box size", box, [](Collider& c) { static_cast<BoxCollider&>(c).size = {1, 1, 3.f}; },
+         [](Collider& c) {
+             static_cast<BoxCollider&>(c).center = {0, 0, 1.f};
+         },
+         5.5f},
+        {"box size", box,
+         [](Collider& c) {
+             static_cast<BoxCollider&>(c).size = {1, 1, 3.f};
+         },
          3.5f},
         {"sphere centre", sphere,
-         [](Collider& c) { static_cast<SphereCollider&>(c).center = {0, 0, -1.f}; }, 3.5f},
+         [](Collider& c) {
+             static_cast<SphereCollider&>(c).center = {0, 0, -1.f};
+         },
+         3.5f},
         {"sphere radius", sphere,
          [](Collider& c) { static_cast<SphereCollider&>(c).radius = 1.5f; }, 3.5f},
         {"capsule centre", capsule,
-         [](Collider& c) { static_cast<CapsuleCollider&>(c).center = {0, 0, 1.f}; }, 5.5f},
+         [](Collider& c) {
+             static_cast<CapsuleCollider&>(c).center = {0, 0, 1.f};
+         },
+         5.5f},
         {"capsule radius", capsule,
          [](Collider& c) { static_cast<CapsuleCollider&>(c).radius = 1.f; }, 4.f},
         {"capsule height", zCapsule(1.f),

@@ -13,7 +13,7 @@ using test::Recorder;
 
 // Writes down the frame phases a system sees.
 class PhaseSystem : public System {
-public:
+  public:
     explicit PhaseSystem(CallLog& c) : calls(c) {}
     const char* systemName() const override { return "phases"; }
     void physicsStep(Engine&) override { calls.push_back("system.physics"); }
@@ -28,7 +28,7 @@ public:
 };
 
 class PhaseLayer : public PointerLayer {
-public:
+  public:
     explicit PhaseLayer(CallLog& c) : calls(c) {}
     int priority() const override { return 0; }
     bool press(Engine&, vec2) override {
@@ -42,7 +42,7 @@ public:
 
 // Starts one endless routine of each wait kind and a repeated call; each notes when it runs.
 class Waiter : public ComponentOf<Waiter> {
-public:
+  public:
     SK_COMPONENT(Waiter)
     CallLog* calls = nullptr;
     void firstRun() override {
@@ -63,7 +63,7 @@ public:
 };
 
 TEST(FrameLoop, OneFrameRunsInTheDocumentedOrder) {
-    CallLog calls;  // outlives the harness, whose scene notes its destruction
+    CallLog calls;           // outlives the harness, whose scene notes its destruction
     Harness h({.fps = 50});  // exactly one physics step of 0.02 s per frame
     Engine& e = h.engine;
     auto sys = std::make_unique<PhaseSystem>(calls);
@@ -81,10 +81,9 @@ TEST(FrameLoop, OneFrameRunsInTheDocumentedOrder) {
     phases->doomed = &o;
     h.step();
     const CallLog expected = {
-        "r.physicsStep",   "routine.physics",    "system.physics", "pointer.press",
-        "pointer.drag",    "r.frame",            "routine.nextFrame", "invoke.ping",
-        "system.frame",    "r.afterFrame",       "system.render",  "routine.endOfFrame",
-        "r.destroyed",
+        "r.physicsStep", "routine.physics",    "system.physics", "pointer.press", "pointer.drag",
+        "r.frame",       "routine.nextFrame",  "invoke.ping",    "system.frame",  "r.afterFrame",
+        "system.render", "routine.endOfFrame", "r.destroyed",
     };
     EXPECT_EQ(calls, expected);
 }

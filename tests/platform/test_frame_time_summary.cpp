@@ -27,7 +27,8 @@ TEST(FrameTimeSummary, PercentilesWithinOnePercentOfAnExactSort) {
     };
     const Stream streams[] = {
         // A paced window run: gaps near 16.7 ms, a few long ones.
-        {"paced", [](Random& r) {
+        {"paced",
+         [](Random& r) {
              return r.value() < 0.02 ? 20.0 + 30.0 * r.value() : 16.67 + 0.6 * (r.value() - 0.5);
          }},
         // Headless frames: microseconds to milliseconds, spread over four decades.

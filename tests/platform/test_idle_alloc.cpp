@@ -15,10 +15,12 @@ namespace sk {
 namespace {
 
 class Idle : public ComponentOf<Idle> {
-public:
+  public:
     SK_COMPONENT(Idle)
     int n = 0;
-    void declareOperations() override { addOperation("tick", [this] { ++n; }); }
+    void declareOperations() override {
+        addOperation("tick", [this] { ++n; });
+    }
     void firstRun() override {
         startRoutine("loop", loop());
         invokeRepeating("tick", 0.1f, 0.1f);

@@ -10,7 +10,7 @@ namespace {
 
 // Notes the game time at which its waits end.
 class Timer : public ComponentOf<Timer> {
-public:
+  public:
     SK_COMPONENT(Timer)
     std::vector<double> wakes;
     int ticks = 0;
@@ -77,9 +77,9 @@ TEST_P(RoutineTiming, WaitSecondsEndsAtTheFirstFrameAtOrAfterTheTarget) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, RoutineTiming,
-                         ::testing::Values(TimingCase{60, 1}, TimingCase{30, 1},
-                                           TimingCase{144, 1}, TimingCase{60, 2},
-                                           TimingCase{60, 0.5f}, TimingCase{50, 1}));
+                         ::testing::Values(TimingCase{60, 1}, TimingCase{30, 1}, TimingCase{144, 1},
+                                           TimingCase{60, 2}, TimingCase{60, 0.5f},
+                                           TimingCase{50, 1}));
 
 TEST(Routines, ExactlyThreeSecondsAfterAPressAtSixtyFramesPerSecond) {
     Harness h({.fps = 60});

@@ -47,9 +47,9 @@ TEST(TextFile, EverySizeUpToTheLimitReadsBackWholeAndOnePastIsRefused) {
         bool ok;
     };
     // Around the first buffer (4096), around its doublings, and around the limit.
-    const Case cases[] = {{0, true},          {1, true},          {4095, true},
-                          {4096, true},       {4097, true},       {8193, true},
-                          {70000, true},      {kLimit - 1, true}, {kLimit, true},
+    const Case cases[] = {{0, true},           {1, true},          {4095, true},
+                          {4096, true},        {4097, true},       {8193, true},
+                          {70000, true},       {kLimit - 1, true}, {kLimit, true},
                           {kLimit + 1, false}, {kLimit * 3, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE("size " + std::to_string(c.size));
@@ -74,7 +74,8 @@ TEST(TextFile, EverySizeUpToTheLimitReadsBackWholeAndOnePastIsRefused) {
 TEST(TextFile, AFileLargerThanItsStatedSizeIsReadToTheEnd) {
     const std::string path = "/proc/kallsyms";
     std::ifstream in(path, std::ios::binary);
-    const std::string expected{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string expected{std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>()};
     if (expected.size() < 100000) GTEST_SKIP() << path << " is not readable here";
     std::string text;
     const TextFileRead whole = readTextFile(path, 64 << 20, text);

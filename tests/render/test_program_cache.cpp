@@ -82,8 +82,8 @@ TEST_F(ProgramCacheTest, AFileCutShortOrOfAnotherDriverIsCompiledOverSilently) {
 
     std::string otherDriver = good;
     otherDriver.replace(otherDriver.find('\n') + 1, 4, "XXXX");
-    const std::string files[] = {good.substr(0, good.size() / 2), good.substr(0, 10),
-                                 otherDriver, "not a cache at all"};
+    const std::string files[] = {good.substr(0, good.size() / 2), good.substr(0, 10), otherDriver,
+                                 "not a cache at all"};
     for (const std::string& bad : files) {
         SCOPED_TRACE(bad.substr(0, 24));
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bad;

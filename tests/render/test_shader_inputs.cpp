@@ -27,7 +27,8 @@ std::vector<std::string> fragmentInputs(const std::string& source) {
     for (std::string line; std::getline(lines, line);) {
         std::smatch m;
         if (!std::regex_search(line, m, input)) continue;
-        const std::string kind = m[1].matched && m[1].str().rfind("flat", 0) == 0 ? "flat" : "smooth";
+        const std::string kind =
+            m[1].matched && m[1].str().rfind("flat", 0) == 0 ? "flat" : "smooth";
         inputs.push_back(kind + " " + m[2].str());
     }
     std::sort(inputs.begin(), inputs.end());
@@ -37,8 +38,8 @@ std::vector<std::string> fragmentInputs(const std::string& source) {
 TEST(ShaderInputs, EveryProgramDeclaresTheSameFragmentInputsAsThe3DPass) {
     const std::vector<std::string> mesh = fragmentInputs(MeshPass::fragmentSource());
     // Whole vectors only: a vec3 and a vec4 are different layouts.
-    const std::vector<std::string> expected = {"flat vec4", "flat vec4", "flat vec4",
-                                               "smooth vec4", "smooth vec4"};
+    const std::vector<std::string> expected = {"flat vec4", "flat vec4", "flat vec4", "smooth vec4",
+                                               "smooth vec4"};
     EXPECT_EQ(mesh, expected);
     for (int p = 0; p < UIPass::kPrograms; ++p)
         EXPECT_EQ(fragmentInputs(UIPass::fragmentSource(p)), mesh) << "UI program " << p;

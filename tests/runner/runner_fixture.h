@@ -5,19 +5,19 @@
 #include <gtest/gtest.h>
 
 #include "content/scenes.h"
+#include "platform/camera.h"
 #include "platform/core/harness.h"
+#include "platform/ui.h"
 #include "runner/play/BallBehavior.h"
+#include "runner/play/CameraFollow.h"
 #include "runner/play/DragMove.h"
 #include "runner/progress/GameManager.h"
-#include "runner/play/CameraFollow.h"
 #include "runner/progress/MenuScript.h"
-#include "platform/camera.h"
-#include "platform/ui.h"
 
 namespace sk::test {
 
 class RunnerScene {
-public:
+  public:
     explicit RunnerScene(int fps = 60, uint64_t seed = 1) : h({.fps = fps, .seed = seed}) {
         h.engine.log.setEcho(false);
         registerContent(h.engine);

@@ -35,7 +35,7 @@ class BounceRate : public ::testing::TestWithParam<int> {};
 // Notes the runner's z at every physics step that detects a landing (it is created after the
 // runner, so its step runs right after the runner's).
 class LandingProbe : public ComponentOf<LandingProbe> {
-public:
+  public:
     SK_COMPONENT(LandingProbe)
     BallBehavior* bb = nullptr;
     std::vector<float> landings;
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(FrameRates, BounceRate, ::testing::Values(30, 60, 144))
 
 TEST(JumpCycle, FirstStepLandsAtTheStartAndTheSecondStartsTheBounce) {
     LoneRunner r(50);  // one physics step per frame
-    r.h.step();  // first run, then the first physics step: a landing at the start position
+    r.h.step();        // first run, then the first physics step: a landing at the start position
     EXPECT_TRUE(r.bb->isGrounded);
     EXPECT_EQ(r.bb->ballPosZ, 0);
     r.h.step();
@@ -169,7 +169,7 @@ TEST(Contacts, ScoreMilestonesAreRaisedOnceEver) {
     EXPECT_EQ(store.getInt(keys::ScoreTwoHundred), 1);
     EXPECT_EQ(store.getInt(keys::ScoreFiveHundred), 0);
     store.setInt(keys::ScoreTwoHundred, 0);  // claimed
-    r.bb->tilesCount = 199;  // another run reaching 200
+    r.bb->tilesCount = 199;                  // another run reaching 200
     PlatformFixture q = platformFixture(r.h.engine, "ground");
     r.bb->triggerEnter(*q.collider);
     EXPECT_EQ(store.getInt(keys::ScoreTwoHundred), 0);
@@ -241,7 +241,8 @@ TEST(RunnerScene, StartsWithFivePlatformsDroppingIntoPlaceAt6To30) {
 TEST(RunnerScene, CountdownReleasesTheRunnerExactlyThreeSecondsAfterThePress) {
     test::RunnerScene s;
     s.h.step(5);
-    s.tap("StartButton");  // the press lands in the first of these two frames, the click in the second
+    s.tap("StartButton");  // the press lands in the first of these two frames, the click in the
+                           // second
     const double clickTime = s.engine().time.gameTime();
     s.h.runUntil([&] { return s.runner().enabled; }, 5);
     EXPECT_NEAR(s.engine().time.gameTime() - clickTime, 3.0, 1.0 / 60 + 1e-6);
@@ -267,7 +268,7 @@ TEST(RunnerScene, DragKeepsTheGrabOffsetAndClampsAtTheTrackEdge) {
     s.h.press({300, 1500});  // left of the runner: the runner must not jump under the finger
     s.h.step(2);
     EXPECT_FLOAT_EQ(s.runnerObject().position().x, x0);
-    s.h.drag({400, 1000});   // right, and up (the vertical part is ignored)
+    s.h.drag({400, 1000});  // right, and up (the vertical part is ignored)
     s.h.step(2);
     const float moved = s.runnerObject().position().x - x0;
     EXPECT_GT(moved, 0.1f);
@@ -369,7 +370,7 @@ TEST(Contacts, CoinAddsToTheBalanceAsStoredNow) {
     s.h.step(2);
     s.store().setInt(keys::coinsAmount, 300);
     s.engine().scenes.load(0);
-    s.h.step(2);  // the runner's first run has read 300
+    s.h.step(2);                               // the runner's first run has read 300
     s.store().setInt(keys::coinsAmount, 200);  // a prop bought for 100
     SceneObject& coin = s.engine().createObject("Coin");
     coin.tag = "Coin";

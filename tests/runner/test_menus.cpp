@@ -22,8 +22,9 @@ struct MenuScene : test::RunnerScene {
     // Which of the five panels are on, in the order start, gameplay, game over, settings, shop.
     std::vector<bool> panels() {
         MenuScript& m = menu();
-        return {m.startPanel->activeSelf(), m.gameplayPanel->activeSelf(), m.gameoverPanel->activeSelf(),
-                m.settingsPanel->activeSelf(), m.shopPanel->activeSelf()};
+        return {m.startPanel->activeSelf(), m.gameplayPanel->activeSelf(),
+                m.gameoverPanel->activeSelf(), m.settingsPanel->activeSelf(),
+                m.shopPanel->activeSelf()};
     }
     void reload() {
         engine().scenes.load(0);
@@ -162,10 +163,11 @@ TEST(Shop, TheEighthPurchaseShowsTheRewardWhichPaysOnce) {
     MenuScene s;
     s.store().setInt(keys::coinsAmount, 100000);
     MenuScript& m = s.menu();
-    void (MenuScript::*buys[8])() = {&MenuScript::OOOOONClick_UNLOCK_Hat,    &MenuScript::OOOOONClick_UNLOCK_Glasses,
-                                     &MenuScript::OOOOONClick_UNLOCK_Moustache, &MenuScript::OOOOONClick_UNLOCK_Gun,
-                                     &MenuScript::OOOOONClick_UNLOCK_Sword,  &MenuScript::OOOOONClick_UNLOCK_Hammer,
-                                     &MenuScript::OOOOONClick_UNLOCK_Guitar, &MenuScript::OOOOONClick_UNLOCK_Redman};
+    void (MenuScript::*buys[8])() = {
+        &MenuScript::OOOOONClick_UNLOCK_Hat,       &MenuScript::OOOOONClick_UNLOCK_Glasses,
+        &MenuScript::OOOOONClick_UNLOCK_Moustache, &MenuScript::OOOOONClick_UNLOCK_Gun,
+        &MenuScript::OOOOONClick_UNLOCK_Sword,     &MenuScript::OOOOONClick_UNLOCK_Hammer,
+        &MenuScript::OOOOONClick_UNLOCK_Guitar,    &MenuScript::OOOOONClick_UNLOCK_Redman};
     for (int i = 0; i < 7; ++i) (m.*buys[i])();
     EXPECT_EQ(s.store().getInt(keys::unlockAllStatus), 0);
     EXPECT_FALSE(m.scorebtnUnlockAll->activeSelf());
@@ -226,7 +228,8 @@ TEST(Challenges, RowsFollowTheirFlags) {
         int flag;
         bool lock, button;
     };
-    for (const Case& c : {Case{1, false, true}, Case{0, false, false}, Case{2, true, false}, Case{7, true, false}}) {
+    for (const Case& c : {Case{1, false, true}, Case{0, false, false}, Case{2, true, false},
+                          Case{7, true, false}}) {
         s.store().setInt(keys::ScoreSevenFifty, c.flag);
         s.h.step(2);
         EXPECT_EQ(p.challengeButtonLock[5]->activeSelf(), c.lock) << c.flag;
@@ -359,11 +362,13 @@ TEST(RewardTimers, CountdownLabelText) {
         float secondsLeft;
         const char* text;
     };
-    const Case cases[] = {{86399.7f, "23h 59m 60s"}, {86399.4f, "23h 59m 59s"}, {86400.f, "24h 00m 00s"},
-                          {3725.4f, "01h 02m 05s"},  {360000.f, "100h 00m 00s"}, {59.5f, "00h 00m 60s"}};
+    const Case cases[] = {{86399.7f, "23h 59m 60s"},  {86399.4f, "23h 59m 59s"},
+                          {86400.f, "24h 00m 00s"},   {3725.4f, "01h 02m 05s"},
+                          {360000.f, "100h 00m 00s"}, {59.5f, "00h 00m 60s"}};
     for (const Case& c : cases) EXPECT_EQ(countdownText(c.secondsLeft), c.text) << c.secondsLeft;
     EXPECT_EQ(parseTicks("630822816000000000"), 630822816000000000ull);
-    for (const char* bad : {"", "abc", "12a", "-5", "+5", "99999999999999999999999"}) EXPECT_EQ(parseTicks(bad), 0u) << bad;
+    for (const char* bad : {"", "abc", "12a", "-5", "+5", "99999999999999999999999"})
+        EXPECT_EQ(parseTicks(bad), 0u) << bad;
 }
 
 TEST(RewardTimers, DailyClaimPaysFiftyOnceAndTheWaitFollows) {
@@ -485,7 +490,9 @@ TEST(MenusEndToEnd, BuyWearRestartSeeItWorn) {
     s.store().setInt(keys::coinsAmount, 250);
     s.reload();
     std::string err;
-    ASSERT_TRUE(s.h.script.parse("0 tap ShopButton\n0.2 tap hat_Lock\n0.4 tap hat_btn\n0.6 tap ShopBack\n", err)) << err;
+    ASSERT_TRUE(s.h.script.parse(
+        "0 tap ShopButton\n0.2 tap hat_Lock\n0.4 tap hat_btn\n0.6 tap ShopBack\n", err))
+        << err;
     s.h.runSeconds(1);
     EXPECT_EQ(s.store().getInt(keys::coinsAmount), 150);
     EXPECT_EQ(s.store().getInt("hat"), 1);

@@ -32,7 +32,8 @@ Landing nextLanding(test::RunnerScene& s) {
 TEST(RunnerEndToEnd, AutoplayScoresThreeHundredThenMissesAndTheStoreKeepsTheBest) {
     test::RunnerScene s(60, 7);
     RunnerAutoplay& bot = addRunnerAutoplay(s.engine(), 0, 7);
-    ASSERT_TRUE(s.h.runUntil([&] { return BallBehavior::BB && BallBehavior::BB->tilesCount >= 300; }, 600))
+    ASSERT_TRUE(
+        s.h.runUntil([&] { return BallBehavior::BB && BallBehavior::BB->tilesCount >= 300; }, 600))
         << "tiles " << BallBehavior::BB->tilesCount << " dead " << BallBehavior::BB->isDead;
     EXPECT_EQ(bot.runs, 1);
     EXPECT_FALSE(s.runner().isDead);

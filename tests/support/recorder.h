@@ -12,7 +12,7 @@ namespace sk::test {
 using CallLog = std::vector<std::string>;
 
 class Recorder : public ComponentOf<Recorder> {
-public:
+  public:
     SK_COMPONENT(Recorder)
     CallLog* calls = nullptr;
     std::string label = "r";
@@ -23,7 +23,7 @@ public:
     void afterFrame() override { note("afterFrame"); }
     void destroyed() override { note("destroyed"); }
 
-private:
+  private:
     void note(const char* hook) {
         if (calls) calls->push_back(label + "." + hook);
     }
@@ -31,7 +31,7 @@ private:
 
 // Counts its frames only; has no other hooks.
 class FrameCounter : public ComponentOf<FrameCounter> {
-public:
+  public:
     SK_COMPONENT(FrameCounter)
     int frames = 0;
     void frame() override { ++frames; }

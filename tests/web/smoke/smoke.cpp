@@ -2,12 +2,12 @@
 // shows up here and not first in the game: SDL2 opens a WebGL 2 context, SDL2_mixer opens audio
 // and decodes a WAV from memory, Bullet drops a sphere, SQLite stores a row in memory. The frame
 // clears the canvas to a colour that encodes the results and draws a triangle with GLES 3.
+#include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
-#include <GLES3/gl3.h>
 #include <btBulletDynamicsCommon.h>
-#include <sqlite3.h>
 #include <emscripten.h>
+#include <sqlite3.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -60,7 +60,8 @@ bool storeWorks() {
                            nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_stmt* st = nullptr;
     int value = 0;
-    if (ok && sqlite3_prepare_v2(db, "SELECT v FROM t WHERE k='a'", -1, &st, nullptr) == SQLITE_OK &&
+    if (ok &&
+        sqlite3_prepare_v2(db, "SELECT v FROM t WHERE k='a'", -1, &st, nullptr) == SQLITE_OK &&
         sqlite3_step(st) == SQLITE_ROW)
         value = sqlite3_column_int(st, 0);
     sqlite3_finalize(st);
@@ -80,10 +81,20 @@ bool soundWorks() {
     std::vector<uint8_t> wav(44 + dataBytes, 0);
     auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&wav[at], &v, 4); };
     auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&wav[at], &v, 2); };
-    std::memcpy(&wav[0], "RIFF", 4); put32(4, 36 + dataBytes); std::memcpy(&wav[8], "WAVEfmt ", 8);
-    put32(16, 16); put16(20, 1); put16(22, 1); put32(24, 44100); put32(28, 88200); put16(32, 2);
-    put16(34, 16); std::memcpy(&wav[36], "data", 4); put32(40, dataBytes);
-    for (uint32_t i = 0; i < samples; ++i) put16(44 + i * 2, uint16_t((i % 100) < 50 ? 3000 : -3000));
+    std::memcpy(&wav[0], "RIFF", 4);
+    put32(4, 36 + dataBytes);
+    std::memcpy(&wav[8], "WAVEfmt ", 8);
+    put32(16, 16);
+    put16(20, 1);
+    put16(22, 1);
+    put32(24, 44100);
+    put32(28, 88200);
+    put16(32, 2);
+    put16(34, 16);
+    std::memcpy(&wav[36], "data", 4);
+    put32(40, dataBytes);
+    for (uint32_t i = 0; i < samples; ++i)
+        put16(44 + i * 2, uint16_t((i % 100) < 50 ? 3000 : -3000));
     Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), int(wav.size())), 1);
     if (!chunk) {
         std::printf("smoke: Mix_LoadWAV_RW: %s\n", Mix_GetError());
@@ -113,13 +124,15 @@ void frame(void*) {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(smoke.window, &w, &h);
     glViewport(0, 0, w, h);
-    glClearColor(smoke.physics ? 0.1f : 0.9f, smoke.store ? 0.3f : 0.0f, smoke.sound ? 0.5f : 0.0f, 1);
+    glClearColor(smoke.physics ? 0.1f : 0.9f, smoke.store ? 0.3f : 0.0f, smoke.sound ? 0.5f : 0.0f,
+                 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glUseProgram(smoke.program);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     SDL_GL_SwapWindow(smoke.window);
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {}
+    while (SDL_PollEvent(&e)) {
+    }
     if (++smoke.frames == 10) std::printf("smoke: 10 frames\n");
 }
 
@@ -133,7 +146,8 @@ int main() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    smoke.window = SDL_CreateWindow("smoke", 0, 0, 412, 915, SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
+    smoke.window =
+        SDL_CreateWindow("smoke", 0, 0, 412, 915, SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_GLContext gl = smoke.window ? SDL_GL_CreateContext(smoke.window) : nullptr;
     if (!gl) {
         std::printf("smoke: GL context: %s\n", SDL_GetError());
@@ -142,11 +156,16 @@ int main() {
     std::printf("smoke: GL %s, GLSL %s\n", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                 reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION)));
     smoke.program = glCreateProgram();
-    glAttachShader(smoke.program, compile(GL_VERTEX_SHADER, "#version 300 es\n"
-        "void main(){ vec2 p[3] = vec2[3](vec2(-0.5,-0.5), vec2(0.5,-0.5), vec2(0.0,0.5));"
-        " gl_Position = vec4(p[gl_VertexID], 0.0, 1.0); }"));
-    glAttachShader(smoke.program, compile(GL_FRAGMENT_SHADER, "#version 300 es\n"
-        "precision mediump float; out vec4 color; void main(){ color = vec4(1.0, 0.8, 0.1, 1.0); }"));
+    glAttachShader(
+        smoke.program,
+        compile(GL_VERTEX_SHADER,
+                "#version 300 es\n"
+                "void main(){ vec2 p[3] = vec2[3](vec2(-0.5,-0.5), vec2(0.5,-0.5), vec2(0.0,0.5));"
+                " gl_Position = vec4(p[gl_VertexID], 0.0, 1.0); }"));
+    glAttachShader(smoke.program, compile(GL_FRAGMENT_SHADER,
+                                          "#version 300 es\n"
+                                          "precision mediump float; out vec4 color; void main(){ "
+                                          "color = vec4(1.0, 0.8, 0.1, 1.0); }"));
     glLinkProgram(smoke.program);
     smoke.physics = physicsWorks();
     smoke.store = storeWorks();
