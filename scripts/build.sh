@@ -7,4 +7,5 @@ type="${BUILD_TYPE:-RelWithDebInfo}"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE="$type" ${CMAKE_ARGS:-}
 fi
-cmake --build "$build" -j"$(nproc)"
+# SKARVEL_JOBS caps the parallel compile jobs (default: every core).
+cmake --build "$build" -j"${SKARVEL_JOBS:-$(nproc)}"

@@ -28,6 +28,7 @@ else
     fonts-dejavu-core                 # the UI font
     libgtest-dev libgmock-dev googletest libbenchmark-dev  # tests and benchmarks
     xvfb xauth                        # a display for rendering tests
+    clang-format                      # scripts/check: the layout rule of .clang-format
     openjdk-17-jdk-headless           # JNI bridge tests against a real JVM
   )
 fi
