@@ -14,14 +14,14 @@
 
 #include "common/keys.h"
 #include "content/card_style.h"
-#include "content/runner/ClaimedMarks.h"
-#include "content/runner/ScreenShape.h"
 #include "content/runner/runner_content.h"
 #include "content/runner/runner_screens.h"
 #include "runner/progress/ChallengePanel.h"
+#include "runner/progress/ClaimedMarks.h"
 #include "runner/progress/DailyReward.h"
 #include "runner/progress/FiveDayChallenge.h"
 #include "runner/progress/GameManager.h"
+#include "runner/progress/ScreenShape.h"
 
 namespace sk {
 

@@ -3,12 +3,12 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include "content/runner/runner_feedback.h"
 
-#include "content/runner/LandingShadow.h"
-#include "content/runner/NewBestBadge.h"
-#include "content/runner/StreakDisplay.h"
-#include "content/runner/TextPop.h"
 #include "content/runner/runner_content.h"
 #include "runner/play/BallBehavior.h"
+#include "runner/play/LandingShadow.h"
+#include "runner/play/NewBestBadge.h"
+#include "runner/play/StreakDisplay.h"
+#include "runner/play/TextPop.h"
 
 namespace sk::runner_content {
 

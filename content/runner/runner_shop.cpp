@@ -6,14 +6,14 @@
 
 #include "common/keys.h"
 #include "content/card_style.h"
-#include "content/runner/ScreenShape.h"
-#include "content/runner/ShopMarks.h"
-#include "content/runner/SkinDisplay.h"
 #include "content/runner/runner_content.h"
 #include "content/runner/runner_screens.h"
 #include "runner/play/BallBehavior.h"
 #include "runner/progress/GameManager.h"
 #include "runner/progress/MenuScript.h"
+#include "runner/progress/ScreenShape.h"
+#include "runner/progress/ShopMarks.h"
+#include "runner/progress/SkinDisplay.h"
 
 namespace sk::runner_content {
 

@@ -16,9 +16,9 @@
 
 // ---- Includes -------------------------------------------------------------------------------
 #include "common/vocabulary.h"
-#include "content/runner/effects.h"
 #include "content/runner/runner_content.h"
 #include "platform/physics.h"
+#include "runner/play/EffectBurst.h"
 #include "runner/play/MovePlatform.h"
 
 namespace sk::runner_content {

@@ -1,6 +1,5 @@
 # The runner game's scene and templates.
 target_sources(sk_content PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/effects.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runner_figure.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runner_track.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runner_scenery.cpp
@@ -9,13 +8,4 @@ target_sources(sk_content PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/runner_challenges.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runner_feedback.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runner_scene.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ClaimedMarks.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CoinCounterFx.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ScreenShape.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ShopMarks.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SkinDisplay.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/LandingShadow.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NewBestBadge.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/StreakDisplay.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/TextPop.cpp
 )

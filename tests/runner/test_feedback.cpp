@@ -3,11 +3,11 @@
 // runner on screen.
 
 #include "common/keys.h"
-#include "content/runner/LandingShadow.h"
-#include "content/runner/StreakDisplay.h"
-#include "content/runner/effects.h"
 #include "content/runner/runner_content.h"
+#include "runner/play/EffectBurst.h"
+#include "runner/play/LandingShadow.h"
 #include "runner/play/RunnerAutoplay.h"
+#include "runner/play/StreakDisplay.h"
 #include "tests/runner/runner_fixture.h"
 
 namespace sk {

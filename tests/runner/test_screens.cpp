@@ -7,11 +7,11 @@
 #include <set>
 
 #include "common/keys.h"
-#include "content/runner/ClaimedMarks.h"
-#include "content/runner/CoinCounterFx.h"
-#include "content/runner/SkinDisplay.h"
 #include "content/runner/runner_content.h"
 #include "runner/progress/ChallengePanel.h"
+#include "runner/progress/ClaimedMarks.h"
+#include "runner/progress/CoinCounterFx.h"
+#include "runner/progress/SkinDisplay.h"
 #include "tests/runner/runner_fixture.h"
 #include "tests/services/services_fixture.h"
 #include "tests/support/contrast.h"

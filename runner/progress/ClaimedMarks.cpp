@@ -1,7 +1,7 @@
 // ClaimedMarks: claimed and paid challenge rows read as done.
 
 // ---- Includes -------------------------------------------------------------------------------
-#include "content/runner/ClaimedMarks.h"
+#include "runner/progress/ClaimedMarks.h"
 
 #include <utility>
 

@@ -1,12 +1,12 @@
 // StreakDisplay: the bonus streak on the gameplay screen.
 
 // ---- Includes -------------------------------------------------------------------------------
-#include "content/runner/StreakDisplay.h"
+#include "runner/play/StreakDisplay.h"
 
 #include <string>
 
-#include "content/runner/pop_scale.h"
 #include "runner/play/BallBehavior.h"
+#include "runner/play/pop_scale.h"
 
 namespace sk {
 

@@ -1,7 +1,7 @@
 // ScreenShape: upright and wide layouts of the same rects.
 
 // ---- Includes -------------------------------------------------------------------------------
-#include "content/runner/ScreenShape.h"
+#include "runner/progress/ScreenShape.h"
 
 namespace sk {
 

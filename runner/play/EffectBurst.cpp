@@ -1,7 +1,7 @@
 // EffectBurst: self-removing effects.
 
 // ---- Includes -------------------------------------------------------------------------------
-#include "content/runner/effects.h"
+#include "runner/play/EffectBurst.h"
 
 namespace sk {
 

@@ -1,7 +1,7 @@
 // LandingShadow: the disc under the runner's landing point.
 
 // ---- Includes -------------------------------------------------------------------------------
-#include "content/runner/LandingShadow.h"
+#include "runner/play/LandingShadow.h"
 
 #include <algorithm>
 #include <cmath>

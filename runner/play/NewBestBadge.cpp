@@ -1,13 +1,13 @@
 // NewBestBadge: the game-over card's "new best" ribbon.
 
 // ---- Includes -------------------------------------------------------------------------------
-#include "content/runner/NewBestBadge.h"
+#include "runner/play/NewBestBadge.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "content/runner/pop_scale.h"
 #include "runner/play/BallBehavior.h"
+#include "runner/play/pop_scale.h"
 
 namespace sk {
 

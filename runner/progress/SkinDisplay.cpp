@@ -1,7 +1,7 @@
 // SkinDisplay: the stored skin choice on the runner and in the shop.
 
 // ---- Includes -------------------------------------------------------------------------------
-#include "content/runner/SkinDisplay.h"
+#include "runner/progress/SkinDisplay.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // ShopMarks: worn props and prices out of reach, from the store.
 
 // ---- Includes -------------------------------------------------------------------------------
-#include "content/runner/ShopMarks.h"
+#include "runner/progress/ShopMarks.h"
 
 #include "common/keys.h"
 

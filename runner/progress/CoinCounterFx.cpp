@@ -1,7 +1,7 @@
 // CoinCounterFx: flying coins and a count-up on a coin counter.
 
 // ---- Includes -------------------------------------------------------------------------------
-#include "content/runner/CoinCounterFx.h"
+#include "runner/progress/CoinCounterFx.h"
 
 #include <algorithm>
 #include <charconv>

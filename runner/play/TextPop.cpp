@@ -1,9 +1,9 @@
 // TextPop: a label that pops when its text changes.
 
 // ---- Includes -------------------------------------------------------------------------------
-#include "content/runner/TextPop.h"
+#include "runner/play/TextPop.h"
 
-#include "content/runner/pop_scale.h"
+#include "runner/play/pop_scale.h"
 
 namespace sk {
 
