@@ -22,23 +22,9 @@
 #include "runner/progress/FiveDayChallenge.h"
 #include "runner/progress/GameManager.h"
 #include "runner/progress/ScreenShape.h"
+#include "runner/progress/UnlockAllBallsRow.h"
 
 namespace sk {
-
-// Drives the row of the all-skins challenge, which the panel leaves alone: the claim button
-// while its flag is 1; the lock marker until seven skins are unlocked (its flag is never given
-// a first value, so 0 means "not yet" before the seventh unlock and "claimed" after it).
-class UnlockAllBallsRow : public ComponentOf<UnlockAllBallsRow> {
-  public:
-    SK_COMPONENT(UnlockAllBallsRow)
-    Ref<SceneObject> lock, claim;
-    void physicsStep() override {
-        SaveStore& store = engine().store();
-        const int flag = store.getInt(keys::UnlockAllBalls, 0);
-        if (claim) claim->setActive(flag == 1);
-        if (lock) lock->setActive(flag != 1 && store.getInt(keys::Allballunlock, 0) < 7);
-    }
-};
 
 namespace runner_content {
 
