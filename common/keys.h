@@ -36,8 +36,18 @@ inline constexpr std::string_view Allballunlock = "Allballunlock";
 inline constexpr std::array<std::string_view, 8> propStatus = {
     "hat_status",   "glasses_status", "moustache_status", "gun_status",
     "sword_status", "hammer_status",  "guitar_status",    "redman_status"};
+// The worn flags, 1 = worn; of the sword, hammer and guitar at most one is worn.
+inline constexpr std::string_view hat = "hat";
+inline constexpr std::string_view glasses = "glasses";
+inline constexpr std::string_view moustache = "moustache";
+inline constexpr std::string_view gun = "gun";
+inline constexpr std::string_view sword = "sword";
+inline constexpr std::string_view hammer = "hammer";
+inline constexpr std::string_view guitar = "guitar";
+inline constexpr std::string_view redStickman = "redStickman";  // the red figure
+// The worn flags in the shop's order of props.
 inline constexpr std::array<std::string_view, 8> propWorn = {
-    "hat", "glasses", "moustache", "gun", "sword", "hammer", "guitar", "redStickman"};
+    hat, glasses, moustache, gun, sword, hammer, guitar, redStickman};
 inline constexpr std::string_view unlockAllStatus = "unlockAllStatus";
 inline constexpr std::string_view UnlockAllRewardTaken = "UnlockAllRewardTaken";
 

@@ -311,11 +311,12 @@ void BallBehavior::setBodyMaterial(const MaterialPtr& m) {
 void BallBehavior::SetPropsOnStart() {
     SaveStore& store = engine().store();
     const std::pair<std::string_view, size_t> order[] = {
-        {"hat", kHat},       {"gun", kGun},     {"moustache", kMoustache}, {"glasses", kGlasses},
-        {"hammer", kHammer}, {"sword", kSword}, {"guitar", kGuitar}};
+        {keys::hat, kHat},         {keys::gun, kGun},       {keys::moustache, kMoustache},
+        {keys::glasses, kGlasses}, {keys::hammer, kHammer}, {keys::sword, kSword},
+        {keys::guitar, kGuitar}};
     for (auto& [key, entry] : order)
         if (store.getInt(key, 0) == 1) showProp(entry, true);
-    if (store.getInt("redStickman", 0) == 1) setBodyMaterial(red);
+    if (store.getInt(keys::redStickman, 0) == 1) setBodyMaterial(red);
 }
 
 void BallBehavior::toggleSimpleProp(std::string_view key, size_t entry) {
@@ -333,43 +334,43 @@ void BallBehavior::toggleExclusiveProp(std::string_view key, size_t entry) {
         return;
     }
     // The group's keys are written in the order guitar, sword, hammer.
-    for (auto [k, e] : {std::pair<std::string_view, size_t>{"guitar", kGuitar},
-                        {"sword", kSword},
-                        {"hammer", kHammer}}) {
+    for (auto [k, e] : {std::pair<std::string_view, size_t>{keys::guitar, kGuitar},
+                        {keys::sword, kSword},
+                        {keys::hammer, kHammer}}) {
         store.setInt(k, k == key ? 1 : 0);
         showProp(e, k == key);
     }
 }
 
 void BallBehavior::ONClick_Hat() {
-    toggleSimpleProp("hat", kHat);
+    toggleSimpleProp(keys::hat, kHat);
 }
 void BallBehavior::ONClick_Glasses() {
-    toggleSimpleProp("glasses", kGlasses);
+    toggleSimpleProp(keys::glasses, kGlasses);
 }
 void BallBehavior::ONClick_Moustache() {
-    toggleSimpleProp("moustache", kMoustache);
+    toggleSimpleProp(keys::moustache, kMoustache);
 }
 void BallBehavior::ONClick_Gun() {
-    toggleSimpleProp("gun", kGun);
+    toggleSimpleProp(keys::gun, kGun);
 }
 void BallBehavior::ONClick_Sword() {
-    toggleExclusiveProp("sword", kSword);
+    toggleExclusiveProp(keys::sword, kSword);
 }
 void BallBehavior::ONClick_Hammer() {
-    toggleExclusiveProp("hammer", kHammer);
+    toggleExclusiveProp(keys::hammer, kHammer);
 }
 void BallBehavior::ONClick_Guitar() {
-    toggleExclusiveProp("guitar", kGuitar);
+    toggleExclusiveProp(keys::guitar, kGuitar);
 }
 
 void BallBehavior::ONClick_RedStickman() {
     SaveStore& store = engine().store();
-    if (store.getInt("redStickman", 0) != 0) {
-        store.setInt("redStickman", 0);
+    if (store.getInt(keys::redStickman, 0) != 0) {
+        store.setInt(keys::redStickman, 0);
         setBodyMaterial(black);
     } else {
-        store.setInt("redStickman", 1);
+        store.setInt(keys::redStickman, 1);
         setBodyMaterial(red);
     }
 }
