@@ -32,6 +32,7 @@ void landingShadow(Engine& e) {
     disc.mesh = Mesh::cylinder();
     auto& shadow = o.add<LandingShadow>();
     shadow.disc = &disc;
+    shadow.ground = kGroundY;
     shadow.onPlatform = Material::make({0.02f, 0.05f, 0.12f, 0.45f}, true);
     shadow.onZone = Material::make({1.f, 0.82f, 0.2f, 0.85f}, true);
     shadow.overWater = Material::make({0.95f, 0.18f, 0.15f, 0.7f}, true);

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "common/vocabulary.h"
-#include "content/runner/runner_content.h"
 #include "platform/physics.h"
 #include "runner/play/BallBehavior.h"
 
@@ -125,7 +124,6 @@ void LandingShadow::afterFrame() {
     disc->enabled = true;
     const SceneObject& runner = bb->object();
     const vec3 p = runner.position();
-    const float ground = runner_content::kGroundY;
     // Rising: the landing comes below the end of the rise; falling or standing: straight below.
     const bool rising = bb->currentstate == ballState::up && p.y > ground + 0.001f;
     const float z = rising ? bb->groundPos.z - shortfall : p.z;

@@ -24,6 +24,7 @@ class LandingShadow : public ComponentOf<LandingShadow> {
     SK_COMPONENT(LandingShadow)
     Ref<MeshRenderer> disc;
     MaterialPtr onZone, onPlatform, overWater;
+    float ground = 0.75f;     // world y of the runner's feet on the pad or a landed platform
     float lift = 0.05f;       // above the ground level (clear of the platforms' paint)
     float radius = 0.42f;     // world units, with the runner on the ground
     float shortfall = 0.27f;  // how far short of the landing z a rise ends
