@@ -11,8 +11,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -27,13 +30,27 @@ namespace {
 
 // ---- Types ----------------------------------------------------------------------------------
 
-// A store on a file in a fresh temporary folder, removed afterwards.
+// A store on a file in a fresh temporary folder, removed afterwards. Without that folder, or
+// when the store cannot keep its file there, the program stops: the figures would be of
+// something else, and removing the folder afterwards must never remove one it did not make.
 struct TempStore {
     TempStore() {
         char name[] = "/tmp/sk-bench-store-XXXXXX";
-        dir = mkdtemp(name) ? name : "/tmp";
+        if (!mkdtemp(name)) {
+            std::fprintf(stderr, "bench_store: cannot make a temporary folder under /tmp: %s\n",
+                         std::strerror(errno));
+            std::exit(1);
+        }
+        dir = name;
         log.setEcho(false);
         store = std::make_unique<sk::SaveStore>(dir + "/save.db", log);
+        if (!store->persistent()) {
+            std::fprintf(stderr, "bench_store: the store cannot keep its file in %s\n",
+                         dir.c_str());
+            store.reset();
+            std::filesystem::remove_all(dir);
+            std::exit(1);
+        }
     }
     ~TempStore() {
         store.reset();
