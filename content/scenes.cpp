@@ -3,11 +3,9 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include "content/scenes.h"
 
+#include "content/archery/archery_scenes.h"
 #include "content/runner/runner_content.h"
 #include "platform/engine.h"
-#ifdef SKARVEL_HAS_ARCHERY
-#include "content/archery/archery_scenes.h"
-#endif
 
 namespace sk {
 
@@ -15,9 +13,7 @@ namespace sk {
 
 void registerContent(Engine& engine) {
     registerRunnerContent(engine);
-#ifdef SKARVEL_HAS_ARCHERY
     registerArcheryContent(engine);
-#endif
 }
 
 }  // namespace sk

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "archery/flow/gameManage.h"
 #include "common/keys.h"
 #include "content/scenes.h"
 #include "platform/camera.h"
@@ -17,10 +18,6 @@
 #include "runner/progress/DailyReward.h"
 #include "runner/progress/GameManager.h"
 #include "runner/progress/MenuScript.h"
-
-#ifdef SK_HAVE_ARCHERY
-#include "archery/flow/gameManage.h"
-#endif
 
 namespace sk {
 namespace {
@@ -161,9 +158,6 @@ TEST(MalformedValues, CountersAtTheTopOfTheRangeStayThere) {
 // "level" 0 or below starts level 1 and stores it; above the last level plays level 100 and
 // leaves the stored value alone. The menu shows the levels either way.
 TEST(MalformedValues, AStoredLevelOutsideOneToHundred) {
-#ifndef SK_HAVE_ARCHERY
-    GTEST_SKIP() << "the archery duel is not in this tree";
-#else
     {
         Game probe([](SaveStore&) {});
         if (!probe.e.scenes.findByNameOrNumber("gameMission"))
@@ -190,7 +184,6 @@ TEST(MalformedValues, AStoredLevelOutsideOneToHundred) {
         g.h.runSeconds(1);
         EXPECT_EQ(g.e.scenes.activeName(), "main");
     }
-#endif
 }
 
 }  // namespace
