@@ -19,7 +19,6 @@
 #include "platform/core/harness.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
-#include "runner/play/RunnerAutoplay.h"
 
 namespace sk {
 
@@ -104,6 +103,8 @@ int runApp(const Options& opt) {
         UISystem::of(e).boldFontFile = std::string(dir) + "/DejaVuSans-Bold.ttf";
     }
     e.app.autoplay = opt.autoplay;
+    e.app.autoplayMiss = opt.autoplayMiss;
+    e.app.autoplaySeed = opt.seed;
     registerContent(e);
     if (!e.scenes.findByNameOrNumber(opt.scene)) {
         std::string known;
@@ -119,7 +120,6 @@ int runApp(const Options& opt) {
         engine.setStore(std::make_unique<SaveStore>(opt.savePath.value_or(SaveStore::defaultPath()),
                                                     engine.log));
         preloadClips(engine);
-        if (opt.autoplay) addRunnerAutoplay(engine, opt.autoplayMiss, opt.seed);
     };
     if (!opt.headless) return runInWindow(std::move(harness), opt, start, prepare);
     // Headless frames run a thousand times faster than real time: the log's lines reach stderr

@@ -67,8 +67,10 @@ class Application {
   public:
     std::string productName = "Skarvel";
     std::string packageIdentifier = "com.skarvel.game";
-    // The app plays itself (--autoplay); the scenes' autoplayers read this.
+    // The app plays itself (--autoplay); the scenes read this and add their autoplayers.
     bool autoplay = false;
+    int autoplayMiss = 0;       // the runner's autoplayer misses about one landing in this many
+    uint64_t autoplaySeed = 1;  // of the autoplayers' own decisions (the run's --seed)
     // Extra fields of the --report object: name → JSON value text (a number, "text", true…).
     std::map<std::string, std::string> reportFields;
 

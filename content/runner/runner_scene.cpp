@@ -19,6 +19,7 @@
 #include "runner/play/EffectBurst.h"
 #include "runner/play/RunFraming.h"
 #include "runner/play/RunGuard.h"
+#include "runner/play/RunnerAutoplay.h"
 #include "runner/progress/ChallengePanel.h"
 #include "runner/progress/DailyReward.h"
 #include "runner/progress/FiveDayChallenge.h"
@@ -104,6 +105,10 @@ AudioSource& sound(Engine& e, SceneObject& parent, const char* name, const char*
 }
 
 void buildScene(Engine& e) {
+    // Under --autoplay the runner plays itself: first, so that it sees each frame before the
+    // scene's own components, and kept across loads, so that it plays on after each restart.
+    if (e.app.autoplay) addRunnerAutoplay(e, e.app.autoplayMiss, e.app.autoplaySeed);
+
     renderSettings(e).fog = true;
     renderSettings(e).fogStart = 25;
     renderSettings(e).fogEnd = 70;

@@ -39,6 +39,8 @@ SceneObject* platformAt(const BallBehavior& bb, float z) {
 // ---- Public functions -----------------------------------------------------------------------
 
 RunnerAutoplay& addRunnerAutoplay(Engine& engine, int missEvery, uint64_t seed) {
+    if (SceneObject* kept = engine.findByName("RunnerAutoplay"))
+        if (auto* a = kept->get<RunnerAutoplay>(); a && !kept->isDestroyPending()) return *a;
     SceneObject& o = engine.createObject("RunnerAutoplay");
     engine.keepAcrossLoads(o);
     auto& a = o.add<RunnerAutoplay>();

@@ -46,7 +46,8 @@ class RunnerAutoplay : public ComponentOf<RunnerAutoplay> {
     uint64_t reportedVersion_ = 0;  // the store's at the last report (no store has 0)
 };
 
-// Adds the runner autoplay to the engine on an object kept across scene loads.
+// Adds the runner autoplay to the engine on an object kept across scene loads; when one is kept
+// already (the scene is loaded again), returns that one unchanged.
 RunnerAutoplay& addRunnerAutoplay(Engine& engine, int missEvery, uint64_t seed);
 
 }  // namespace sk

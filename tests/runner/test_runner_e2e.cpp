@@ -1,5 +1,7 @@
 // End to end: scene 0 headless, played by the autoplay through the real pointer path.
 
+#include <vector>
+
 #include "common/keys.h"
 #include "platform/audio.h"
 #include "runner/play/RunnerAutoplay.h"
@@ -109,6 +111,38 @@ TEST(RunnerEndToEnd, CentredLandingsBuildTheBonusStreakAndAnOffCentreOneBreaksIt
         EXPECT_EQ(again.counter, 1);
         EXPECT_TRUE(again.bonusSound);
         EXPECT_FALSE(again.glow);
+    }
+}
+
+// Under --autoplay the runner scene adds its own autoplayer, with the app's miss rate and seed,
+// once: the same one plays on after every restart, which loads the scene again. Without
+// --autoplay the scene has none.
+TEST(RunnerEndToEnd, TheSceneAddsOneAutoplayerUnderAutoplayAndKeepsItAcrossRestarts) {
+    for (bool autoplay : {false, true}) {
+        SCOPED_TRACE(autoplay);
+        Harness h({.fps = 60, .seed = 4});
+        Engine& e = h.engine;
+        e.log.setEcho(false);
+        e.app.autoplay = autoplay;
+        e.app.autoplayMiss = 1;  // every landing missed: a death and a restart every few seconds
+        e.app.autoplaySeed = 4;
+        registerContent(e);
+        e.loadSceneNow("0");
+        h.runSeconds(40);
+        std::vector<RunnerAutoplay*> bots;
+        e.forEachObject([&](SceneObject& o) {
+            if (auto* a = o.get<RunnerAutoplay>()) bots.push_back(a);
+        });
+        if (!autoplay) {
+            EXPECT_TRUE(bots.empty());
+            EXPECT_FALSE(DragMove::instance && DragMove::instance->hasGameStarted);
+            continue;
+        }
+        ASSERT_EQ(bots.size(), 1u);
+        EXPECT_EQ(bots[0]->missEvery, 1);
+        EXPECT_EQ(bots[0]->seed, 4u);
+        EXPECT_GE(bots[0]->runs, 3);
+        EXPECT_EQ(e.app.reportFields["runs"], std::to_string(bots[0]->runs));
     }
 }
 
