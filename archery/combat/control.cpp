@@ -3,10 +3,9 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include "archery/combat/control.h"
 
-#include "archery/combat/aimGlide.h"
-
 #include <algorithm>
 
+#include "archery/combat/archerShot.h"
 #include "archery/combat/atkObjS.h"
 #include "archery/combat/faceTowards.h"
 #include "archery/flow/gameManage.h"
@@ -53,14 +52,7 @@ void control::createHeart(int hpTemp) {
 }
 
 void control::beginAim() {
-    if (target) target->setLocalPosition(vec3(0.f));
-    pointTemp =
-        point.empty() ? nullptr : point[size_t(engine().random.range(0, int(point.size())))];
-    if (jiantou) {
-        const vec3 s = jiantou->localScale();
-        jiantou->setLocalScale({s.x, s.y, 0.f});
-        jiantou->setActive(true);
-    }
+    sk::beginAim(*this);
     if (pointTemp) {
         const std::string& n = pointTemp->name;
         if (n == "pointD")
@@ -78,15 +70,7 @@ void control::aim() {
 }
 
 void control::shoot() {
-    Engine& e = engine();
-    if (atkObj && firePoint) {
-        SceneObject& arrow = e.spawn(*atkObj, firePoint->position(), firePoint->rotation());
-        if (atkObjS* a = arrow.get<atkObjS>()) {
-            a->power = powerTemp + e.random.range(-0.5f * powerTemp, 0.5f * powerTemp);
-            a->begin();
-        }
-    }
-    if (jiantou) jiantou->setActive(false);
+    loose(*this, 0.5f, [](atkObjS&) {});
     bodyTrigger("atk");
     stateNum = stateWaiting;
     if (mainDO) {

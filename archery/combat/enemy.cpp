@@ -3,10 +3,9 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include "archery/combat/enemy.h"
 
-#include "archery/combat/aimGlide.h"
-
 #include <algorithm>
 
+#include "archery/combat/archerShot.h"
 #include "archery/combat/atkObjS.h"
 #include "archery/combat/faceTowards.h"
 #include "archery/flow/gameManage.h"
@@ -24,14 +23,7 @@ void enemy::bodyTrigger(std::string_view name) {
 }
 
 void enemy::beginAim() {
-    if (target) target->setLocalPosition(vec3(0.f));
-    pointTemp =
-        point.empty() ? nullptr : point[size_t(engine().random.range(0, int(point.size())))];
-    if (jiantou) {
-        const vec3 s = jiantou->localScale();
-        jiantou->setLocalScale({s.x, s.y, 0.f});
-        jiantou->setActive(true);
-    }
+    sk::beginAim(*this);
     if (points && player) faceTowards(*points, player->position());
     bodyTrigger("atk");
     stateNum = stateAiming;
@@ -42,16 +34,7 @@ void enemy::aim() {
 }
 
 void enemy::shoot() {
-    Engine& e = engine();
-    if (atkObj && firePoint) {
-        SceneObject& shot = e.spawn(*atkObj, firePoint->position(), firePoint->rotation());
-        if (atkObjS* a = shot.get<atkObjS>()) {
-            a->power = powerTemp + e.random.range(-0.25f * powerTemp, 0.25f * powerTemp);
-            a->enemyObj = this;
-            a->begin();
-        }
-    }
-    if (jiantou) jiantou->setActive(false);
+    loose(*this, 0.25f, [this](atkObjS& s) { s.enemyObj = this; });
     bodyTrigger("atk2");
     stateNum = stateWaiting;
     if (gm) gm->enemyFireOver(1.5f);
