@@ -21,6 +21,7 @@
 #include <jni.h>
 
 #include "platform/android/jni_bridge.h"
+#include "tests/android/stand_in_jvm.h"
 #endif
 
 namespace sk {
@@ -125,22 +126,7 @@ BENCHMARK(BM_VibrateRecordingBridge);
 
 #ifdef SKARVEL_JAVA_CLASSES
 JavaVM* javaVm() {
-    static JavaVM* vm = [] {
-        std::string classPath = std::string("-Djava.class.path=") + SKARVEL_JAVA_CLASSES;
-        std::string reduceSignals = "-Xrs";
-        JavaVMOption options[2];
-        options[0].optionString = classPath.data();
-        options[1].optionString = reduceSignals.data();
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_8;
-        args.nOptions = 2;
-        args.options = options;
-        JavaVM* made = nullptr;
-        JNIEnv* env = nullptr;
-        return JNI_CreateJavaVM(&made, reinterpret_cast<void**>(&env), &args) == JNI_OK ? made
-                                                                                        : nullptr;
-    }();
-    return vm;
+    return test::standInJvm(SKARVEL_JAVA_CLASSES);
 }
 
 // A vibration through JNI into the stand-in vibrator (which records a line in Java); the

@@ -10,6 +10,7 @@
 #include "platform/android/jni_bridge.h"
 #include "runner/services/IntentShareScript.h"
 #include "runner/services/Vibration.h"
+#include "tests/android/stand_in_jvm.h"
 #include "tests/services/services_fixture.h"
 
 namespace sk {
@@ -18,23 +19,7 @@ namespace {
 using test::ServicesScene;
 
 JavaVM* javaVm() {
-    static JavaVM* vm = [] {
-        std::string classPath = std::string("-Djava.class.path=") + SKARVEL_JAVA_CLASSES;
-        std::string reduceSignals = "-Xrs";
-        JavaVMOption options[2];
-        options[0].optionString = classPath.data();
-        options[1].optionString = reduceSignals.data();
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_8;
-        args.nOptions = 2;
-        args.options = options;
-        args.ignoreUnrecognized = JNI_FALSE;
-        JavaVM* made = nullptr;
-        JNIEnv* env = nullptr;
-        return JNI_CreateJavaVM(&made, reinterpret_cast<void**>(&env), &args) == JNI_OK ? made
-                                                                                        : nullptr;
-    }();
-    return vm;
+    return test::standInJvm(SKARVEL_JAVA_CLASSES);
 }
 
 std::vector<std::string> splitLines(const std::string& all) {
