@@ -14,4 +14,3 @@ target_sources(sk_content PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/mission_scene.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sounds.cpp
 )
-target_link_libraries(sk_content PUBLIC sk_archery)
