@@ -3,7 +3,7 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include <cmath>
 
-#include "archery/combat/existTime.h"
+#include "common/existTime.h"
 #include "content/archery/archery_parts.h"
 
 namespace sk::archery_content {

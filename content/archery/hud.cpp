@@ -2,9 +2,9 @@
 // game-over panel and the opening hint. Layout in reference pixels of a 1080×1920 portrait.
 
 // ---- Includes -------------------------------------------------------------------------------
-#include "archery/combat/existTime.h"
 #include "archery/flow/MissionHud.h"
 #include "archery/flow/gameManage.h"
+#include "common/existTime.h"
 #include "content/archery/archery_parts.h"
 #include "content/card_style.h"
 #include "platform/audio.h"

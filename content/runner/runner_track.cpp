@@ -15,6 +15,7 @@
 // per second and the top speed) cannot pass through the band between two physics steps.
 
 // ---- Includes -------------------------------------------------------------------------------
+#include "common/existTime.h"
 #include "common/vocabulary.h"
 #include "content/runner/runner_content.h"
 #include "platform/physics.h"
@@ -155,6 +156,7 @@ TrackParts buildTrackTemplates(Engine& e) {
     auto& sparks = burst->add<EffectBurst>();
     sparks.lifetime = 0.3f;
     sparks.growth = 1.8f;
+    burst->add<existTime>().eTime = sparks.lifetime;
     t.coinEffect = burst.get();
     e.resources.addTemplate("FX/coin", std::move(burst));
 
@@ -168,6 +170,7 @@ TrackParts buildTrackTemplates(Engine& e) {
     fx.lifetime = 0.35f;
     fx.growth = 2.f;
     fx.riseSpeed = 0.5f;
+    star->add<existTime>().eTime = fx.lifetime;
     t.bonusHitEffect = star.get();
     e.resources.addTemplate("FX/bonus", std::move(star));
     return t;

@@ -1,4 +1,4 @@
-// EffectBurst: self-removing effects.
+// EffectBurst: effects that play by themselves.
 
 // ---- Includes -------------------------------------------------------------------------------
 #include "runner/play/EffectBurst.h"
@@ -10,7 +10,6 @@ namespace sk {
 void EffectBurst::firstRun() {
     startScale_ = object().localScale();
     if (follow) followed_ = follow->position();
-    engine().destroy(object(), lifetime);
 }
 
 void EffectBurst::frame() {

@@ -1,5 +1,6 @@
-// Effect objects of the runner game that play by themselves and then remove themselves: they
-// grow, spin and rise for `lifetime` seconds of game time, then are destroyed.
+// EffectBurst: the runner game's effect objects, which play by themselves: they grow, spin and
+// rise for `lifetime` seconds of game time. An existTime beside it with the same time removes
+// the object when the burst has played (the scene adds both to the effect's template).
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
@@ -10,7 +11,7 @@ namespace sk {
 class EffectBurst : public ComponentOf<EffectBurst> {
   public:
     SK_COMPONENT(EffectBurst)
-    float lifetime = 0.6f;    // seconds of game time before the effect removes itself
+    float lifetime = 0.6f;    // seconds of game time the burst plays for
     float growth = 2.5f;      // scale reached at the end, times the start scale
     float riseSpeed = 1.5f;   // world units per second upwards
     float spinSpeed = 360.f;  // degrees per second about y

@@ -5,10 +5,10 @@
 
 #include "archery/combat/controlWind.h"
 #include "archery/combat/destroyBox.h"
-#include "archery/combat/existTime.h"
 #include "archery/combat/faceTowards.h"
 #include "archery/combat/smoothFollow.h"
 #include "archery/combat/wind.h"
+#include "common/existTime.h"
 #include "platform/camera.h"
 #include "tests/archery/archery_fixture.h"
 

@@ -254,6 +254,26 @@ TEST(PlayFeedback, TheBurstsPlayByTheRunnerNotAtTheScreensBottomEdge) {
     }
 }
 
+// A coin's and a bonus landing's burst play for their lifetime and are then gone: a copy of
+// each template is still there just before its lifetime ends and removed just after.
+TEST(PlayFeedback, EachBurstIsRemovedWhenItHasPlayed) {
+    for (const char* path : {"FX/coin", "FX/bonus"}) {
+        SCOPED_TRACE(path);
+        test::RunnerScene s;
+        SceneObject* templ = s.engine().resources.loadTemplate(path);
+        ASSERT_NE(templ, nullptr);
+        SceneObject& copy = s.engine().spawn(*templ, vec3(0, 1, 5), quat(1, 0, 0, 0));
+        const EffectBurst* burst = copy.get<EffectBurst>();
+        ASSERT_NE(burst, nullptr);
+        const float lifetime = burst->lifetime;
+        Ref<SceneObject> alive = &copy;
+        s.h.runSeconds(lifetime - 0.05);
+        EXPECT_TRUE(alive && !alive->isDestroyPending());
+        s.h.runSeconds(0.1);
+        EXPECT_FALSE(alive);
+    }
+}
+
 TEST(Camera, PutsTheRunnerInTheLowerMiddleWithThePlatformsAhead) {
     for (vec2 screen : {vec2(540, 960), vec2(540, 1170), vec2(1280, 720)}) {
         SCOPED_TRACE(screen.y);
