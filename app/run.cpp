@@ -76,8 +76,8 @@ int runApp(const Options& opt) {
     Harness& h = *harness;
     Engine& e = h.engine;
 
-    if (opt.logPath && !e.log.openFile(*opt.logPath)) {
-        std::fprintf(stderr, "skarvel: cannot write the log file %s\n", opt.logPath->c_str());
+    if (std::string why; opt.logPath && !e.log.openFile(*opt.logPath, &why)) {
+        std::fprintf(stderr, "skarvel: --log %s %s\n", opt.logPath->c_str(), why.c_str());
         return 2;
     }
     if (opt.scriptPath) {
