@@ -25,8 +25,12 @@
 // before SQLite wrote to it) is an empty store. A file that is not a valid store (truncated,
 // garbage, another program's database) is moved aside to "<file>.corrupt-<timestamp>" (with its
 // "-wal" and "-shm" files), an error line is logged, and a fresh store is started. A store that
-// cannot be written (the file is read-only, or the disk is full) is read without writing
-// anything, so the game shows the progress it holds, and kept in memory from there on. A path
+// cannot be written (the file is read-only, or its "-wal", its "-shm" or its folder is, or the
+// disk is full) is read without writing anything, so the game shows the progress it holds, and
+// kept in memory from there on; a write is tried at open, so this is known before the first
+// coin, and reading leaves no file beside the save (SQLite would leave a read-only "-wal" and
+// "-shm" that refuse the writes of a later session). A "-shm", or an empty "-wal", that this
+// user may not write beside a file the store may write is such a leftover: it is removed. A path
 // that cannot be used (a directory, a folder that cannot be written) or a file already opened by
 // another store, in this process or another, leaves the store in memory only and empty: the game
 // runs, nothing on disk is touched. Every case that keeps the store in memory logs one error

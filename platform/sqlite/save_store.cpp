@@ -153,6 +153,7 @@ struct SaveStore::Impl {
     void open();
     bool prepareFolder();
     bool takeLock();
+    void removeUnwritableLeftovers();
     bool moveAside(const std::string& reason);
     bool startDatabase();
     bool readWhatTheFileHolds();
@@ -181,6 +182,7 @@ struct SaveStore::Impl {
     // written together with the next write, and when the store closes.
     KeySet unsaved;
     bool eraseUnsaved = false;
+    std::string failureFix;  // what the player can do about the writes that fail
 };
 
 // ---- Internal helpers -----------------------------------------------------------------------
@@ -282,6 +284,22 @@ std::string permissions(mode_t mode) {
     return text;
 }
 
+// The owner's name of `info`, or its number.
+std::string ownerName(const struct stat& info) {
+    struct passwd entry = {}, *found = nullptr;
+    char buffer[1024];
+    if (getpwuid_r(info.st_uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return found->pw_name;
+    return std::to_string(info.st_uid);
+}
+
+// "(permissions r--r--r--, owner nobody)" for `path`, or "" when it cannot be looked at.
+std::string permissionsOf(const std::string& path) {
+    struct stat info = {};
+    if (::stat(path.c_str(), &info) != 0) return "";
+    return " (permissions " + permissions(info.st_mode) + ", owner " + ownerName(info) + ")";
+}
+
 // Why `file` cannot be written, with the fix: its file system is mounted read-only, or its
 // permissions (named, with the owner) leave out this user.
 OpenResult readOnlyFile(const std::string& file, const std::string& shown) {
@@ -292,18 +310,67 @@ OpenResult readOnlyFile(const std::string& file, const std::string& shown) {
     struct stat info = {};
     if (::stat(file.c_str(), &info) != 0)
         return {OpenKind::Unwritable, "is read-only", "give the file write permission"};
-    std::string owner = std::to_string(info.st_uid);
-    struct passwd entry = {}, *found = nullptr;
-    char buffer[1024];
-    if (getpwuid_r(info.st_uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
-        owner = found->pw_name;
-    return {OpenKind::Unwritable,
-            "is read-only (permissions " + permissions(info.st_mode) + ", owner " + owner + ")",
+    return {OpenKind::Unwritable, "is read-only" + permissionsOf(file),
             "give its owner write permission: chmod u+w " + shown};
 }
 
 int exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+// True when `rc` says SQLite may not write something (the file, its WAL, its index, its folder).
+bool isReadOnlyError(int rc) {
+    return (rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_PERM;
+}
+
+// Why the store at `file` cannot be written although the file itself may be, with the fix: the
+// first of its file system, its "-wal" and "-shm" files and its folder that this user may not
+// write; the file itself when none of those is the cause.
+OpenResult unwritableBeside(const std::string& file, const std::string& shown) {
+    struct statvfs fsInfo = {};
+    if (::statvfs(file.c_str(), &fsInfo) == 0 && (fsInfo.f_flag & ST_RDONLY))
+        return readOnlyFile(file, shown);
+    std::error_code ec;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string beside = file + suffix, named = shown + suffix;
+        if (!fs::exists(beside, ec) || ::access(beside.c_str(), W_OK) == 0) continue;
+        // A "-shm" only indexes the "-wal" and is made again when missing; a "-wal" may hold
+        // the latest progress.
+        return {OpenKind::Unwritable,
+                "cannot be written: " + named + " is read-only" + permissionsOf(beside),
+                suffix == std::string("-shm")
+                    ? "delete " + named + " while the game is closed"
+                    : "give its owner write permission: chmod u+w " + named};
+    }
+    const fs::path folder = fs::path(file).parent_path();
+    const std::string shownFolder = fs::path(shown).parent_path().string();
+    if (!folder.empty() && ::access(folder.c_str(), W_OK | X_OK) != 0)
+        return {OpenKind::Unwritable,
+                "cannot be written: its folder " + shownFolder + " is read-only" +
+                    permissionsOf(folder.string()),
+                "give the folder's owner write permission: chmod u+w " + shownFolder};
+    return readOnlyFile(file, shown);
+}
+
+// Tries a write at open, so that a store that cannot write is known before the first coin: the
+// file and its folder may be writable while its "-wal" or "-shm" is not (left by a session that
+// could not write), or a disk full. It writes the header's user version again, unchanged (one
+// page to the WAL, which the next checkpoint copies back). The transaction is rolled back when
+// it fails.
+int tryAWrite(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr);
+    int version = 0;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        version = sqlite3_column_int(stmt, 0);
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    if (rc == SQLITE_OK) rc = exec(db, "BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) rc = exec(db, ("PRAGMA user_version=" + std::to_string(version)).c_str());
+    if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+    return rc;
 }
 
 // Runs PRAGMA quick_check: finds malformed pages and b-trees that do not hold together.
@@ -421,7 +488,10 @@ OpenResult openDatabase(const std::string& path, const std::string& shown, sqlit
         if (rc == SQLITE_OK) rc = exec(db, "PRAGMA synchronous=NORMAL");
         if (rc == SQLITE_OK)
             rc = exec(db, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value)");
-        if (rc != SQLITE_OK) r = failure(db, rc, "setting it up failed");
+        if (rc == SQLITE_OK) rc = tryAWrite(db);
+        if (rc != SQLITE_OK)
+            r = isReadOnlyError(rc) ? unwritableBeside(path, shown)
+                                    : failure(db, rc, "setting it up failed");
     }
     if (r.kind != OpenKind::Ok) {
         sqlite3_close(db);
@@ -475,6 +545,22 @@ std::string uriPath(const std::string& path) {
 // cannot hold), as an immutable file, which leaves out what only its WAL holds. False, with
 // `values` empty, when neither reads it.
 bool readOnlyValues(const std::string& path, ValueMap& values) {
+    // A read-only connection to a WAL database makes its "-wal" and "-shm" when they are missing,
+    // with the database file's permissions (read-only, then), and never removes them: a next
+    // session that may write would find them and fail at every write. What this reading made is
+    // removed once it is done (nothing else writes a file this user may not write).
+    std::error_code ec;
+    const bool hadWal = fs::exists(path + "-wal", ec), hadShm = fs::exists(path + "-shm", ec);
+    struct RemoveWhatReadingMade {
+        const std::string& path;
+        bool hadWal, hadShm;
+        ~RemoveWhatReadingMade() {
+            std::error_code ec;
+            if (!hadShm) fs::remove(path + "-shm", ec);
+            if (!hadWal && fs::file_size(path + "-wal", ec) == 0 && !ec)
+                fs::remove(path + "-wal", ec);
+        }
+    } removeWhatReadingMade{path, hadWal, hadShm};
     for (const bool immutable : {false, true}) {
         const std::string name = immutable ? "file:" + uriPath(path) + "?immutable=1" : path;
         const int flags =
@@ -520,6 +606,7 @@ void SaveStore::Impl::open() {
         return;
     }
     if (!prepareFolder() || !takeLock()) return;
+    if (!readOnly) removeUnwritableLeftovers();
     OpenResult r = openDatabase(file, path, &db);
     if (r.kind == OpenKind::Invalid && !readOnly) {
         if (!moveAside(r.reason) || !takeLock()) return;
@@ -589,6 +676,24 @@ bool SaveStore::Impl::takeLock() {
     const fs::path real = fs::canonical(path, ec);
     file = ec ? path : real.string();
     return true;
+}
+
+// Removes a "-shm" this user may not write, and an empty "-wal" likewise, beside a file the
+// store holds locked: an older session that could only read the save (an older version of the
+// game, or another program) may have left them, read-only, and SQLite would then fail at every
+// write. The "-shm" only indexes the WAL (SQLite makes it again from the WAL), and no other game
+// has the file open while the lock is held; a "-wal" that holds anything is kept (the write
+// tried at open names it, with the fix).
+void SaveStore::Impl::removeUnwritableLeftovers() {
+    std::error_code ec;
+    for (const char* suffix : {"-shm", "-wal"}) {
+        const std::string beside = file + suffix;
+        if (!fs::exists(beside, ec) || ::access(beside.c_str(), W_OK) == 0) continue;
+        if (suffix == std::string("-wal") && (fs::file_size(beside, ec) != 0 || ec)) continue;
+        if (fs::remove(beside, ec))
+            log.info("save store " + path + ": removed " + path + suffix +
+                     ", left read-only by a session that could not write the save");
+    }
 }
 
 // Renames the invalid file and its WAL, shared-memory and rollback files to
@@ -677,8 +782,8 @@ bool SaveStore::Impl::useMemoryOnly(const std::string& reason, const std::string
 void SaveStore::Impl::closeDatabase() {
     if (db && failing() && !writeUnsaved())
         log.error("save store " + path + ": " + std::to_string(unsaved.size() + eraseUnsaved) +
-                  " changes of this session could not be written before closing and are lost "
-                  "(free some storage space)");
+                  " changes of this session could not be written before closing and are lost (" +
+                  failureFix + ")");
     unsaved.clear();
     eraseUnsaved = false;
     checkpointer.reset();
@@ -776,11 +881,12 @@ bool SaveStore::Impl::writeUnsaved() {
 // Logs the first write that fails after writes succeeded, not every one (a full disk would
 // otherwise fill the log at every physics step).
 void SaveStore::Impl::reportFailure(int rc) {
-    const std::string fix = isDiskFull(db, rc)
-                                ? "free some storage space"
-                                : "check that the file and its folder can be written";
+    failureFix = isDiskFull(db, rc)    ? diskFull().fix
+                 : isReadOnlyError(rc) ? unwritableBeside(file, path).fix
+                                       : "check that the file and its folder can be written";
     log.error("save store " + path + ": a write failed (" + sqlite3_errmsg(db) +
-              "); progress is kept in memory and written when writes succeed again (" + fix + ")");
+              "); progress is kept in memory and written when writes succeed again (" + failureFix +
+              ")");
 }
 
 // ---- Public functions -----------------------------------------------------------------------

@@ -258,6 +258,135 @@ TEST_F(SaveStoreDiskTest, AReadOnlySaveFileIsReadAndNeverTakenForWritable) {
     EXPECT_EQ(readFile(path), before);
 }
 
+// What a session as "nobody" found: whether it could write, what it read, its problem and error
+// lines, and the files it left in the folder.
+struct NobodySession {
+    std::string facts;
+    bool has(const std::string& part) const { return facts.find(part) != std::string::npos; }
+};
+
+NobodySession playAsNobody(const std::string& dir, const std::string& path) {
+    return {runAsNobody([&] {
+        Log childLog;
+        childLog.setEcho(false);
+        std::string out;
+        {
+            SaveStore store(path, childLog);
+            out += "persistent " + std::to_string(store.persistent()) + "\n";
+            out += "best " + std::to_string(store.getInt("totalTiles")) + "\n";
+            out += "problem " + store.problem() + "\n";
+            store.setInt("coinsAmount", 2000);
+        }
+        for (const LogEntry& e : childLog.entries())
+            out += (e.level == LogLevel::Error ? "error " : "info ") + e.text + "\n";
+        std::error_code ec;  // nothing may throw out of the child
+        for (const auto& entry : fs::directory_iterator(dir, ec))
+            out += "file " + entry.path().filename().string() + "\n";
+        if (ec) out += "error listing " + dir + ": " + ec.message() + "\n";
+        return out;
+    })};
+}
+
+// Gives the folder and everything in it to "nobody".
+void giveToNobody(const std::string& dir) {
+    for (const auto& entry : fs::directory_iterator(dir))
+        ASSERT_EQ(chown(entry.path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(dir.c_str(), 65534, 65534), 0);
+}
+
+// A read-only save that the player then makes writable again, as the game's notice says: the
+// next session writes, whatever the read-only one did, and nothing read-only is left beside the
+// save. A session that could only read (this game, or an older one, or another program reading
+// it with SQLite) must not leave a "-wal" or "-shm" that refuses the writes of the next.
+TEST_F(SaveStoreDiskTest, AReadOnlySessionLeavesNothingThatBreaksTheNextOne) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to play the sessions as another user (nobody)";
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& dir, const std::string& path)> readOnlySession;
+    };
+    const Case cases[] = {
+        {"this game on the read-only save",
+         [](const std::string& d, const std::string& p) {
+             const NobodySession s = playAsNobody(d, p);
+             EXPECT_TRUE(s.has("persistent 0\n")) << s.facts;
+             EXPECT_TRUE(s.has("best 77\n")) << s.facts;
+             EXPECT_FALSE(s.has("file save.db-wal\n")) << s.facts;
+             EXPECT_FALSE(s.has("file save.db-shm\n")) << s.facts;
+         }},
+        {"another reader that left its -wal and -shm read-only",
+         [](const std::string&, const std::string& p) {
+             const std::string out = runAsNobody([&] {
+                 sqlite3* db = nullptr;
+                 sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+                 const int rc =
+                     sqlite3_exec(db, "SELECT count(*) FROM kv", nullptr, nullptr, nullptr);
+                 sqlite3_close(db);
+                 return std::to_string(rc);
+             });
+             ASSERT_EQ(out, "0");
+             ASSERT_TRUE(fs::exists(p + "-shm")) << "SQLite no longer leaves its -shm";
+             ASSERT_EQ(fs::status(p + "-shm").permissions() & fs::perms::owner_write,
+                       fs::perms::none);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(dir)) fs::remove(entry.path());
+        makeStoreWithProgress(path);
+        giveToNobody(dir);
+        ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+        c.readOnlySession(dir, path);
+        ASSERT_EQ(chmod(path.c_str(), 0644), 0);  // the fix the notice names
+
+        const NobodySession next = playAsNobody(dir, path);
+        EXPECT_TRUE(next.has("persistent 1\n")) << next.facts;
+        EXPECT_TRUE(next.has("best 77\n")) << next.facts;
+        EXPECT_FALSE(next.has("error ")) << next.facts;
+        EXPECT_EQ(rowInFile(path, "coinsAmount"), (Row{"integer", "2000"})) << next.facts;
+    }
+}
+
+// A "-wal" that holds progress and cannot be written: found at open, not at the first coin. The
+// store reads what it holds (the WAL's progress included), says which file and the fix, and
+// leaves nothing that stands in the way of the fix.
+TEST_F(SaveStoreDiskTest, AnUnwritableWalIsFoundAtOpenAndItsProgressShown) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to play the session as another user (nobody)";
+    const std::string copy = dir + "/copy";
+    fs::create_directory(copy);
+    {
+        SaveStore store(path, log);
+        ASSERT_TRUE(store.persistent()) << store.problem();
+        store.setInt("totalTiles", 77);
+        // A copy taken while the game runs: its latest progress is in the "-wal" only.
+        fs::copy_file(path, copy + "/save.db");
+        fs::copy_file(path + "-wal", copy + "/save.db-wal");
+    }
+    ASSERT_GT(fs::file_size(copy + "/save.db-wal"), 0u);
+    giveToNobody(dir);
+    giveToNobody(copy);
+    ASSERT_EQ(chmod((copy + "/save.db-wal").c_str(), 0444), 0);
+    const std::string wal = readFile(copy + "/save.db-wal");
+
+    const NobodySession s = playAsNobody(copy, copy + "/save.db");
+    EXPECT_TRUE(s.has("persistent 0\n")) << s.facts;
+    EXPECT_TRUE(s.has("best 77\n")) << s.facts;
+    EXPECT_TRUE(s.has("problem save store " + copy + "/save.db cannot be written: " + copy +
+                      "/save.db-wal is read-only (permissions r--r--r--, owner nobody)"))
+        << s.facts;
+    EXPECT_TRUE(s.has("chmod u+w " + copy + "/save.db-wal")) << s.facts;
+    EXPECT_EQ(linesStartingWith(s.facts, "error "), 1) << s.facts;
+    EXPECT_FALSE(s.has("free some storage space")) << s.facts;
+    EXPECT_EQ(readFile(copy + "/save.db-wal"), wal);
+
+    // The fix named: the next session writes, on top of the WAL's progress.
+    ASSERT_EQ(chmod((copy + "/save.db-wal").c_str(), 0644), 0);
+    const NobodySession next = playAsNobody(copy, copy + "/save.db");
+    EXPECT_TRUE(next.has("persistent 1\n")) << next.facts;
+    EXPECT_TRUE(next.has("best 77\n")) << next.facts;
+    EXPECT_FALSE(next.has("error ")) << next.facts;
+    EXPECT_EQ(rowInFile(copy + "/save.db", "coinsAmount"), (Row{"integer", "2000"}));
+}
+
 // ---- One file, several names ----------------------------------------------------------------
 
 // The single-writer lock belongs to the file, whatever name reaches it.
