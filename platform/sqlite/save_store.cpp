@@ -19,6 +19,7 @@
 #include <ctime>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -87,6 +88,7 @@ struct OpenResult {
     OpenKind kind = OpenKind::Ok;
     std::string reason;  // completes "save store <path> ..."
     std::string fix;     // what the player can do; empty: check the file and its folder
+    int rc = 0;          // SQLite's code of the failing call, when it was one
 };
 
 // Runs passive checkpoints on its own connection so that no write ever copies the WAL back
@@ -273,7 +275,8 @@ OpenResult diskFull() {
 OpenResult failure(sqlite3* db, int rc, const char* what) {
     if (isDiskFull(db, rc)) return diskFull();
     std::string reason = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-    return {isInvalidStoreError(rc) ? OpenKind::Invalid : OpenKind::Unusable, std::move(reason)};
+    return {isInvalidStoreError(rc) ? OpenKind::Invalid : OpenKind::Unusable, std::move(reason), "",
+            rc};
 }
 
 // "rw-r--r--" for the permission bits of `mode`.
@@ -325,8 +328,8 @@ bool isReadOnlyError(int rc) {
 
 // Why the store at `file` cannot be written although the file itself may be, with the fix: the
 // first of its file system, its "-wal" and "-shm" files and its folder that this user may not
-// write; the file itself when none of those is the cause.
-OpenResult unwritableBeside(const std::string& file, const std::string& shown) {
+// write; std::nullopt when none of those is the cause.
+std::optional<OpenResult> unwritableNearby(const std::string& file, const std::string& shown) {
     struct statvfs fsInfo = {};
     if (::statvfs(file.c_str(), &fsInfo) == 0 && (fsInfo.f_flag & ST_RDONLY))
         return readOnlyFile(file, shown);
@@ -336,20 +339,26 @@ OpenResult unwritableBeside(const std::string& file, const std::string& shown) {
         if (!fs::exists(beside, ec) || ::access(beside.c_str(), W_OK) == 0) continue;
         // A "-shm" only indexes the "-wal" and is made again when missing; a "-wal" may hold
         // the latest progress.
-        return {OpenKind::Unwritable,
-                "cannot be written: " + named + " is read-only" + permissionsOf(beside),
-                suffix == std::string("-shm")
-                    ? "delete " + named + " while the game is closed"
-                    : "give its owner write permission: chmod u+w " + named};
+        return OpenResult{OpenKind::Unwritable,
+                          "cannot be written: " + named + " is read-only" + permissionsOf(beside),
+                          suffix == std::string("-shm")
+                              ? "delete " + named + " while the game is closed"
+                              : "give its owner write permission: chmod u+w " + named};
     }
     const fs::path folder = fs::path(file).parent_path();
     const std::string shownFolder = fs::path(shown).parent_path().string();
     if (!folder.empty() && ::access(folder.c_str(), W_OK | X_OK) != 0)
-        return {OpenKind::Unwritable,
-                "cannot be written: its folder " + shownFolder + " is read-only" +
-                    permissionsOf(folder.string()),
-                "give the folder's owner write permission: chmod u+w " + shownFolder};
-    return readOnlyFile(file, shown);
+        return OpenResult{OpenKind::Unwritable,
+                          "cannot be written: its folder " + shownFolder + " is read-only" +
+                              permissionsOf(folder.string()),
+                          "give the folder's owner write permission: chmod u+w " + shownFolder};
+    return std::nullopt;
+}
+
+// Why the store at `file` cannot be written: what is near it (above), else the file itself.
+OpenResult unwritableBeside(const std::string& file, const std::string& shown) {
+    std::optional<OpenResult> nearby = unwritableNearby(file, shown);
+    return nearby ? *nearby : readOnlyFile(file, shown);
 }
 
 // Tries a write at open, so that a store that cannot write is known before the first coin: the
@@ -493,6 +502,16 @@ OpenResult openDatabase(const std::string& path, const std::string& shown, sqlit
             r = isReadOnlyError(rc) ? unwritableBeside(path, shown)
                                     : failure(db, rc, "setting it up failed");
     }
+    // SQLite says a file it needs cannot be opened, or written: in a folder that cannot be
+    // written, reading a WAL database needs a "-shm" (and a "-wal") it cannot make. That is a
+    // store that can still be read and shown, not one that cannot be used.
+    const int primary = r.rc & 0xff;
+    if (r.kind == OpenKind::Unusable && (isReadOnlyError(r.rc) || primary == SQLITE_CANTOPEN)) {
+        if (std::optional<OpenResult> nearby = unwritableNearby(path, shown))
+            r = *nearby;
+        else if (primary != SQLITE_CANTOPEN)
+            r = readOnlyFile(path, shown);
+    }
     if (r.kind != OpenKind::Ok) {
         sqlite3_close(db);
         return r;
@@ -561,15 +580,26 @@ bool readOnlyValues(const std::string& path, ValueMap& values) {
                 fs::remove(path + "-wal", ec);
         }
     } removeWhatReadingMade{path, hadWal, hadShm};
-    for (const bool immutable : {false, true}) {
+    // In turn: an ordinary read-only connection; for a "-wal" without its "-shm" in a folder
+    // that cannot be written (where SQLite cannot make the index file a reader needs), a
+    // connection in exclusive locking mode, which keeps that index in its own memory (SQLite
+    // grants this to a connection that may write the file; it only reads, and closing it must
+    // not checkpoint); the database file alone, as immutable.
+    enum class Way { Shared, Exclusive, Immutable };
+    for (const Way way : {Way::Shared, Way::Exclusive, Way::Immutable}) {
+        const bool immutable = way == Way::Immutable;
         const std::string name = immutable ? "file:" + uriPath(path) + "?immutable=1" : path;
-        const int flags =
-            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | (immutable ? SQLITE_OPEN_URI : 0);
+        const int flags = (way == Way::Exclusive ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) |
+                          SQLITE_OPEN_NOMUTEX | (immutable ? SQLITE_OPEN_URI : 0);
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_busy_timeout(db, kBusyTimeoutMs);
-            rc = loadValues(db, values);
+            if (way == Way::Exclusive) {
+                sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+                rc = exec(db, "PRAGMA locking_mode=EXCLUSIVE");
+            }
+            if (rc == SQLITE_OK) rc = loadValues(db, values);
         }
         sqlite3_close(db);
         if (rc == SQLITE_OK) return true;

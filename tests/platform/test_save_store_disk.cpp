@@ -387,6 +387,50 @@ TEST_F(SaveStoreDiskTest, AnUnwritableWalIsFoundAtOpenAndItsProgressShown) {
     EXPECT_EQ(rowInFile(copy + "/save.db", "coinsAmount"), (Row{"integer", "2000"}));
 }
 
+// A save in a folder that cannot be written (mode 555), the save itself writable: SQLite cannot
+// make the "-shm" (nor the "-wal") it needs to write. The progress is read and shown, with the
+// folder named as the cause, whether the latest progress is in the "-wal" or in the file alone.
+TEST_F(SaveStoreDiskTest, ASaveInAReadOnlyFolderIsReadAndShown) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to play the session as another user (nobody)";
+    for (const bool inWal : {true, false}) {
+        SCOPED_TRACE(inWal ? "progress in the -wal" : "progress in the file");
+        const std::string folder = dir + (inWal ? "/wal" : "/file");
+        fs::create_directory(folder);
+        {
+            SaveStore store(path, log);
+            ASSERT_TRUE(store.persistent()) << store.problem();
+            store.setInt("totalTiles", 77);
+            if (inWal) {  // a copy taken while the game runs, without its -shm
+                fs::copy_file(path, folder + "/save.db");
+                fs::copy_file(path + "-wal", folder + "/save.db-wal");
+            }
+        }
+        if (!inWal) fs::copy_file(path, folder + "/save.db");
+        fs::remove(path);
+        giveToNobody(dir);
+        giveToNobody(folder);
+        ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+        std::set<std::string> before;
+        for (const auto& entry : fs::directory_iterator(folder))
+            before.insert(entry.path().filename().string() + ":" + readFile(entry.path()));
+
+        const NobodySession s = playAsNobody(folder, folder + "/save.db");
+        EXPECT_TRUE(s.has("persistent 0\n")) << s.facts;
+        EXPECT_TRUE(s.has("best 77\n")) << s.facts;
+        EXPECT_TRUE(s.has("problem save store " + folder +
+                          "/save.db cannot be written: its folder " + folder +
+                          " is read-only (permissions r-xr-xr-x, owner nobody)"))
+            << s.facts;
+        EXPECT_TRUE(s.has("chmod u+w " + folder + ")")) << s.facts;
+        EXPECT_EQ(linesStartingWith(s.facts, "error "), 1) << s.facts;
+        std::set<std::string> after;
+        for (const auto& entry : fs::directory_iterator(folder))
+            after.insert(entry.path().filename().string() + ":" + readFile(entry.path()));
+        EXPECT_EQ(after, before);
+        ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    }
+}
+
 // ---- One file, several names ----------------------------------------------------------------
 
 // The single-writer lock belongs to the file, whatever name reaches it.
