@@ -52,7 +52,10 @@ class Log {
     // The entries and the log file are written at once, held or not. Releasing flushes.
     void holdEcho(bool on);
     void flushEcho();
-    void setCapacity(size_t n) { capacity_ = n; }
+    // How many entries are kept in memory at most (100000 by default, for tests that read
+    // them); past it the older half is dropped. 0 keeps none: the stderr echo and the file get
+    // every line all the same.
+    void setCapacity(size_t n);
 
   private:
     void add(LogLevel level, std::string_view text);

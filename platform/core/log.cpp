@@ -55,6 +55,12 @@ void Log::flushEcho() {
     heldEcho_.clear();
 }
 
+void Log::setCapacity(size_t n) {
+    capacity_ = n;
+    if (entries_.size() > n) entries_.erase(entries_.begin(), entries_.end() - long(n));
+    if (n == 0) entries_ = {};  // gives the memory back
+}
+
 bool Log::openFile(const std::string& path, std::string* why) {
     if (file_) std::fclose(file_);
     file_ = nullptr;
@@ -113,9 +119,12 @@ void Log::add(LogLevel level, std::string_view text) {
             std::clearerr(file_);
         }
     }
-    if (entries_.size() >= capacity_)
-        entries_.erase(entries_.begin(), entries_.begin() + capacity_ / 2);
-    entries_.push_back({level, std::string(text)});
+    if (capacity_ > 0) {
+        if (entries_.size() >= capacity_)
+            entries_.erase(entries_.begin(),
+                           entries_.begin() + long(std::max<size_t>(capacity_ / 2, 1)));
+        entries_.push_back({level, std::string(text)});
+    }
     // Said once (this line's own write fails too, and is not reported again): the lines go on
     // to stderr and to the entries, and to the file whenever it takes them again.
     if (refused)

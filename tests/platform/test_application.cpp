@@ -124,6 +124,30 @@ TEST(Log, AFileThatRefusesWritesIsReportedOnce) {
     std::remove(path.c_str());
 }
 
+// The entries kept in memory stay within the capacity however many lines a long session logs
+// (the app keeps none: a duel logs two lines a match); the file gets every line regardless.
+TEST(Log, KeepsNoMoreEntriesThanItsCapacity) {
+    const std::string path = ::testing::TempDir() + "/skarvel_log_capacity.txt";
+    for (const size_t capacity : {size_t(0), size_t(1), size_t(5), size_t(64)}) {
+        SCOPED_TRACE(capacity);
+        std::remove(path.c_str());
+        Log log;
+        log.setEcho(false);
+        ASSERT_TRUE(log.openFile(path));
+        log.setCapacity(capacity);
+        for (int i = 0; i < 1000; ++i) log.info("scene loaded: gameMission " + std::to_string(i));
+        EXPECT_LE(log.entries().size(), capacity);
+        if (capacity > 0) {
+            EXPECT_EQ(log.entries().back().text, "scene loaded: gameMission 999");
+        }
+        std::ifstream f(path);
+        int lines = 0;
+        for (std::string line; std::getline(f, line);) ++lines;
+        EXPECT_EQ(lines, 1000);
+    }
+    std::remove(path.c_str());
+}
+
 // Points stderr at a file for the object's lifetime; text() reads what reached it so far.
 class StderrFile {
   public:
