@@ -82,6 +82,13 @@ class SaveStore {
     // Why the store is memory only (a sentence naming the path); empty when it is persistent or
     // was made in memory on purpose.
     const std::string& problem() const;
+    // While writes the file refuses are kept in memory (a disk that filled up, a file system
+    // that turned read-only during play): why, a sentence naming the path and the cause; empty
+    // while writes reach the file (and for a store that is memory only: see problem()).
+    const std::string& writeProblem() const;
+    // What the player can do about writeProblem() while there is one, else about problem()
+    // ("free some storage space", "chmod u+w <path>"...); empty when there is neither.
+    const std::string& fix() const;
     // The path this store was opened on, even when it fell back to memory (empty for the
     // in-memory constructor).
     const std::string& path() const;

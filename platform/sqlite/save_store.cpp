@@ -184,7 +184,9 @@ struct SaveStore::Impl {
     // written together with the next write, and when the store closes.
     KeySet unsaved;
     bool eraseUnsaved = false;
-    std::string failureFix;  // what the player can do about the writes that fail
+    std::string problemFix;    // what the player can do about `problem`
+    std::string writeProblem;  // why writes fail now (kept in memory), while they do
+    std::string failureFix;    // what the player can do about the writes that fail
 };
 
 // ---- Internal helpers -----------------------------------------------------------------------
@@ -803,6 +805,7 @@ bool SaveStore::Impl::readWhatTheFileHolds() {
 bool SaveStore::Impl::useMemoryOnly(const std::string& reason, const std::string& fix) {
     closeDatabase();
     problem = "save store " + path + " " + reason;
+    problemFix = fix;
     log.error(problem + "; progress of this session will not be saved (" + fix + ")");
     return false;
 }
@@ -816,6 +819,7 @@ void SaveStore::Impl::closeDatabase() {
                   failureFix + ")");
     unsaved.clear();
     eraseUnsaved = false;
+    writeProblem.clear();
     checkpointer.reset();
     sqlite3_finalize(upsert);
     sqlite3_finalize(clear);
@@ -905,15 +909,28 @@ bool SaveStore::Impl::writeUnsaved() {
              " changes that had failed are written now)");
     unsaved.clear();
     eraseUnsaved = false;
+    writeProblem.clear();
     return true;
 }
 
 // Logs the first write that fails after writes succeeded, not every one (a full disk would
 // otherwise fill the log at every physics step).
 void SaveStore::Impl::reportFailure(int rc) {
-    failureFix = isDiskFull(db, rc)    ? diskFull().fix
-                 : isReadOnlyError(rc) ? unwritableBeside(file, path).fix
-                                       : "check that the file and its folder can be written";
+    // The cause: a full disk, something this user may not write (the file, what is beside it,
+    // its folder, its file system turned read-only), or else SQLite's own word for it.
+    std::optional<OpenResult> why;
+    if (isDiskFull(db, rc))
+        why = diskFull();
+    else if (isReadOnlyError(rc))
+        why = unwritableBeside(file, path);
+    else
+        why = unwritableNearby(file, path);
+    if (!why)
+        why =
+            OpenResult{OpenKind::Unusable, std::string("cannot be written: ") + sqlite3_errmsg(db),
+                       "check that the file and its folder can be written"};
+    writeProblem = "save store " + path + " " + why->reason;
+    failureFix = why->fix;
     log.error("save store " + path + ": a write failed (" + sqlite3_errmsg(db) +
               "); progress is kept in memory and written when writes succeed again (" + failureFix +
               ")");
@@ -987,6 +1004,14 @@ bool SaveStore::persistent() const {
 
 const std::string& SaveStore::problem() const {
     return impl_->problem;
+}
+
+const std::string& SaveStore::writeProblem() const {
+    return impl_->writeProblem;
+}
+
+const std::string& SaveStore::fix() const {
+    return impl_->writeProblem.empty() ? impl_->problemFix : impl_->failureFix;
 }
 
 const std::string& SaveStore::path() const {
