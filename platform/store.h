@@ -22,7 +22,10 @@
 // everything into the database file.
 //
 // Opening: missing folders above the file are created. An empty file (a first start killed
-// before SQLite wrote to it) is an empty store. A file that is not a valid store (truncated,
+// before SQLite wrote to it) is an empty store. The whole file is checked, its key index against
+// its rows included: a store whose key index alone is damaged has it built again from the rows
+// (one error line says so; a key the damaged index let in twice keeps its newest row). A file
+// that is not a valid store (truncated,
 // garbage, another program's database) is moved aside to "<file>.corrupt-<timestamp>" (with its
 // "-wal" and "-shm" files), an error line is logged, and a fresh store is started. A store that
 // cannot be written (the file is read-only, or its "-wal", its "-shm" or its folder is, or the

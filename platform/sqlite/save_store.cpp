@@ -367,8 +367,12 @@ OpenResult unwritableBeside(const std::string& file, const std::string& shown) {
 // file and its folder may be writable while its "-wal" or "-shm" is not (left by a session that
 // could not write), or a disk full. It writes the header's user version again, unchanged (one
 // page to the WAL, which the next checkpoint copies back). The transaction is rolled back when
-// it fails.
+// it fails. Where checkpoints run on the store's thread, the write goes without the sync of the
+// WAL header that starting a WAL takes (most of its cost), as every later write of the store
+// does (see Checkpointer): a value written again unchanged has nothing to lose.
 int tryAWrite(sqlite3* db) {
+    const bool unsynced = storeJournal().backgroundCheckpoints;
+    if (unsynced) exec(db, "PRAGMA synchronous=OFF");
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr);
     int version = 0;
@@ -381,25 +385,74 @@ int tryAWrite(sqlite3* db) {
     if (rc == SQLITE_OK) rc = exec(db, ("PRAGMA user_version=" + std::to_string(version)).c_str());
     if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
     if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+    if (unsynced) exec(db, "PRAGMA synchronous=NORMAL");
     return rc;
 }
 
-// Runs PRAGMA quick_check: finds malformed pages and b-trees that do not hold together.
-OpenResult quickCheck(sqlite3* db) {
+// True when PRAGMA quick_check finds every page and b-tree well formed.
+bool quickCheckPasses(sqlite3* db) {
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) return failure(db, rc, "reading it failed");
-    OpenResult result;
-    rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW) {
+    bool ok = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr) == SQLITE_OK &&
+              sqlite3_step(stmt) == SQLITE_ROW;
+    if (ok) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        std::string first = text ? text : "";
-        if (first != "ok") result = {OpenKind::Invalid, "integrity check failed: " + first};
-    } else {
-        result = failure(db, rc, "integrity check could not run");
+        ok = text && std::string(text) == "ok";
     }
     sqlite3_finalize(stmt);
+    return ok;
+}
+
+// Runs PRAGMA integrity_check: finds malformed pages, b-trees that do not hold together, and an
+// index that does not match its table (a quick check misses that last one, and with a damaged
+// key index a write would add a second row for a key instead of updating it). A file whose
+// only faults are in its indexes sets `indexOnly`: its rows are whole, and the index can be
+// built again from them.
+OpenResult checkIntegrity(sqlite3* db, bool& indexOnly) {
+    indexOnly = false;
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return failure(db, rc, "reading it failed");
+    OpenResult result;
+    std::string first;
+    bool allInIndexes = true;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        const std::string line = text ? text : "";
+        if (line == "ok") break;
+        if (first.empty()) first = line;
+        // "row 3 missing from index ...", "wrong # of entries in index ...", "non-unique entry
+        // in index ...": what SQLite says of an index that does not match its table.
+        allInIndexes =
+            allInIndexes && line.find(" index sqlite_autoindex_kv_") != std::string::npos;
+    }
+    // The check may stop at a fault it cannot step past (SQLite then says the file is
+    // malformed): the faults it named are all there is to go on, and the b-trees' shape is
+    // asked of the quick check, which reads no index against its table.
+    const bool stopped = rc != SQLITE_ROW && rc != SQLITE_DONE;
+    sqlite3_finalize(stmt);
+    if (stopped && (first.empty() || !isInvalidStoreError(rc)))
+        return failure(db, rc, "integrity check could not run");
+    if (!first.empty()) {
+        result = {OpenKind::Invalid, "integrity check failed: " + first};
+        indexOnly = allInIndexes && (!stopped || quickCheckPasses(db));
+    }
     return result;
+}
+
+// Builds the key index again from the table's rows, in one transaction: the rows go into a new
+// table (with its own index) that takes the old one's place. Rows that a damaged index let in
+// twice for one key (a write that did not find the key's row added another) are cut down to
+// the newest, the row written last. The old table is read without its index.
+int rebuildKeyIndex(sqlite3* db) {
+    int rc = exec(db, "BEGIN IMMEDIATE");
+    for (const char* step :
+         {"CREATE TABLE kv_rebuilt(key TEXT PRIMARY KEY, value)",
+          "INSERT INTO kv_rebuilt(key, value) SELECT key, value FROM kv NOT INDEXED WHERE rowid "
+          "IN (SELECT max(rowid) FROM kv NOT INDEXED GROUP BY key) ORDER BY rowid",
+          "DROP TABLE kv", "ALTER TABLE kv_rebuilt RENAME TO kv", "COMMIT"})
+        if (rc == SQLITE_OK) rc = exec(db, step);
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+    return rc;
 }
 
 // Checks that the database holds the store's table, `kv(key TEXT PRIMARY KEY, value)`, or no
@@ -462,9 +515,12 @@ OpenResult checkHeader(const std::string& path) {
 }
 
 // Opens (or creates) the database at `path`, checks it is a store and sets it up for writing.
-// `shown` is the path the messages name.
-OpenResult openDatabase(const std::string& path, const std::string& shown, sqlite3** out) {
+// `shown` is the path the messages name. A store whose key index alone was damaged has it built
+// again, and `indexRebuilt` says so.
+OpenResult openDatabase(const std::string& path, const std::string& shown, sqlite3** out,
+                        bool& indexRebuilt) {
     *out = nullptr;
+    indexRebuilt = false;
     OpenResult r = checkHeader(path);
     if (r.kind != OpenKind::Ok) return r;
 
@@ -487,7 +543,19 @@ OpenResult openDatabase(const std::string& path, const std::string& shown, sqlit
     // delete that WAL): an invalid file is moved aside as it was found.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    r = quickCheck(db);
+    bool indexOnly = false;
+    r = checkIntegrity(db, indexOnly);
+    // The table's rows are whole and are the store's: its index is built again from them, and
+    // the file checked once more.
+    if (indexOnly && checkSchema(db).kind == OpenKind::Ok) {
+        const int rebuilt = rebuildKeyIndex(db);
+        if (rebuilt == SQLITE_OK) {
+            r = checkIntegrity(db, indexOnly);
+            indexRebuilt = r.kind == OpenKind::Ok;
+        } else if (isReadOnlyError(rebuilt) || isDiskFull(db, rebuilt)) {
+            r = failure(db, rebuilt, "rebuilding its damaged index failed");
+        }
+    }
     if (r.kind == OpenKind::Ok) r = checkSchema(db);
     if (r.kind == OpenKind::Ok) {
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -639,11 +707,16 @@ void SaveStore::Impl::open() {
     }
     if (!prepareFolder() || !takeLock()) return;
     if (!readOnly) removeUnwritableLeftovers();
-    OpenResult r = openDatabase(file, path, &db);
+    bool indexRebuilt = false;
+    OpenResult r = openDatabase(file, path, &db, indexRebuilt);
     if (r.kind == OpenKind::Invalid && !readOnly) {
         if (!moveAside(r.reason) || !takeLock()) return;
-        r = openDatabase(file, path, &db);
+        r = openDatabase(file, path, &db, indexRebuilt);
     }
+    if (indexRebuilt)
+        log.error("save store " + path +
+                  ": its key index was damaged and has been built again from its rows (no "
+                  "progress was lost)");
     if (readOnly || r.kind == OpenKind::Unwritable) {
         sqlite3_close(db);  // open only if SQLite found a way to write what this user cannot
         db = nullptr;
