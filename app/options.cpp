@@ -79,7 +79,7 @@ std::string helpText() {
            "                       a regular file of at most 1 MB)\n"
            "  --autoplay           the game plays itself\n"
            "  --autoplay-miss P    the runner's autoplay misses about one landing in P\n"
-           "  --log FILE           also write every log line to FILE\n"
+           "  --log FILE           also write every log line to FILE (a regular file)\n"
            "  --window WxH         the window's starting size in points (default 540x960)\n"
            "  --report             print one JSON object with the run's figures at the end\n"
            "  --screenshot FILE    write a PNG of the window's last frame at the end of the run\n"

@@ -74,9 +74,12 @@ int runApp(const Options& opt) {
     auto harness = std::make_unique<Harness>(ho);
     Harness& h = *harness;
     Engine& e = h.engine;
+    // The app reads none of its log's entries back (they are for tests): keeping them would
+    // grow its memory by every line of a long session, two lines a match of the duel.
+    e.log.setCapacity(0);
 
-    if (opt.logPath && !e.log.openFile(*opt.logPath)) {
-        std::fprintf(stderr, "skarvel: cannot write the log file %s\n", opt.logPath->c_str());
+    if (std::string why; opt.logPath && !e.log.openFile(*opt.logPath, &why)) {
+        std::fprintf(stderr, "skarvel: --log %s %s\n", opt.logPath->c_str(), why.c_str());
         return 2;
     }
     if (opt.scriptPath) {

@@ -38,11 +38,98 @@ class ExpireAfter : public ComponentOf<ExpireAfter> {
     }
 };
 
+// Fits a notice's band to the screen and to its text: as wide as 60% of a portrait screen but
+// no wider than 44% of the screen's height (a landscape window keeps the games' buttons nearer
+// the middle), and as tall as its wrapped text needs.
+class FitNoticeBand : public ComponentOf<FitNoticeBand> {
+  public:
+    SK_COMPONENT(FitNoticeBand)
+    Ref<Label> label;
+    float padding = 40.f;  // reference pixels above and below the text, together
+    void afterFrame() override {
+        UIRect* band = object().get<UIRect>();
+        const vec2 screen = engine().screenSize();
+        if (!band || screen.x <= 0.f) return;
+        const float half = std::min(0.6f * screen.x, 0.44f * screen.y) / screen.x / 2.f;
+        if (band->anchorMin.x != 0.5f - half) {
+            band->anchorMin.x = 0.5f - half;
+            band->anchorMax.x = 0.5f + half;
+        }
+        const float scale = band->pixelScale().y;
+        if (!label || label->lineCount() == 0 || scale <= 0.f) return;
+        const float wanted = std::ceil(label->textSize().y / scale + padding);
+        if (std::fabs(wanted - band->size.y) >= 1.f) band->size.y = wanted;
+    }
+};
+
+// Shows the store's write notice while writes the file refuses are kept in memory (a disk that
+// filled up during play), and hides it once they reach the file again.
+class StoreWriteWatch : public ComponentOf<StoreWriteWatch> {
+  public:
+    SK_COMPONENT(StoreWriteWatch)
+    Ref<SceneObject> band;
+    Ref<Label> label;
+    void frame() override {
+        const SaveStore& store = engine().store();
+        const std::string& problem = store.writeProblem();
+        if (!band || !label) return;
+        if (problem.empty()) {
+            if (band->activeSelf()) band->setActive(false);
+            shown_.clear();
+            return;
+        }
+        if (problem != shown_) {
+            shown_ = problem;
+            label->text = "Progress is not being saved right now.\n" + problem +
+                          ".\nTo fix it: " + store.fix() +
+                          ". The game saves again as soon as it can.";
+        }
+        if (!band->activeSelf()) band->setActive(true);
+    }
+
+  private:
+    std::string shown_;
+};
+
 // ---- Internal helpers -----------------------------------------------------------------------
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The store notices' band on `root` (a canvas above every other): at the bottom, above the
+// banner ad's place, in the middle of the width (FitNoticeBand), clear of the games' corner
+// buttons and of the coin counters and titles at the top; the game under it still takes the
+// pointer. Returns its label.
+Label& noticeBand(SceneObject& root, const std::string& text) {
+    constexpr float kBannerTop = 100.f + 16.f;  // the banner ad's height, and a gap
+    Canvas& canvas = root.add<Canvas>();
+    canvas.sortOrder = kStoreNoticeSortOrder;
+    SceneObject& band = root.addChild("StoreNoticeBand");
+    UIRect& bandRect = band.add<UIRect>();
+    bandRect.anchorMin = {0.3f, 0.f};
+    bandRect.anchorMax = {0.7f, 0.f};
+    bandRect.pivot = {0.5f, 0.f};
+    bandRect.position = {0.f, kBannerTop};
+    bandRect.size = {0.f, 200.f};
+    Image& shade = band.add<Image>();
+    shade.color = {0.55f, 0.1f, 0.08f, 0.92f};
+    shade.sprite = Sprite::Rounded;
+    shade.cornerRadius = 24.f;
+    shade.raycastTarget = false;
+    SceneObject& textObject = band.addChild("StoreNoticeText");
+    UIRect& textRect = textObject.add<UIRect>();
+    textRect.anchorMin = {0.f, 0.f};
+    textRect.anchorMax = {1.f, 1.f};
+    textRect.size = {-36.f, -24.f};
+    Label& label = textObject.add<Label>();
+    label.text = text;
+    label.fontSize = 28.f;
+    label.wrap = true;
+    label.color = {1.f, 1.f, 1.f, 1.f};
+    band.add<FitNoticeBand>().label = &label;
+    return label;
+}
 
 constexpr double kLongestFrame = 0.25;  // seconds: a stall (a dragged window) counts as this
 // Heap made ready beside the window's opening for the first frame's allocations (see open()).
@@ -105,30 +192,23 @@ SceneObject* showStoreNotice(Engine& e, float seconds) {
     const SaveStore& store = e.store();
     if (store.persistent() || store.problem().empty()) return nullptr;
     SceneObject& root = e.createObject("StoreNotice");
-    Canvas& canvas = root.add<Canvas>();
-    canvas.sortOrder = kStoreNoticeSortOrder;
-    SceneObject& band = root.addChild("StoreNoticeBand");
-    UIRect& bandRect = band.add<UIRect>();
-    bandRect.anchorMin = {0.f, 1.f};
-    bandRect.anchorMax = {1.f, 1.f};
-    bandRect.pivot = {0.5f, 1.f};
-    bandRect.size = {0.f, 260.f};
-    Image& shade = band.add<Image>();
-    shade.color = {0.55f, 0.1f, 0.08f, 0.88f};
-    shade.raycastTarget = false;  // the game under it still takes the pointer
-    SceneObject& text = band.addChild("StoreNoticeText");
-    UIRect& textRect = text.add<UIRect>();
-    textRect.anchorMin = {0.f, 0.f};
-    textRect.anchorMax = {1.f, 1.f};
-    textRect.size = {-60.f, -30.f};
-    Label& label = text.add<Label>();
-    label.text = "Progress will not be saved this time.\n" + store.problem();
-    label.fontSize = 34.f;
-    label.wrap = true;
-    label.color = {1.f, 1.f, 1.f, 1.f};
+    noticeBand(root, "Progress will not be saved this time.\n" + store.problem() +
+                         ".\nTo fix it: " + store.fix() + ".");
     e.keepAcrossLoads(root);  // a scene change in its first seconds does not cut it short
     root.add<ExpireAfter>().seconds = seconds;
     return &root;
+}
+
+SceneObject& watchStoreWrites(Engine& e) {
+    SceneObject& root = e.createObject("StoreWriteNotice");
+    Label& label = noticeBand(root, "");
+    SceneObject* band = root.find("StoreNoticeBand");
+    band->setActive(false);
+    StoreWriteWatch& watch = root.add<StoreWriteWatch>();
+    watch.band = band;
+    watch.label = &label;
+    e.keepAcrossLoads(root);
+    return root;
 }
 
 struct WindowRun::State {
@@ -185,6 +265,7 @@ bool WindowRun::open() {
         if (s.prepare) s.prepare(e);
         e.loadSceneNow(s.opt.scene);
         showStoreNotice(e, kStoreNoticeSeconds);
+        watchStoreWrites(e);
         UISystem& ui = UISystem::of(e);
         ui.font(false);
         ui.font(true);

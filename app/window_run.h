@@ -34,6 +34,11 @@ constexpr int kStoreNoticeSortOrder = 10000;  // above every canvas of the games
 // above every other for `seconds` of real time, kept across scene loads, and returns its root
 // object; nullptr when the store is fine. The store's own error line is logged already.
 SceneObject* showStoreNotice(Engine& engine, float seconds);
+// Shows the same notice, with the cause and the fix, for as long as writes the store's file
+// refuses are kept in memory (store.writeProblem(): a disk that filled up, a file system turned
+// read-only during play), and hides it once they reach the file again. The watch is a root
+// object kept across scene loads; a window run makes it after the scene's first load.
+SceneObject& watchStoreWrites(Engine& engine);
 
 // The window run as the platform's frame host drives it (platform/core/frame_host.h): open()
 // opens the window and loads the scene, then one frame() per frame until it returns false, and

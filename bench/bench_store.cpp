@@ -3,7 +3,7 @@
 // paced writes are measured beside their baseline, in the same run and at the same pace: a
 // preferences file of the same keys rewritten whole at every change (a temporary file renamed
 // over the old one, the way small settings stores on phones and desktops keep their files),
-// with and without an fsync before the rename.
+// with and without an fsync before the rename. And the opening of a store that exists.
 
 // ---- Includes -------------------------------------------------------------------------------
 #include <benchmark/benchmark.h>
@@ -268,6 +268,24 @@ void BM_WriteUnchanged(benchmark::State& state) {
     for (auto _ : state) t.store->setInt("runner.progress.coins", 7);
 }
 BENCHMARK(BM_WriteUnchanged)->Unit(benchmark::kNanosecond);
+
+// Opening a player's store that exists (300 keys, closed): the check of the whole file, index
+// included, the write tried at open, and loading every row. Closing each is not counted.
+void BM_OpenStore(benchmark::State& state) {
+    TempStore t;
+    for (int i = 0; i < 300; ++i) t.store->setInt("levelComplete" + std::to_string(i), i);
+    t.store->setString("LastRewarded", std::string(2000, '7'));
+    t.store.reset();
+    const std::string path = t.dir + "/save.db";
+    for (auto _ : state) {
+        auto store = std::make_unique<sk::SaveStore>(path, t.log);
+        benchmark::DoNotOptimize(store->getInt("levelComplete7"));
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenStore)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

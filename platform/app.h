@@ -39,8 +39,11 @@ class Log {
     bool contains(std::string_view text, std::optional<LogLevel> level = std::nullopt) const;
     size_t count(std::string_view text) const;
     void clear() { entries_.clear(); }
-    // Also writes every entry to this file (appending); false when it cannot be opened.
-    bool openFile(const std::string& path);
+    // Also writes every entry to this file (appending). False when it cannot be opened or is not
+    // a regular file (a pipe would block the game until someone reads it, a device may swallow
+    // every line): then `why`, when given, completes "<path> ..." ("is not a regular file (...)").
+    // A write the file refuses later (a full disk) is reported once, on stderr and as an entry.
+    bool openFile(const std::string& path, std::string* why = nullptr);
     // Whether entries also go to stderr (on by default).
     void setEcho(bool on) { echo_ = on; }
     // While held, the stderr echo collects in memory and goes out in one write at flushEcho()
@@ -49,12 +52,17 @@ class Log {
     // The entries and the log file are written at once, held or not. Releasing flushes.
     void holdEcho(bool on);
     void flushEcho();
-    void setCapacity(size_t n) { capacity_ = n; }
+    // How many entries are kept in memory at most (100000 by default, for tests that read
+    // them); past it the older half is dropped. 0 keeps none: the stderr echo and the file get
+    // every line all the same.
+    void setCapacity(size_t n);
 
   private:
     void add(LogLevel level, std::string_view text);
     std::vector<LogEntry> entries_;
     std::FILE* file_ = nullptr;
+    std::string filePath_;
+    bool fileFailed_ = false;  // a write to the file failed (reported once)
     bool echo_ = true;
     bool held_ = false;
     std::string heldEcho_;

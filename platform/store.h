@@ -22,11 +22,18 @@
 // everything into the database file.
 //
 // Opening: missing folders above the file are created. An empty file (a first start killed
-// before SQLite wrote to it) is an empty store. A file that is not a valid store (truncated,
+// before SQLite wrote to it) is an empty store. The whole file is checked, its key index against
+// its rows included: a store whose key index alone is damaged has it built again from the rows
+// (one error line says so; a key the damaged index let in twice keeps its newest row). A file
+// that is not a valid store (truncated,
 // garbage, another program's database) is moved aside to "<file>.corrupt-<timestamp>" (with its
 // "-wal" and "-shm" files), an error line is logged, and a fresh store is started. A store that
-// cannot be written (the file is read-only, or the disk is full) is read without writing
-// anything, so the game shows the progress it holds, and kept in memory from there on. A path
+// cannot be written (the file is read-only, or its "-wal", its "-shm" or its folder is, or the
+// disk is full) is read without writing anything, so the game shows the progress it holds, and
+// kept in memory from there on; a write is tried at open, so this is known before the first
+// coin, and reading leaves no file beside the save (SQLite would leave a read-only "-wal" and
+// "-shm" that refuse the writes of a later session). A "-shm", or an empty "-wal", that this
+// user may not write beside a file the store may write is such a leftover: it is removed. A path
 // that cannot be used (a directory, a folder that cannot be written) or a file already opened by
 // another store, in this process or another, leaves the store in memory only and empty: the game
 // runs, nothing on disk is touched. Every case that keeps the store in memory logs one error
@@ -78,6 +85,13 @@ class SaveStore {
     // Why the store is memory only (a sentence naming the path); empty when it is persistent or
     // was made in memory on purpose.
     const std::string& problem() const;
+    // While writes the file refuses are kept in memory (a disk that filled up, a file system
+    // that turned read-only during play): why, a sentence naming the path and the cause; empty
+    // while writes reach the file (and for a store that is memory only: see problem()).
+    const std::string& writeProblem() const;
+    // What the player can do about writeProblem() while there is one, else about problem()
+    // ("free some storage space", "chmod u+w <path>"...); empty when there is neither.
+    const std::string& fix() const;
     // The path this store was opened on, even when it fell back to memory (empty for the
     // in-memory constructor).
     const std::string& path() const;

@@ -1,8 +1,14 @@
 // The engine's log: kept in memory for tests, echoed to stderr, optionally written to a file.
 
 // ---- Includes -------------------------------------------------------------------------------
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/app.h"
 
@@ -49,10 +55,46 @@ void Log::flushEcho() {
     heldEcho_.clear();
 }
 
-bool Log::openFile(const std::string& path) {
+void Log::setCapacity(size_t n) {
+    capacity_ = n;
+    if (entries_.size() > n) entries_.erase(entries_.begin(), entries_.end() - long(n));
+    if (n == 0) entries_ = {};  // gives the memory back
+}
+
+bool Log::openFile(const std::string& path, std::string* why) {
     if (file_) std::fclose(file_);
-    file_ = std::fopen(path.c_str(), "a");
-    return file_ != nullptr;
+    file_ = nullptr;
+    fileFailed_ = false;
+    const auto fail = [&](std::string reason) {
+        if (why) *why = std::move(reason);
+        return false;
+    };
+    // O_NONBLOCK: opening a pipe that no one reads would otherwise wait for a reader (it fails
+    // instead, and a pipe that has one is refused below).
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENXIO) return fail("is not a regular file (a pipe that no one reads)");
+        if (err == EISDIR) return fail("is not a regular file (a folder)");
+        return fail(std::string("cannot be opened for writing: ") + std::strerror(err));
+    }
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const bool folder = S_ISDIR(info.st_mode);
+        ::close(fd);
+        return fail(std::string("is not a regular file (") +
+                    (folder ? "a folder" : "a device, a pipe or a socket") + ")");
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file_ = ::fdopen(fd, "a");
+    if (!file_) {
+        const int err = errno;
+        ::close(fd);
+        return fail(std::string("cannot be opened for writing: ") + std::strerror(err));
+    }
+    filePath_ = path;
+    return true;
 }
 
 // ---- Internal helpers -----------------------------------------------------------------------
@@ -65,13 +107,30 @@ void Log::add(LogLevel level, std::string_view text) {
     } else if (echo_) {
         std::fprintf(stderr, "%s%.*s\n", prefix, int(text.size()), text.data());
     }
+    int refused = 0;  // errno of a write the file refused, when it is the first
     if (file_) {
-        std::fprintf(file_, "%s%.*s\n", prefix, int(text.size()), text.data());
-        std::fflush(file_);
+        errno = 0;
+        const bool written =
+            std::fprintf(file_, "%s%.*s\n", prefix, int(text.size()), text.data()) >= 0 &&
+            std::fflush(file_) == 0;
+        if (!written) {
+            if (!fileFailed_) refused = errno ? errno : EIO;
+            fileFailed_ = true;
+            std::clearerr(file_);
+        }
     }
-    if (entries_.size() >= capacity_)
-        entries_.erase(entries_.begin(), entries_.begin() + capacity_ / 2);
-    entries_.push_back({level, std::string(text)});
+    if (capacity_ > 0) {
+        if (entries_.size() >= capacity_)
+            entries_.erase(entries_.begin(),
+                           entries_.begin() + long(std::max<size_t>(capacity_ / 2, 1)));
+        entries_.push_back({level, std::string(text)});
+    }
+    // Said once (this line's own write fails too, and is not reported again): the lines go on
+    // to stderr and to the entries, and to the file whenever it takes them again.
+    if (refused)
+        add(LogLevel::Error, "the log file " + filePath_ + " cannot be written (" +
+                                 std::strerror(refused) +
+                                 "): lines from here on may be missing from it");
 }
 
 }  // namespace sk

@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <sstream>
+#include <string_view>
 
 #include "platform/core/script.h"
 #include "platform/core/text_file.h"
@@ -42,7 +43,11 @@ vec2 referenceToScreen(const Engine& engine, vec2 reference) {
 }
 
 bool InputScript::parse(const std::string& text, std::string& error) {
-    std::istringstream in(text);
+    // A UTF-8 byte-order mark, which some editors put at the start of a text file, is no part of
+    // the first line.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    std::istringstream in(text.rfind(kByteOrderMark, 0) == 0 ? text.substr(kByteOrderMark.size())
+                                                             : text);
     std::string raw;
     int lineNo = 0;
     while (std::getline(in, raw)) {

@@ -6,9 +6,10 @@
 //     <seconds> release X Y       pointer up at X Y
 //     <seconds> key Escape|Delete a key press
 // Blank lines (whatever the blanks: spaces, tabs, form feeds...) and lines whose first word starts
-// with # are skipped. Coordinates must fit a float. A script file is a regular file of at most
-// 1 MB. Times are on the unscaled frame clock (the clock of --seconds): an action at t is applied
-// before the first frame that starts at or after t.
+// with # are skipped; a UTF-8 byte-order mark at the start of the text is skipped too. Coordinates
+// must fit a float. A script file is a regular file of at most 1 MB. Times are on the unscaled
+// frame clock (the clock of --seconds): an action at t is applied before the first frame that
+// starts at or after t.
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------

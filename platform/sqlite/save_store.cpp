@@ -19,6 +19,7 @@
 #include <ctime>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -87,6 +88,7 @@ struct OpenResult {
     OpenKind kind = OpenKind::Ok;
     std::string reason;  // completes "save store <path> ..."
     std::string fix;     // what the player can do; empty: check the file and its folder
+    int rc = 0;          // SQLite's code of the failing call, when it was one
 };
 
 // Runs passive checkpoints on its own connection so that no write ever copies the WAL back
@@ -153,6 +155,7 @@ struct SaveStore::Impl {
     void open();
     bool prepareFolder();
     bool takeLock();
+    void removeUnwritableLeftovers();
     bool moveAside(const std::string& reason);
     bool startDatabase();
     bool readWhatTheFileHolds();
@@ -181,6 +184,9 @@ struct SaveStore::Impl {
     // written together with the next write, and when the store closes.
     KeySet unsaved;
     bool eraseUnsaved = false;
+    std::string problemFix;    // what the player can do about `problem`
+    std::string writeProblem;  // why writes fail now (kept in memory), while they do
+    std::string failureFix;    // what the player can do about the writes that fail
 };
 
 // ---- Internal helpers -----------------------------------------------------------------------
@@ -271,7 +277,8 @@ OpenResult diskFull() {
 OpenResult failure(sqlite3* db, int rc, const char* what) {
     if (isDiskFull(db, rc)) return diskFull();
     std::string reason = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-    return {isInvalidStoreError(rc) ? OpenKind::Invalid : OpenKind::Unusable, std::move(reason)};
+    return {isInvalidStoreError(rc) ? OpenKind::Invalid : OpenKind::Unusable, std::move(reason), "",
+            rc};
 }
 
 // "rw-r--r--" for the permission bits of `mode`.
@@ -280,6 +287,22 @@ std::string permissions(mode_t mode) {
     for (int bit = 0; bit < 9; ++bit)
         if (!(mode & (0400 >> bit))) text[size_t(bit)] = '-';
     return text;
+}
+
+// The owner's name of `info`, or its number.
+std::string ownerName(const struct stat& info) {
+    struct passwd entry = {}, *found = nullptr;
+    char buffer[1024];
+    if (getpwuid_r(info.st_uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return found->pw_name;
+    return std::to_string(info.st_uid);
+}
+
+// "(permissions r--r--r--, owner nobody)" for `path`, or "" when it cannot be looked at.
+std::string permissionsOf(const std::string& path) {
+    struct stat info = {};
+    if (::stat(path.c_str(), &info) != 0) return "";
+    return " (permissions " + permissions(info.st_mode) + ", owner " + ownerName(info) + ")";
 }
 
 // Why `file` cannot be written, with the fix: its file system is mounted read-only, or its
@@ -292,13 +315,7 @@ OpenResult readOnlyFile(const std::string& file, const std::string& shown) {
     struct stat info = {};
     if (::stat(file.c_str(), &info) != 0)
         return {OpenKind::Unwritable, "is read-only", "give the file write permission"};
-    std::string owner = std::to_string(info.st_uid);
-    struct passwd entry = {}, *found = nullptr;
-    char buffer[1024];
-    if (getpwuid_r(info.st_uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
-        owner = found->pw_name;
-    return {OpenKind::Unwritable,
-            "is read-only (permissions " + permissions(info.st_mode) + ", owner " + owner + ")",
+    return {OpenKind::Unwritable, "is read-only" + permissionsOf(file),
             "give its owner write permission: chmod u+w " + shown};
 }
 
@@ -306,22 +323,136 @@ int exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
 
-// Runs PRAGMA quick_check: finds malformed pages and b-trees that do not hold together.
-OpenResult quickCheck(sqlite3* db) {
+// True when `rc` says SQLite may not write something (the file, its WAL, its index, its folder).
+bool isReadOnlyError(int rc) {
+    return (rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_PERM;
+}
+
+// Why the store at `file` cannot be written although the file itself may be, with the fix: the
+// first of its file system, its "-wal" and "-shm" files and its folder that this user may not
+// write; std::nullopt when none of those is the cause.
+std::optional<OpenResult> unwritableNearby(const std::string& file, const std::string& shown) {
+    struct statvfs fsInfo = {};
+    if (::statvfs(file.c_str(), &fsInfo) == 0 && (fsInfo.f_flag & ST_RDONLY))
+        return readOnlyFile(file, shown);
+    std::error_code ec;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string beside = file + suffix, named = shown + suffix;
+        if (!fs::exists(beside, ec) || ::access(beside.c_str(), W_OK) == 0) continue;
+        // A "-shm" only indexes the "-wal" and is made again when missing; a "-wal" may hold
+        // the latest progress.
+        return OpenResult{OpenKind::Unwritable,
+                          "cannot be written: " + named + " is read-only" + permissionsOf(beside),
+                          suffix == std::string("-shm")
+                              ? "delete " + named + " while the game is closed"
+                              : "give its owner write permission: chmod u+w " + named};
+    }
+    const fs::path folder = fs::path(file).parent_path();
+    const std::string shownFolder = fs::path(shown).parent_path().string();
+    if (!folder.empty() && ::access(folder.c_str(), W_OK | X_OK) != 0)
+        return OpenResult{OpenKind::Unwritable,
+                          "cannot be written: its folder " + shownFolder + " is read-only" +
+                              permissionsOf(folder.string()),
+                          "give the folder's owner write permission: chmod u+w " + shownFolder};
+    return std::nullopt;
+}
+
+// Why the store at `file` cannot be written: what is near it (above), else the file itself.
+OpenResult unwritableBeside(const std::string& file, const std::string& shown) {
+    std::optional<OpenResult> nearby = unwritableNearby(file, shown);
+    return nearby ? *nearby : readOnlyFile(file, shown);
+}
+
+// Tries a write at open, so that a store that cannot write is known before the first coin: the
+// file and its folder may be writable while its "-wal" or "-shm" is not (left by a session that
+// could not write), or a disk full. It writes the header's user version again, unchanged (one
+// page to the WAL, which the next checkpoint copies back). The transaction is rolled back when
+// it fails. Where checkpoints run on the store's thread, the write goes without the sync of the
+// WAL header that starting a WAL takes (most of its cost), as every later write of the store
+// does (see Checkpointer): a value written again unchanged has nothing to lose.
+int tryAWrite(sqlite3* db) {
+    const bool unsynced = storeJournal().backgroundCheckpoints;
+    if (unsynced) exec(db, "PRAGMA synchronous=OFF");
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) return failure(db, rc, "reading it failed");
-    OpenResult result;
-    rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        std::string first = text ? text : "";
-        if (first != "ok") result = {OpenKind::Invalid, "integrity check failed: " + first};
-    } else {
-        result = failure(db, rc, "integrity check could not run");
+    int rc = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr);
+    int version = 0;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        version = sqlite3_column_int(stmt, 0);
+        rc = SQLITE_OK;
     }
     sqlite3_finalize(stmt);
+    if (rc == SQLITE_OK) rc = exec(db, "BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) rc = exec(db, ("PRAGMA user_version=" + std::to_string(version)).c_str());
+    if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+    if (unsynced) exec(db, "PRAGMA synchronous=NORMAL");
+    return rc;
+}
+
+// True when PRAGMA quick_check finds every page and b-tree well formed.
+bool quickCheckPasses(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    bool ok = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr) == SQLITE_OK &&
+              sqlite3_step(stmt) == SQLITE_ROW;
+    if (ok) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        ok = text && std::string(text) == "ok";
+    }
+    sqlite3_finalize(stmt);
+    return ok;
+}
+
+// Runs PRAGMA integrity_check: finds malformed pages, b-trees that do not hold together, and an
+// index that does not match its table (a quick check misses that last one, and with a damaged
+// key index a write would add a second row for a key instead of updating it). A file whose
+// only faults are in its indexes sets `indexOnly`: its rows are whole, and the index can be
+// built again from them.
+OpenResult checkIntegrity(sqlite3* db, bool& indexOnly) {
+    indexOnly = false;
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return failure(db, rc, "reading it failed");
+    OpenResult result;
+    std::string first;
+    bool allInIndexes = true;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        const std::string line = text ? text : "";
+        if (line == "ok") break;
+        if (first.empty()) first = line;
+        // "row 3 missing from index ...", "wrong # of entries in index ...", "non-unique entry
+        // in index ...": what SQLite says of an index that does not match its table.
+        allInIndexes =
+            allInIndexes && line.find(" index sqlite_autoindex_kv_") != std::string::npos;
+    }
+    // The check may stop at a fault it cannot step past (SQLite then says the file is
+    // malformed): the faults it named are all there is to go on, and the b-trees' shape is
+    // asked of the quick check, which reads no index against its table.
+    const bool stopped = rc != SQLITE_ROW && rc != SQLITE_DONE;
+    sqlite3_finalize(stmt);
+    if (stopped && (first.empty() || !isInvalidStoreError(rc)))
+        return failure(db, rc, "integrity check could not run");
+    if (!first.empty()) {
+        result = {OpenKind::Invalid, "integrity check failed: " + first};
+        indexOnly = allInIndexes && (!stopped || quickCheckPasses(db));
+    }
     return result;
+}
+
+// Builds the key index again from the table's rows, in one transaction: the rows go into a new
+// table (with its own index) that takes the old one's place. Rows that a damaged index let in
+// twice for one key (a write that did not find the key's row added another) are cut down to
+// the newest, the row written last. The old table is read without its index.
+int rebuildKeyIndex(sqlite3* db) {
+    int rc = exec(db, "BEGIN IMMEDIATE");
+    for (const char* step :
+         {"CREATE TABLE kv_rebuilt(key TEXT PRIMARY KEY, value)",
+          "INSERT INTO kv_rebuilt(key, value) SELECT key, value FROM kv NOT INDEXED WHERE rowid "
+          "IN (SELECT max(rowid) FROM kv NOT INDEXED GROUP BY key) ORDER BY rowid",
+          "DROP TABLE kv", "ALTER TABLE kv_rebuilt RENAME TO kv", "COMMIT"})
+        if (rc == SQLITE_OK) rc = exec(db, step);
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+    return rc;
 }
 
 // Checks that the database holds the store's table, `kv(key TEXT PRIMARY KEY, value)`, or no
@@ -384,9 +515,12 @@ OpenResult checkHeader(const std::string& path) {
 }
 
 // Opens (or creates) the database at `path`, checks it is a store and sets it up for writing.
-// `shown` is the path the messages name.
-OpenResult openDatabase(const std::string& path, const std::string& shown, sqlite3** out) {
+// `shown` is the path the messages name. A store whose key index alone was damaged has it built
+// again, and `indexRebuilt` says so.
+OpenResult openDatabase(const std::string& path, const std::string& shown, sqlite3** out,
+                        bool& indexRebuilt) {
     *out = nullptr;
+    indexRebuilt = false;
     OpenResult r = checkHeader(path);
     if (r.kind != OpenKind::Ok) return r;
 
@@ -409,7 +543,19 @@ OpenResult openDatabase(const std::string& path, const std::string& shown, sqlit
     // delete that WAL): an invalid file is moved aside as it was found.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    r = quickCheck(db);
+    bool indexOnly = false;
+    r = checkIntegrity(db, indexOnly);
+    // The table's rows are whole and are the store's: its index is built again from them, and
+    // the file checked once more.
+    if (indexOnly && checkSchema(db).kind == OpenKind::Ok) {
+        const int rebuilt = rebuildKeyIndex(db);
+        if (rebuilt == SQLITE_OK) {
+            r = checkIntegrity(db, indexOnly);
+            indexRebuilt = r.kind == OpenKind::Ok;
+        } else if (isReadOnlyError(rebuilt) || isDiskFull(db, rebuilt)) {
+            r = failure(db, rebuilt, "rebuilding its damaged index failed");
+        }
+    }
     if (r.kind == OpenKind::Ok) r = checkSchema(db);
     if (r.kind == OpenKind::Ok) {
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -421,7 +567,20 @@ OpenResult openDatabase(const std::string& path, const std::string& shown, sqlit
         if (rc == SQLITE_OK) rc = exec(db, "PRAGMA synchronous=NORMAL");
         if (rc == SQLITE_OK)
             rc = exec(db, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value)");
-        if (rc != SQLITE_OK) r = failure(db, rc, "setting it up failed");
+        if (rc == SQLITE_OK) rc = tryAWrite(db);
+        if (rc != SQLITE_OK)
+            r = isReadOnlyError(rc) ? unwritableBeside(path, shown)
+                                    : failure(db, rc, "setting it up failed");
+    }
+    // SQLite says a file it needs cannot be opened, or written: in a folder that cannot be
+    // written, reading a WAL database needs a "-shm" (and a "-wal") it cannot make. That is a
+    // store that can still be read and shown, not one that cannot be used.
+    const int primary = r.rc & 0xff;
+    if (r.kind == OpenKind::Unusable && (isReadOnlyError(r.rc) || primary == SQLITE_CANTOPEN)) {
+        if (std::optional<OpenResult> nearby = unwritableNearby(path, shown))
+            r = *nearby;
+        else if (primary != SQLITE_CANTOPEN)
+            r = readOnlyFile(path, shown);
     }
     if (r.kind != OpenKind::Ok) {
         sqlite3_close(db);
@@ -475,15 +634,42 @@ std::string uriPath(const std::string& path) {
 // cannot hold), as an immutable file, which leaves out what only its WAL holds. False, with
 // `values` empty, when neither reads it.
 bool readOnlyValues(const std::string& path, ValueMap& values) {
-    for (const bool immutable : {false, true}) {
+    // A read-only connection to a WAL database makes its "-wal" and "-shm" when they are missing,
+    // with the database file's permissions (read-only, then), and never removes them: a next
+    // session that may write would find them and fail at every write. What this reading made is
+    // removed once it is done (nothing else writes a file this user may not write).
+    std::error_code ec;
+    const bool hadWal = fs::exists(path + "-wal", ec), hadShm = fs::exists(path + "-shm", ec);
+    struct RemoveWhatReadingMade {
+        const std::string& path;
+        bool hadWal, hadShm;
+        ~RemoveWhatReadingMade() {
+            std::error_code ec;
+            if (!hadShm) fs::remove(path + "-shm", ec);
+            if (!hadWal && fs::file_size(path + "-wal", ec) == 0 && !ec)
+                fs::remove(path + "-wal", ec);
+        }
+    } removeWhatReadingMade{path, hadWal, hadShm};
+    // In turn: an ordinary read-only connection; for a "-wal" without its "-shm" in a folder
+    // that cannot be written (where SQLite cannot make the index file a reader needs), a
+    // connection in exclusive locking mode, which keeps that index in its own memory (SQLite
+    // grants this to a connection that may write the file; it only reads, and closing it must
+    // not checkpoint); the database file alone, as immutable.
+    enum class Way { Shared, Exclusive, Immutable };
+    for (const Way way : {Way::Shared, Way::Exclusive, Way::Immutable}) {
+        const bool immutable = way == Way::Immutable;
         const std::string name = immutable ? "file:" + uriPath(path) + "?immutable=1" : path;
-        const int flags =
-            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | (immutable ? SQLITE_OPEN_URI : 0);
+        const int flags = (way == Way::Exclusive ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) |
+                          SQLITE_OPEN_NOMUTEX | (immutable ? SQLITE_OPEN_URI : 0);
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_busy_timeout(db, kBusyTimeoutMs);
-            rc = loadValues(db, values);
+            if (way == Way::Exclusive) {
+                sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+                rc = exec(db, "PRAGMA locking_mode=EXCLUSIVE");
+            }
+            if (rc == SQLITE_OK) rc = loadValues(db, values);
         }
         sqlite3_close(db);
         if (rc == SQLITE_OK) return true;
@@ -520,11 +706,17 @@ void SaveStore::Impl::open() {
         return;
     }
     if (!prepareFolder() || !takeLock()) return;
-    OpenResult r = openDatabase(file, path, &db);
+    if (!readOnly) removeUnwritableLeftovers();
+    bool indexRebuilt = false;
+    OpenResult r = openDatabase(file, path, &db, indexRebuilt);
     if (r.kind == OpenKind::Invalid && !readOnly) {
         if (!moveAside(r.reason) || !takeLock()) return;
-        r = openDatabase(file, path, &db);
+        r = openDatabase(file, path, &db, indexRebuilt);
     }
+    if (indexRebuilt)
+        log.error("save store " + path +
+                  ": its key index was damaged and has been built again from its rows (no "
+                  "progress was lost)");
     if (readOnly || r.kind == OpenKind::Unwritable) {
         sqlite3_close(db);  // open only if SQLite found a way to write what this user cannot
         db = nullptr;
@@ -589,6 +781,24 @@ bool SaveStore::Impl::takeLock() {
     const fs::path real = fs::canonical(path, ec);
     file = ec ? path : real.string();
     return true;
+}
+
+// Removes a "-shm" this user may not write, and an empty "-wal" likewise, beside a file the
+// store holds locked: an older session that could only read the save (an older version of the
+// game, or another program) may have left them, read-only, and SQLite would then fail at every
+// write. The "-shm" only indexes the WAL (SQLite makes it again from the WAL), and no other game
+// has the file open while the lock is held; a "-wal" that holds anything is kept (the write
+// tried at open names it, with the fix).
+void SaveStore::Impl::removeUnwritableLeftovers() {
+    std::error_code ec;
+    for (const char* suffix : {"-shm", "-wal"}) {
+        const std::string beside = file + suffix;
+        if (!fs::exists(beside, ec) || ::access(beside.c_str(), W_OK) == 0) continue;
+        if (suffix == std::string("-wal") && (fs::file_size(beside, ec) != 0 || ec)) continue;
+        if (fs::remove(beside, ec))
+            log.info("save store " + path + ": removed " + path + suffix +
+                     ", left read-only by a session that could not write the save");
+    }
 }
 
 // Renames the invalid file and its WAL, shared-memory and rollback files to
@@ -668,6 +878,7 @@ bool SaveStore::Impl::readWhatTheFileHolds() {
 bool SaveStore::Impl::useMemoryOnly(const std::string& reason, const std::string& fix) {
     closeDatabase();
     problem = "save store " + path + " " + reason;
+    problemFix = fix;
     log.error(problem + "; progress of this session will not be saved (" + fix + ")");
     return false;
 }
@@ -677,10 +888,11 @@ bool SaveStore::Impl::useMemoryOnly(const std::string& reason, const std::string
 void SaveStore::Impl::closeDatabase() {
     if (db && failing() && !writeUnsaved())
         log.error("save store " + path + ": " + std::to_string(unsaved.size() + eraseUnsaved) +
-                  " changes of this session could not be written before closing and are lost "
-                  "(free some storage space)");
+                  " changes of this session could not be written before closing and are lost (" +
+                  failureFix + ")");
     unsaved.clear();
     eraseUnsaved = false;
+    writeProblem.clear();
     checkpointer.reset();
     sqlite3_finalize(upsert);
     sqlite3_finalize(clear);
@@ -770,17 +982,31 @@ bool SaveStore::Impl::writeUnsaved() {
              " changes that had failed are written now)");
     unsaved.clear();
     eraseUnsaved = false;
+    writeProblem.clear();
     return true;
 }
 
 // Logs the first write that fails after writes succeeded, not every one (a full disk would
 // otherwise fill the log at every physics step).
 void SaveStore::Impl::reportFailure(int rc) {
-    const std::string fix = isDiskFull(db, rc)
-                                ? "free some storage space"
-                                : "check that the file and its folder can be written";
+    // The cause: a full disk, something this user may not write (the file, what is beside it,
+    // its folder, its file system turned read-only), or else SQLite's own word for it.
+    std::optional<OpenResult> why;
+    if (isDiskFull(db, rc))
+        why = diskFull();
+    else if (isReadOnlyError(rc))
+        why = unwritableBeside(file, path);
+    else
+        why = unwritableNearby(file, path);
+    if (!why)
+        why =
+            OpenResult{OpenKind::Unusable, std::string("cannot be written: ") + sqlite3_errmsg(db),
+                       "check that the file and its folder can be written"};
+    writeProblem = "save store " + path + " " + why->reason;
+    failureFix = why->fix;
     log.error("save store " + path + ": a write failed (" + sqlite3_errmsg(db) +
-              "); progress is kept in memory and written when writes succeed again (" + fix + ")");
+              "); progress is kept in memory and written when writes succeed again (" + failureFix +
+              ")");
 }
 
 // ---- Public functions -----------------------------------------------------------------------
@@ -851,6 +1077,14 @@ bool SaveStore::persistent() const {
 
 const std::string& SaveStore::problem() const {
     return impl_->problem;
+}
+
+const std::string& SaveStore::writeProblem() const {
+    return impl_->writeProblem;
+}
+
+const std::string& SaveStore::fix() const {
+    return impl_->writeProblem.empty() ? impl_->problemFix : impl_->failureFix;
 }
 
 const std::string& SaveStore::path() const {

@@ -161,6 +161,33 @@ TEST(Script, EveryBlankLineIsACommentWhateverTheBlank) {
     EXPECT_EQ(s.actions()[0].pos, vec2(540, 960));
 }
 
+// A script saved by an editor that starts its files with a UTF-8 byte-order mark is read as if
+// the mark were not there, whatever its first line holds; elsewhere the mark is no blank.
+TEST(Script, AByteOrderMarkAtTheStartIsSkipped) {
+    const std::string mark = "\xEF\xBB\xBF";
+    struct Case {
+        std::string text;
+        size_t actions;
+        int firstLine;
+    };
+    const Case cases[] = {
+        {mark + "1 tap A\n2 press 540 960\n", 2, 1},
+        {mark + "# recorded\r\n1 tap A\r\n", 1, 2},
+        {mark + "\n\n3 key Escape", 1, 3},
+    };
+    for (const Case& c : cases) {
+        InputScript s;
+        std::string err;
+        EXPECT_TRUE(s.parse(c.text, err)) << err;
+        ASSERT_EQ(s.actions().size(), c.actions);
+        EXPECT_EQ(s.actions()[0].line, c.firstLine);
+    }
+    InputScript s;
+    std::string err;
+    EXPECT_FALSE(s.parse("1 tap A\n" + mark + "2 tap B\n", err));
+    EXPECT_EQ(err.rfind("line 2:", 0), 0u) << err;
+}
+
 // A fixture scene whose state depends on the seed and on the pointer.
 class Wanderer : public ComponentOf<Wanderer> {
   public:

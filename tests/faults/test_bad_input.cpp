@@ -68,6 +68,8 @@ TEST(BadInput, EveryFlagWithABadValue) {
         {"--log '' --headless", "--log"},
         {"--log /nonexistent-dir/log.txt --headless", "log"},
         {"--log " + dir + " --headless", "log"},
+        {"--log " + dir + "/fifo --headless", "--log " + dir + "/fifo is not a regular file"},
+        {"--log /dev/full --headless", "--log /dev/full is not a regular file"},
         {"--screenshot '' --headless", "--screenshot"},
         {"--screenshot " + dir + "/s.png --headless", "--screenshot"},
         {"--headless --frobnicate", "--frobnicate"},

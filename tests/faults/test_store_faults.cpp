@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "../platform/store_test_support.h"  // SmallDisk
 #include "app/window_run.h"
 #include "faults_support.h"
 #include "platform/core/harness.h"
@@ -180,6 +181,49 @@ TEST(StoreFaults, AMemoryOnlyStoreShowsANoticeForSomeSeconds) {
     good.engine.log.setEcho(false);
     good.engine.setStore(std::make_unique<SaveStore>(dir + "/good.db", good.engine.log));
     EXPECT_EQ(showStoreNotice(good.engine, kStoreNoticeSeconds), nullptr);
+}
+
+// Writes that fail during play (a disk that fills up) show the notice, with the cause and the
+// fix, for as long as they fail: it goes once the writes reach the file again, and a scene
+// change does not cut it short.
+TEST(StoreFaults, WritesThatFailDuringPlayShowTheNoticeWhileTheyFail) {
+    store_test::SmallDisk disk(512);
+    if (!disk.available()) GTEST_SKIP() << disk.why();
+    Harness h({.fps = 30});
+    Engine& e = h.engine;
+    e.log.setEcho(false);
+    e.setStore(std::make_unique<SaveStore>(disk.dir() + "/save.db", e.log));
+    ASSERT_TRUE(e.store().persistent()) << e.store().problem();
+    e.scenes.add(0, "empty", [](Engine& en) { en.createObject("thing"); });
+    e.loadSceneNow("0");
+    SceneObject& watch = watchStoreWrites(e);
+    SceneObject* band = watch.find("StoreNoticeBand");
+    ASSERT_NE(band, nullptr);
+    const auto shown = [&] { return band->activeInHierarchy(); };
+    e.store().setInt("coinsAmount", 1);
+    h.runSeconds(1);
+    EXPECT_FALSE(shown()) << "a store that writes shows no notice";
+
+    disk.fill();
+    for (int n = 0; n < 40 && e.store().writeProblem().empty(); ++n)
+        e.store().setString("LastRewarded", std::string(2000 + size_t(n), 'x'));
+    ASSERT_NE(e.store().writeProblem(), "") << "the full disk refused no write";
+    h.runSeconds(0.5);
+    ASSERT_TRUE(shown());
+    const std::string text = band->getInChildren<Label>()->text;
+    EXPECT_NE(text.find("not being saved"), std::string::npos) << text;
+    EXPECT_NE(text.find(e.store().writeProblem()), std::string::npos) << text;
+    EXPECT_NE(text.find("the disk is full"), std::string::npos) << text;
+    EXPECT_NE(text.find("free some storage space"), std::string::npos) << text;
+    e.loadSceneNow("0");
+    h.runSeconds(kStoreNoticeSeconds + 1);  // as long as it lasts, not for some seconds
+    EXPECT_TRUE(shown());
+
+    disk.unfill();
+    e.store().setInt("coinsAmount", 2);  // the next write reaches the file, with the others
+    EXPECT_EQ(e.store().writeProblem(), "");
+    h.runSeconds(0.5);
+    EXPECT_FALSE(shown());
 }
 
 }  // namespace

@@ -3,13 +3,17 @@
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>  // the tests read the file with their own connection
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -137,6 +141,54 @@ inline void killChild(pid_t pid) {
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 }
+
+// A small file system of the test's own: a tmpfs of `kb` KB mounted on a fresh folder, which
+// fill() fills up to the last byte and unfill() frees again. Mounting needs root (or the right
+// to mount); without it available() is false and why() says so.
+class SmallDisk {
+  public:
+    explicit SmallDisk(int kb) {
+        char name[] = "/tmp/sk-small-disk-XXXXXX";
+        if (!mkdtemp(name)) {
+            why_ = std::string("no temporary folder: ") + std::strerror(errno);
+            return;
+        }
+        dir_ = name;
+        const std::string options = "size=" + std::to_string(kb) + "k,mode=0777";
+        if (::mount("tmpfs", dir_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+            why_ = "cannot mount a small tmpfs on " + dir_ + " (" + std::strerror(errno) +
+                   "; the disk-full tests need root)";
+            return;
+        }
+        mounted_ = true;
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+        if (!dir_.empty()) ::rmdir(dir_.c_str());
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool available() const { return mounted_; }
+    const std::string& why() const { return why_; }
+    const std::string& dir() const { return dir_; }
+
+    // Writes a filler file until the disk refuses another byte.
+    void fill() {
+        const int fd = ::open((dir_ + "/filler").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        const std::string chunk(4096, 'f');
+        for (size_t size = chunk.size(); size > 0; size /= 2)
+            while (::write(fd, chunk.data(), size) == ssize_t(size)) {
+            }
+        ::close(fd);
+    }
+    void unfill() { ::unlink((dir_ + "/filler").c_str()); }
+
+  private:
+    std::string dir_, why_;
+    bool mounted_ = false;
+};
 
 // A temporary folder per test and a log that keeps quiet.
 class SaveStoreTest : public ::testing::Test {

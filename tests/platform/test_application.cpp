@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -60,6 +64,88 @@ TEST(Log, KeepsEntriesAndWritesTheFileOneLineEach) {
     EXPECT_EQ(l1, "info: PELMOR BANNER REQUEST ARE MADE");
     EXPECT_EQ(l2, "error: VURAZ banner failed");
     EXPECT_FALSE(log.openFile("/nonexistent-dir/x/log.txt"));
+}
+
+// A log file must be a regular file: a pipe that no one reads would block the game before its
+// first frame, a device may swallow every line. Each is refused at once, with the reason.
+TEST(Log, AFileThatIsNotRegularIsRefusedWithoutWaiting) {
+    const std::string dir = ::testing::TempDir() + "/skarvel_log_kinds_" + std::to_string(getpid());
+    ::mkdir(dir.c_str(), 0755);
+    const std::string fifo = dir + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/full"), dir}) {
+        SCOPED_TRACE(path);
+        Log log;
+        log.setEcho(false);
+        std::string why;
+        EXPECT_FALSE(log.openFile(path, &why));
+        EXPECT_EQ(why.rfind("is not a regular file (", 0), 0u) << why;
+    }
+    std::remove(fifo.c_str());
+    ::rmdir(dir.c_str());
+}
+
+// A log file that stops taking lines (here: a file-size limit, as a full disk would) is said
+// once, on the log itself; the lines go on to the entries.
+TEST(Log, AFileThatRefusesWritesIsReportedOnce) {
+    const std::string path = ::testing::TempDir() + "/skarvel_log_limit.txt";
+    std::remove(path.c_str());
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        ::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+        const rlimit limit{300, 300};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        Log log;
+        log.setEcho(false);
+        std::string out = log.openFile(path) ? "" : "not opened\n";
+        for (int i = 0; i < 20; ++i) log.info("line " + std::to_string(i) + std::string(40, '.'));
+        for (const LogEntry& e : log.entries())
+            if (e.level == LogLevel::Error) out += e.text + "\n";
+        out += "entries " + std::to_string(log.entries().size()) + "\n";
+        if (write(fds[1], out.data(), out.size()) < 0) _exit(3);
+        _exit(0);
+    }
+    ::close(fds[1]);
+    std::string out;
+    char chunk[1024];
+    for (ssize_t n; (n = read(fds[0], chunk, sizeof chunk)) > 0;) out.append(chunk, size_t(n));
+    ::close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    EXPECT_EQ(out,
+              "the log file " + path +
+                  " cannot be written (File too large): lines from here on may be missing from "
+                  "it\nentries 21\n");
+    struct stat info = {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_LE(info.st_size, 300);
+    std::remove(path.c_str());
+}
+
+// The entries kept in memory stay within the capacity however many lines a long session logs
+// (the app keeps none: a duel logs two lines a match); the file gets every line regardless.
+TEST(Log, KeepsNoMoreEntriesThanItsCapacity) {
+    const std::string path = ::testing::TempDir() + "/skarvel_log_capacity.txt";
+    for (const size_t capacity : {size_t(0), size_t(1), size_t(5), size_t(64)}) {
+        SCOPED_TRACE(capacity);
+        std::remove(path.c_str());
+        Log log;
+        log.setEcho(false);
+        ASSERT_TRUE(log.openFile(path));
+        log.setCapacity(capacity);
+        for (int i = 0; i < 1000; ++i) log.info("scene loaded: gameMission " + std::to_string(i));
+        EXPECT_LE(log.entries().size(), capacity);
+        if (capacity > 0) {
+            EXPECT_EQ(log.entries().back().text, "scene loaded: gameMission 999");
+        }
+        std::ifstream f(path);
+        int lines = 0;
+        for (std::string line; std::getline(f, line);) ++lines;
+        EXPECT_EQ(lines, 1000);
+    }
+    std::remove(path.c_str());
 }
 
 // Points stderr at a file for the object's lifetime; text() reads what reached it so far.

@@ -323,6 +323,115 @@ TEST_F(SaveStoreTest, AnInvalidFileNeverReplacesOneMovedAsideBefore) {
     EXPECT_EQ(contents, (std::set<std::string>{"first", "secon"}));
 }
 
+// ---- A damaged index ------------------------------------------------------------------------
+
+// The first answer of `pragma` ("integrity_check", "quick_check") on the file, read with a
+// connection of the test's own.
+std::string checkOfFile(const std::string& path, const char* pragma) {
+    sqlite3* db = nullptr;
+    std::string answer = "cannot open";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        const std::string sql = std::string("PRAGMA ") + pragma;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            answer = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return answer;
+}
+
+// The file's rows whose key another row has too.
+int duplicateKeysInFile(const std::string& path) {
+    sqlite3* db = nullptr;
+    int n = -1;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) - count(DISTINCT key) FROM kv NOT INDEXED", -1,
+                               &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            n = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return n;
+}
+
+// A store of the game's keys, closed, whose key index alone is damaged: in the index's pages
+// one byte of the entry for `key` is changed, so that the table holds "coinsAmount" and the
+// index a key no row holds. SQLite's quick check still finds the file well formed.
+void damageIndexEntry(const std::string& path, const std::string& key) {
+    {
+        Log quiet;
+        quiet.setEcho(false);
+        SaveStore store(path, quiet);
+        for (int i = 0; i < 150; ++i) store.setInt("levelComplete" + std::to_string(i), 1);
+        store.setInt(key, 1250);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    int root = 0, pageSize = 0;
+    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE type = 'index'", -1, &stmt,
+                       nullptr);
+    if (sqlite3_step(stmt) == SQLITE_ROW) root = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &stmt, nullptr);
+    if (sqlite3_step(stmt) == SQLITE_ROW) pageSize = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    ASSERT_GT(root, 0);
+    ASSERT_GT(pageSize, 0);
+    std::string bytes = readFile(path);
+    // The key's entry in the index: its text, from the index's root page on (the table's pages
+    // come before it, and the caller checks that only the index was touched).
+    const size_t at = bytes.find(key, size_t(root - 1) * size_t(pageSize));
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + key.size() - 1] ^= 0x01;
+    writeFile(path, bytes);
+}
+
+// A save whose index alone is damaged is not used as it is: the store finds it at open and
+// builds the index again from the table, so a write updates the one row of its key (with the
+// damaged index the write would add a second row for it, and the file would hold both). A save
+// that an older game went on writing with such an index holds two rows of a key already: the
+// newer one is kept.
+TEST_F(SaveStoreTest, ASaveWhoseIndexAloneIsDamagedHasItsIndexRebuilt) {
+    for (const bool writtenSince : {false, true}) {
+        SCOPED_TRACE(writtenSince ? "written since, with the damaged index" : "as damaged");
+        for (const auto& entry : fs::directory_iterator(dir)) fs::remove(entry.path());
+        log.clear();
+        damageIndexEntry(path, "coinsAmount");
+        ASSERT_EQ(checkOfFile(path, "quick_check"), "ok") << "the fixture damaged more";
+        ASSERT_NE(checkOfFile(path, "integrity_check"), "ok");
+        if (writtenSince) {
+            execInFile(path,
+                       "INSERT INTO kv(key, value) VALUES('coinsAmount', 1280) "
+                       "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+            ASSERT_EQ(duplicateKeysInFile(path), 1);
+        }
+        const int coins = writtenSince ? 1280 : 1250;
+        {
+            SaveStore store(path, log);
+            ASSERT_TRUE(store.persistent()) << store.problem();
+            EXPECT_EQ(store.getInt("coinsAmount"), coins);  // the progress is kept
+            EXPECT_EQ(store.getInt("levelComplete149"), 1);
+            store.setInt("coinsAmount", coins + 50);
+            EXPECT_EQ(errorsWith("index"), 1);
+        }
+        EXPECT_EQ(checkOfFile(path, "integrity_check"), "ok");
+        EXPECT_EQ(duplicateKeysInFile(path), 0);
+        EXPECT_EQ(rowInFile(path, "coinsAmount"), (Row{"integer", std::to_string(coins + 50)}));
+        EXPECT_EQ(rowsInFile(path), 151);
+        EXPECT_EQ(filesStartingWith("save.db.corrupt"), std::set<std::string>{});
+        log.clear();
+        SaveStore again(path, log);
+        EXPECT_EQ(again.getInt("coinsAmount"), coins + 50);
+        EXPECT_EQ(errors(), 0);
+    }
+}
+
 // ---- A second opener ------------------------------------------------------------------------
 
 TEST_F(SaveStoreTest, ASecondStoreOnTheSameFileIsRefusedAndLeavesItAlone) {

@@ -4,7 +4,6 @@
 
 // ---- Includes -------------------------------------------------------------------------------
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -18,56 +17,6 @@ namespace sk {
 namespace {
 
 using namespace store_test;
-
-// ---- Types ----------------------------------------------------------------------------------
-
-// A small file system of the test's own: a tmpfs of `kb` KB mounted on a fresh folder, which
-// fill() fills up to the last byte and unfill() frees again. Mounting needs root (or the right
-// to mount); without it available() is false and why() says so.
-class SmallDisk {
-  public:
-    explicit SmallDisk(int kb) {
-        char name[] = "/tmp/sk-small-disk-XXXXXX";
-        if (!mkdtemp(name)) {
-            why_ = std::string("no temporary folder: ") + std::strerror(errno);
-            return;
-        }
-        dir_ = name;
-        const std::string options = "size=" + std::to_string(kb) + "k,mode=0777";
-        if (::mount("tmpfs", dir_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
-            why_ = "cannot mount a small tmpfs on " + dir_ + " (" + std::strerror(errno) +
-                   "; the disk-full tests need root)";
-            return;
-        }
-        mounted_ = true;
-    }
-    ~SmallDisk() {
-        if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
-        if (!dir_.empty()) ::rmdir(dir_.c_str());
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-
-    bool available() const { return mounted_; }
-    const std::string& why() const { return why_; }
-    const std::string& dir() const { return dir_; }
-
-    // Writes a filler file until the disk refuses another byte.
-    void fill() {
-        const int fd = ::open((dir_ + "/filler").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        ASSERT_GE(fd, 0) << std::strerror(errno);
-        const std::string chunk(4096, 'f');
-        for (size_t size = chunk.size(); size > 0; size /= 2)
-            while (::write(fd, chunk.data(), size) == ssize_t(size)) {
-            }
-        ::close(fd);
-    }
-    void unfill() { ::unlink((dir_ + "/filler").c_str()); }
-
-  private:
-    std::string dir_, why_;
-    bool mounted_ = false;
-};
 
 // ---- Internal helpers -----------------------------------------------------------------------
 
@@ -256,6 +205,179 @@ TEST_F(SaveStoreDiskTest, AReadOnlySaveFileIsReadAndNeverTakenForWritable) {
     EXPECT_EQ(facts.find("free some storage space"), std::string::npos) << facts;
     EXPECT_EQ(linesStartingWith(facts, "error "), 1) << facts;
     EXPECT_EQ(readFile(path), before);
+}
+
+// What a session as "nobody" found: whether it could write, what it read, its problem and error
+// lines, and the files it left in the folder.
+struct NobodySession {
+    std::string facts;
+    bool has(const std::string& part) const { return facts.find(part) != std::string::npos; }
+};
+
+NobodySession playAsNobody(const std::string& dir, const std::string& path) {
+    return {runAsNobody([&] {
+        Log childLog;
+        childLog.setEcho(false);
+        std::string out;
+        {
+            SaveStore store(path, childLog);
+            out += "persistent " + std::to_string(store.persistent()) + "\n";
+            out += "best " + std::to_string(store.getInt("totalTiles")) + "\n";
+            out += "problem " + store.problem() + "\n";
+            store.setInt("coinsAmount", 2000);
+        }
+        for (const LogEntry& e : childLog.entries())
+            out += (e.level == LogLevel::Error ? "error " : "info ") + e.text + "\n";
+        std::error_code ec;  // nothing may throw out of the child
+        for (const auto& entry : fs::directory_iterator(dir, ec))
+            out += "file " + entry.path().filename().string() + "\n";
+        if (ec) out += "error listing " + dir + ": " + ec.message() + "\n";
+        return out;
+    })};
+}
+
+// Gives the folder and everything in it to "nobody".
+void giveToNobody(const std::string& dir) {
+    for (const auto& entry : fs::directory_iterator(dir))
+        ASSERT_EQ(chown(entry.path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(dir.c_str(), 65534, 65534), 0);
+}
+
+// A read-only save that the player then makes writable again, as the game's notice says: the
+// next session writes, whatever the read-only one did, and nothing read-only is left beside the
+// save. A session that could only read (this game, or an older one, or another program reading
+// it with SQLite) must not leave a "-wal" or "-shm" that refuses the writes of the next.
+TEST_F(SaveStoreDiskTest, AReadOnlySessionLeavesNothingThatBreaksTheNextOne) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to play the sessions as another user (nobody)";
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& dir, const std::string& path)> readOnlySession;
+    };
+    const Case cases[] = {
+        {"this game on the read-only save",
+         [](const std::string& d, const std::string& p) {
+             const NobodySession s = playAsNobody(d, p);
+             EXPECT_TRUE(s.has("persistent 0\n")) << s.facts;
+             EXPECT_TRUE(s.has("best 77\n")) << s.facts;
+             EXPECT_FALSE(s.has("file save.db-wal\n")) << s.facts;
+             EXPECT_FALSE(s.has("file save.db-shm\n")) << s.facts;
+         }},
+        {"another reader that left its -wal and -shm read-only",
+         [](const std::string&, const std::string& p) {
+             const std::string out = runAsNobody([&] {
+                 sqlite3* db = nullptr;
+                 sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+                 const int rc =
+                     sqlite3_exec(db, "SELECT count(*) FROM kv", nullptr, nullptr, nullptr);
+                 sqlite3_close(db);
+                 return std::to_string(rc);
+             });
+             ASSERT_EQ(out, "0");
+             ASSERT_TRUE(fs::exists(p + "-shm")) << "SQLite no longer leaves its -shm";
+             ASSERT_EQ(fs::status(p + "-shm").permissions() & fs::perms::owner_write,
+                       fs::perms::none);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(dir)) fs::remove(entry.path());
+        makeStoreWithProgress(path);
+        giveToNobody(dir);
+        ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+        c.readOnlySession(dir, path);
+        ASSERT_EQ(chmod(path.c_str(), 0644), 0);  // the fix the notice names
+
+        const NobodySession next = playAsNobody(dir, path);
+        EXPECT_TRUE(next.has("persistent 1\n")) << next.facts;
+        EXPECT_TRUE(next.has("best 77\n")) << next.facts;
+        EXPECT_FALSE(next.has("error ")) << next.facts;
+        EXPECT_EQ(rowInFile(path, "coinsAmount"), (Row{"integer", "2000"})) << next.facts;
+    }
+}
+
+// A "-wal" that holds progress and cannot be written: found at open, not at the first coin. The
+// store reads what it holds (the WAL's progress included), says which file and the fix, and
+// leaves nothing that stands in the way of the fix.
+TEST_F(SaveStoreDiskTest, AnUnwritableWalIsFoundAtOpenAndItsProgressShown) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to play the session as another user (nobody)";
+    const std::string copy = dir + "/copy";
+    fs::create_directory(copy);
+    {
+        SaveStore store(path, log);
+        ASSERT_TRUE(store.persistent()) << store.problem();
+        store.setInt("totalTiles", 77);
+        // A copy taken while the game runs: its latest progress is in the "-wal" only.
+        fs::copy_file(path, copy + "/save.db");
+        fs::copy_file(path + "-wal", copy + "/save.db-wal");
+    }
+    ASSERT_GT(fs::file_size(copy + "/save.db-wal"), 0u);
+    giveToNobody(dir);
+    giveToNobody(copy);
+    ASSERT_EQ(chmod((copy + "/save.db-wal").c_str(), 0444), 0);
+    const std::string wal = readFile(copy + "/save.db-wal");
+
+    const NobodySession s = playAsNobody(copy, copy + "/save.db");
+    EXPECT_TRUE(s.has("persistent 0\n")) << s.facts;
+    EXPECT_TRUE(s.has("best 77\n")) << s.facts;
+    EXPECT_TRUE(s.has("problem save store " + copy + "/save.db cannot be written: " + copy +
+                      "/save.db-wal is read-only (permissions r--r--r--, owner nobody)"))
+        << s.facts;
+    EXPECT_TRUE(s.has("chmod u+w " + copy + "/save.db-wal")) << s.facts;
+    EXPECT_EQ(linesStartingWith(s.facts, "error "), 1) << s.facts;
+    EXPECT_FALSE(s.has("free some storage space")) << s.facts;
+    EXPECT_EQ(readFile(copy + "/save.db-wal"), wal);
+
+    // The fix named: the next session writes, on top of the WAL's progress.
+    ASSERT_EQ(chmod((copy + "/save.db-wal").c_str(), 0644), 0);
+    const NobodySession next = playAsNobody(copy, copy + "/save.db");
+    EXPECT_TRUE(next.has("persistent 1\n")) << next.facts;
+    EXPECT_TRUE(next.has("best 77\n")) << next.facts;
+    EXPECT_FALSE(next.has("error ")) << next.facts;
+    EXPECT_EQ(rowInFile(copy + "/save.db", "coinsAmount"), (Row{"integer", "2000"}));
+}
+
+// A save in a folder that cannot be written (mode 555), the save itself writable: SQLite cannot
+// make the "-shm" (nor the "-wal") it needs to write. The progress is read and shown, with the
+// folder named as the cause, whether the latest progress is in the "-wal" or in the file alone.
+TEST_F(SaveStoreDiskTest, ASaveInAReadOnlyFolderIsReadAndShown) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to play the session as another user (nobody)";
+    for (const bool inWal : {true, false}) {
+        SCOPED_TRACE(inWal ? "progress in the -wal" : "progress in the file");
+        const std::string folder = dir + (inWal ? "/wal" : "/file");
+        fs::create_directory(folder);
+        {
+            SaveStore store(path, log);
+            ASSERT_TRUE(store.persistent()) << store.problem();
+            store.setInt("totalTiles", 77);
+            if (inWal) {  // a copy taken while the game runs, without its -shm
+                fs::copy_file(path, folder + "/save.db");
+                fs::copy_file(path + "-wal", folder + "/save.db-wal");
+            }
+        }
+        if (!inWal) fs::copy_file(path, folder + "/save.db");
+        fs::remove(path);
+        giveToNobody(dir);
+        giveToNobody(folder);
+        ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+        std::set<std::string> before;
+        for (const auto& entry : fs::directory_iterator(folder))
+            before.insert(entry.path().filename().string() + ":" + readFile(entry.path()));
+
+        const NobodySession s = playAsNobody(folder, folder + "/save.db");
+        EXPECT_TRUE(s.has("persistent 0\n")) << s.facts;
+        EXPECT_TRUE(s.has("best 77\n")) << s.facts;
+        EXPECT_TRUE(s.has("problem save store " + folder +
+                          "/save.db cannot be written: its folder " + folder +
+                          " is read-only (permissions r-xr-xr-x, owner nobody)"))
+            << s.facts;
+        EXPECT_TRUE(s.has("chmod u+w " + folder + ")")) << s.facts;
+        EXPECT_EQ(linesStartingWith(s.facts, "error "), 1) << s.facts;
+        std::set<std::string> after;
+        for (const auto& entry : fs::directory_iterator(folder))
+            after.insert(entry.path().filename().string() + ":" + readFile(entry.path()));
+        EXPECT_EQ(after, before);
+        ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    }
 }
 
 // ---- One file, several names ----------------------------------------------------------------
