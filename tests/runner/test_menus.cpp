@@ -2,6 +2,7 @@
 // prop shop and wardrobe, skins, challenges, the daily bonus and the five-day challenge.
 
 #include <cmath>
+#include <cstdio>
 
 #include "common/keys.h"
 #include "platform/audio.h"
@@ -362,13 +363,49 @@ TEST(RewardTimers, CountdownLabelText) {
         float secondsLeft;
         const char* text;
     };
-    const Case cases[] = {{86399.7f, "23h 59m 60s"},  {86399.4f, "23h 59m 59s"},
-                          {86400.f, "24h 00m 00s"},   {3725.4f, "01h 02m 05s"},
-                          {360000.f, "100h 00m 00s"}, {59.5f, "00h 00m 60s"}};
+    const Case cases[] = {
+        {86399.7f, "24h 00m 00s"}, {86399.4f, "24h 00m 00s"}, {86399.f, "23h 59m 59s"},
+        {86400.f, "24h 00m 00s"},  {3725.4f, "01h 02m 06s"},  {360000.f, "100h 00m 00s"},
+        {59.5f, "00h 01m 00s"},    {59.f, "00h 00m 59s"},     {0.2f, "00h 00m 01s"},
+        {0.f, "00h 00m 00s"},      {-3.f, "00h 00m 00s"}};
     for (const Case& c : cases) EXPECT_EQ(countdownText(c.secondsLeft), c.text) << c.secondsLeft;
     EXPECT_EQ(parseTicks("630822816000000000"), 630822816000000000ull);
     for (const char* bad : {"", "abc", "12a", "-5", "+5", "99999999999999999999999"})
         EXPECT_EQ(parseTicks(bad), 0u) << bad;
+}
+
+// A day's wait, sampled every quarter second from a claim made at a fraction of a second: the
+// label counts every whole second from 24h 00m 00s down to 00h 00m 00s once, never shows a 60,
+// and reads 0 only at the moment the bonus becomes due.
+TEST(RewardTimers, CountdownOverADayReachesZeroWhenDue) {
+    RewardTimerState t;
+    t.secondsToWait = 86400;
+    t.lastRewarded = 630822816000000000ull + kTicksPerSecond * 37 / 100;
+    int previous = 86401, seen = 0;
+    bool dueSeen = false;
+    for (uint64_t q = 0; q <= 86401 * 4; ++q) {
+        const uint64_t now = t.lastRewarded + q * kTicksPerSecond / 4;
+        if (t.CanGetReward(now)) {
+            dueSeen = true;
+            EXPECT_EQ(previous, 0) << "due while the label still read " << previous << " s";
+            break;
+        }
+        const std::string text = countdownText(t.secondsLeft);
+        int h = -1, m = -1, sec = -1;
+        ASSERT_EQ(std::sscanf(text.c_str(), "%dh %dm %ds", &h, &m, &sec), 3) << text;
+        ASSERT_LT(m, 60) << text;
+        ASSERT_LT(sec, 60) << text;
+        const int total = h * 3600 + m * 60 + sec;
+        ASSERT_LE(total, previous) << text;
+        ASSERT_GE(total, previous - 1) << text << " skipped a second";
+        if (total == 0) {
+            EXPECT_LE(t.secondsLeft, 0.f) << "0 shown before the wait ended";
+        }
+        if (total != previous) ++seen;
+        previous = total;
+    }
+    EXPECT_TRUE(dueSeen);
+    EXPECT_EQ(seen, 86401);
 }
 
 TEST(RewardTimers, DailyClaimPaysFiftyOnceAndTheWaitFollows) {
