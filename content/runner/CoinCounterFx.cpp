@@ -14,7 +14,7 @@ namespace sk {
 
 // ---- Public functions -----------------------------------------------------------------------
 
-void CoinCounterFx::launch(int gained) {
+void CoinCounterFx::launch(long long gained) {
     flying_ = gained >= flyFrom && !flyers.empty();
     const double now = engine().time.realTime();
     const vec2 screen = engine().screenSize();
@@ -46,16 +46,17 @@ void CoinCounterFx::frame() {
             flying_ = false;
         } else {
             from_ = displayed_;
-            launch(value - displayed_);
+            launch((long long)value - displayed_);
         }
         target_ = value;
         known_ = true;
     }
+    if (!known_) return;  // no balance written yet: nothing to show or celebrate
     if (t_ < total_) {
         t_ = std::min(total_, t_ + e.time.unscaledDeltaTime());
         // The count runs while the coins arrive: it ends with the last one.
         const float k = total_ > 0 ? ease(Ease::OutQuad, std::min(1.f, t_ / total_)) : 1.f;
-        displayed_ = from_ + int(std::lround(float(target_ - from_) * k));
+        displayed_ = from_ + int(std::lround((double(target_) - double(from_)) * double(k)));
     } else {
         displayed_ = target_;
         t_ = total_;

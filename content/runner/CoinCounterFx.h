@@ -37,7 +37,7 @@ class CoinCounterFx : public ComponentOf<CoinCounterFx> {
     void frame() override;
 
   private:
-    void launch(int gained);
+    void launch(long long gained);
     bool known_ = false;
     int target_ = 0, from_ = 0, displayed_ = 0;
     float t_ = 0, total_ = 0;

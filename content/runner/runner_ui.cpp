@@ -235,11 +235,13 @@ Label& coinCounter(SceneObject& parent, const std::string& name) {
     icon.raycastTarget = false;
     // The game manager writes the balance into "Amount" (not drawn); the effect shows it on
     // "Shown", counting up as paid-out coins fly in.
+    // Both start empty: the counter shows the first balance the game manager writes at once,
+    // rather than counting up to it from 0 as if it were paid out.
     Label& amount =
-        ui::label(pill, "Amount", "0", anchored({1, 0.5f}, {-25, 0}, {210, 90}),
+        ui::label(pill, "Amount", "", anchored({1, 0.5f}, {-25, 0}, {210, 90}),
                   {.fontSize = 60, .color = kWhite, .align = HAlign::Right, .bold = true});
     amount.enabled = false;
-    Label& shown = ui::label(pill, "Shown", "0", anchored({1, 0.5f}, {-25, 0}, {210, 90}),
+    Label& shown = ui::label(pill, "Shown", "", anchored({1, 0.5f}, {-25, 0}, {210, 90}),
                              {.fontSize = 60,
                               .color = kWhite,
                               .align = HAlign::Right,

@@ -496,6 +496,40 @@ TEST(RunnerShopState, WornPropsUnaffordablePricesAndSquarePadlocksShow) {
     }
 }
 
+// A stored balance is shown as it is from the first frame of a start and of a restart: no
+// count-up from 0 and no coins flying in, on the start screen and, once the run starts, on the
+// play screen.
+TEST(RunnerCoinCounter, TheStoredBalanceShowsAtOnceAtStartAndRestart) {
+    test::RunnerScene s;
+    s.store().setInt(keys::coinsAmount, 2147483647);
+    s.store().setInt(keys::totalTiles, 57);  // no first-run writes of the challenges
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load == 0 ? "start" : "restart");
+        s.engine().loadSceneNow("0");
+        MenuScript& menu = *s.game().menu;
+        std::vector<std::string> wrong;
+        bool flew = false;
+        s.h.afterEachFrame = [&] {
+            for (SceneObject* panel : {menu.startPanel.get(), menu.gameplayPanel.get()}) {
+                if (!panel->activeInHierarchy()) continue;
+                const std::string& text = panel->find("Coins/Shown")->get<Label>()->text;
+                if (text != "2147483647" && !text.empty()) wrong.push_back(text);
+                for (int i = 0; i < 6; ++i)
+                    flew =
+                        flew ||
+                        panel->find(("Coins/Icon/Flyer" + std::to_string(i)).c_str())->activeSelf();
+            }
+        };
+        s.h.runSeconds(1.5);
+        s.tap("StartButton");
+        s.h.runSeconds(4);
+        s.h.afterEachFrame = nullptr;
+        EXPECT_TRUE(wrong.empty()) << wrong.size() << " frames, first " << wrong.front();
+        EXPECT_FALSE(flew);
+        EXPECT_EQ(menu.gameplayPanel->find("Coins/Shown")->get<Label>()->text, "2147483647");
+    }
+}
+
 TEST(RunnerChallengeState, AClaimedChallengeShowsAsClaimedAndItsCoinsFlyToTheCounter) {
     Screen s;
     SceneObject& row = s.challengeRow("Challenge_PlayFirstgame");
