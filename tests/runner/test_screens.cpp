@@ -253,6 +253,41 @@ TEST(RunnerShopView, TheFigureStaysInViewWhileShoppingAndBackRestoresThePlayView
 
 // ---- Nothing under the banner; cards inside the screen --------------------------------------
 
+// The share notice holds its whole text inside its box, on screen, at every size, and a later
+// notice replaces it rather than showing beside it.
+TEST(RunnerScreensLayout, TheShareToastWrapsItsTextInsideItsBox) {
+    const vec2 sizes[] = {{540, 960}, {540, 1170}, {1280, 720}, {412, 915}};
+    for (vec2 size : sizes) {
+        SCOPED_TRACE(sizeName(size));
+        test::ServicesScene s;
+        s.engine().setScreenSize(size);
+        s.h.step(2);
+        s.tap("ShareButton");
+        ASSERT_TRUE(s.sim().toast().visible());
+        UISystem::of(s.engine()).updateLayout();
+        SceneObject& pill = *s.engine().findByName("ServiceToast")->find("Pill");
+        const ScreenRect box = pill.get<UIRect>()->screenRect();
+        const Label& text = *pill.find("Text")->get<Label>();
+        ASSERT_GE(text.lineCount(), 2);
+        EXPECT_GE(box.y, 0.f);
+        EXPECT_GE(box.x, 0.f);
+        EXPECT_LE(box.x + box.w, size.x);
+        EXPECT_LE(box.y + box.h, size.y * 0.5f);
+        EXPECT_GE(text.pixelSize(), 14) << "the notice's text is at least 14 px";
+        for (const UIGlyph& g : text.glyphs()) {
+            if (g.quad.empty()) continue;
+            EXPECT_GE(g.quad.y, box.y) << "a line above the box";
+            EXPECT_LE(g.quad.y + g.quad.h, box.y + box.h) << "a line below the box";
+            EXPECT_GE(g.quad.x, box.x);
+            EXPECT_LE(g.quad.x + g.quad.w, box.x + box.w);
+        }
+        s.sim().toast().show("Signed in as Player");
+        s.h.step(1);
+        EXPECT_EQ(s.engine().findByName("ServiceToast")->childCount(), 1u);
+        EXPECT_EQ(s.sim().toast().text(), "Signed in as Player");
+    }
+}
+
 TEST(RunnerScreensLayout, NoButtonOfAnyPanelMeetsTheBannerAndEveryCardFitsTheScreen) {
     for (vec2 size : kSizes) {
         SCOPED_TRACE(sizeName(size));
