@@ -62,7 +62,15 @@ void CoinCounterFx::frame() {
         t_ = total_;
     }
     const std::string show = std::to_string(displayed_);
-    if (shown->text != show) shown->text = show;
+    if (shown->text != show) {
+        shown->text = show;
+        // Fits the number into the label's width (its rect's size, reference pixels).
+        const float room =
+            shown->object().get<UIRect>() ? shown->object().get<UIRect>()->size.x : 0.f;
+        const float wide = UISystem::of(e).measureText(show, fontSize, shown->bold).x;
+        const float size = (room > 0 && wide > room) ? fontSize * room / wide : fontSize;
+        shown->fontSize = std::max(minFontSize, std::floor(size));
+    }
 
     // The coins, from the source to the icon, each on its own start; the counter's pulse.
     UIRect* to = icon ? icon.get() : nullptr;

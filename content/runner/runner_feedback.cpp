@@ -5,6 +5,7 @@
 
 #include "content/runner/LandingShadow.h"
 #include "content/runner/NewBestBadge.h"
+#include "content/runner/ScreenShape.h"
 #include "content/runner/StreakDisplay.h"
 #include "content/runner/TextPop.h"
 #include "content/runner/runner_content.h"
@@ -39,19 +40,27 @@ void landingShadow(Engine& e) {
 }
 
 void streak(SceneObject& gameplay) {
-    SceneObject& group = ui::group(gameplay, "Streak", anchored({0.5f, 1}, {0, -400}, {400, 60}));
+    // Under the score (or beside the counter's row on a wide screen), the call-out under it:
+    // each in its own band, so that no two meet at any score or streak.
+    SceneObject& group = ui::group(gameplay, "Streak", anchored({0.5f, 1}, {0, -470}, {560, 60}));
     auto& display = group.add<StreakDisplay>();
     for (int i = 0; i < 3; ++i)
         display.pips.emplace_back(&picture(group, "Pip" + std::to_string(i),
                                            ui::centred({float(i - 1) * 70.f, 0}, {44, 44}),
                                            Sprite::Circle, display.pipOff));
     display.streakText =
-        &ui::label(group, "Count", "", ui::centred({170, 0}, {120, 60}),
+        &ui::label(group, "Count", "", anchored({0.5f, 0.5f}, {260, 0}, {250, 60}),
                    {.fontSize = 44, .color = kGold, .align = HAlign::Left, .bold = true});
     // The call-out sits on a dark pill, readable over the pale sky as over the sea, wide enough
     // for a two-digit streak ("PERFECT x25") with room at its rounded ends.
     SceneObject& pill =
-        ui::group(gameplay, "PerfectCallout", anchored({0.5f, 1}, {0, -470}, {600, 110}));
+        ui::group(gameplay, "PerfectCallout", anchored({0.5f, 1}, {0, -550}, {760, 110}));
+    if (auto* shape = gameplay.get<ScreenShape>()) {
+        shape->add(*group.get<UIRect>(), anchored({0.5f, 1}, {0, -470}, {560, 60}),
+                   anchored({0.5f, 1}, {0, -340}, {560, 60}));
+        shape->add(*pill.get<UIRect>(), anchored({0.5f, 1}, {0, -550}, {760, 110}),
+                   anchored({0.5f, 1}, {0, -420}, {760, 110}));
+    }
     picture(pill, "Back", ui::fill(), Sprite::Rounded, {0.05f, 0.05f, 0.15f, 0.6f});
     display.calloutText = &ui::label(pill, "Text", "PERFECT", ui::fill(8),
                                      {.fontSize = 64, .color = kGold, .bold = true});
