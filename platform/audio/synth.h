@@ -10,7 +10,9 @@
 // string twang and a whoosh), arrow_hit (a wooden thunk), heart (a rising sparkle), win (a
 // fanfare), lose (a falling "wah wah wah"), jump (a rising sweep), happy (a cheerful upward
 // call), angry (a growl), hurt (a short falling cry), dead (a fall and a groan), click (a tick),
-// duel_music (the archery duel's eight-bar loop: a lute, a flute tune and a frame drum).
+// duel_music (the archery duel's eight-bar loop: a lute, a flute tune and a frame drum), tick
+// (the countdown's knock), go (its last beat), best (a new best score's fanfare), purchase (a
+// register's "ka-ching"), reward (a shower of coins paid out).
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
