@@ -8,6 +8,7 @@
 #include "content/button_click.h"
 #include "content/runner/RunFraming.h"
 #include "content/runner/RunGuard.h"
+#include "content/runner/RunnerSounds.h"
 #include "content/runner/SkinDisplay.h"
 #include "content/runner/effects.h"
 #include "content/runner/runner_content.h"
@@ -178,6 +179,19 @@ void buildScene(Engine& e) {
     menu.allSounds = effects;
     // The buttons' click is an effect too: the effects mute silences it.
     menu.allSounds.push_back(&useButtonClick(e));
+    // The jump, the countdown, a new best, and coins spent or paid out; effects as well. The
+    // jump ("sounds/hop": the jump's sweep at the runner's own level in the mix, since it plays
+    // at every bounce) stays under the landing it leads to.
+    auto& more = managers.add<RunnerSounds>();
+    more.jump = &sound(e, audio, "Jump", "sounds/hop");
+    more.tick = &sound(e, audio, "Tick", "sounds/tick");
+    more.go = &sound(e, audio, "Go", "sounds/go");
+    more.best = &sound(e, audio, "Best", "sounds/best");
+    more.purchase = &sound(e, audio, "Purchase", "sounds/purchase");
+    more.reward = &sound(e, audio, "Reward", "sounds/reward");
+    for (AudioSource* extra : {more.jump.get(), more.tick.get(), more.go.get(), more.best.get(),
+                               more.purchase.get(), more.reward.get()})
+        menu.allSounds.push_back(extra);
 
     // The two reward timers and the challenges run whether their screens are open or not. The
     // timers come first, so that a challenge they raise shows in the same physics step.

@@ -11,7 +11,8 @@ const std::vector<std::string>& clipNames() {
     // clang-format off
     static const std::vector<std::string> names = {
         // The runner's effects and music.
-        "coin", "land", "bonus", "death", "music", "tick", "go", "best", "purchase", "reward",
+        "coin", "land", "bonus", "death", "music", "hop", "tick", "go", "best", "purchase",
+        "reward",
         // The archery duel's cues.
         "bow", "arrow_hit", "heart", "win", "lose", "jump", "happy", "angry", "hurt", "dead",
         "click", "duel_music",

@@ -253,7 +253,7 @@ std::vector<int16_t> renderEffect(std::string_view name) {
     if (name == "heart") return heart();
     if (name == "win") return win();
     if (name == "lose") return lose();
-    if (name == "jump") return jump();
+    if (name == "jump" || name == "hop") return jump();
     if (name == "happy") return happy();
     if (name == "angry") return angry();
     if (name == "hurt") return hurt();

@@ -38,9 +38,18 @@ TEST(Mix, EveryGroupOfSoundsThatCanOverlapStaysBelowMinusOneDbfsAtItsPeaks) {
         const char* what;
         std::vector<Part> parts;
     } groups[] = {
-        {"a runner landing on a bonus marker with a coin",
-         {{{"music"}, 0.5f}, {{"land"}, 1}, {{"coin"}, 1}, {{"bonus"}, 1}, {{"click"}, 1}}},
+        {"a runner landing on a bonus marker with a coin, beating the best",
+         {{{"music"}, 0.5f},
+          {{"land"}, 1},
+          {{"coin"}, 1},
+          {{"bonus"}, 1},
+          {{"hop"}, 1},
+          {{"best"}, 1},
+          {{"click"}, 1}}},
         {"a runner's fall", {{{"music"}, 0.5f}, {{"death"}, 1}, {{"click"}, 1}}},
+        {"the countdown", {{{"music"}, 0.5f}, {{"tick", "go"}, 1}, {{"click"}, 1}}},
+        {"coins spent or paid on the menus",
+         {{{"music"}, 0.5f}, {{"purchase", "reward"}, 1}, {{"coin"}, 1}, {{"click"}, 1}}},
         {"an archery cue as the win or lose screen shows",
          {{{"duel_music"}, 0.5f}, {cues, 1}, {{"win", "lose"}, 1}, {{"click"}, 1}}},
     };

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 #include "common/keys.h"
 #include "platform/audio.h"
@@ -107,6 +108,56 @@ TEST(MenuSound, EveryButtonClicksAndTheEffectsMuteSilencesTheClick) {
     s.h.step();
     s.tap("SettingsButton");
     EXPECT_GT(click(), 0.f);
+}
+
+// Each action a player expects to hear has its sound: the countdown's three beats and its
+// last, a hop at every bounce, a fanfare once when the run passes the best, a register at a
+// purchase and coins at a payout.
+TEST(MenuSound, EachActionHasItsSound) {
+    MenuScene s;
+    s.store().setInt(keys::totalTiles, 3);
+    s.store().setInt(keys::coinsAmount, 1000);
+    s.reload();
+    std::map<std::string, int> starts;
+    std::map<const AudioSource*, double> last;
+    s.h.afterEachFrame = [&] {
+        std::map<const AudioSource*, double> now;
+        for (const VoiceInfo& v : AudioSystem::of(s.engine()).voices()) {
+            if (!v.clip || v.mixerVolume <= 0) continue;
+            now[v.source] = v.position;
+            const auto was = last.find(v.source);
+            if (was == last.end() || v.position < was->second) ++starts[v.clip->name];
+        }
+        last = std::move(now);
+    };
+    s.h.step(2);
+    EXPECT_EQ(starts["sounds/reward"], 0) << "the stored balance is no payout";
+    s.tap("ShopButton");
+    s.tap("hat_Lock");
+    s.h.step(2);
+    EXPECT_EQ(starts["sounds/purchase"], 1);
+    s.tap("ShopBack");
+    s.tap("BonusButton");
+    s.h.step(2);
+    EXPECT_EQ(starts["sounds/reward"], 1);
+    s.tap("StartButton");
+    s.h.runSeconds(3.5);
+    EXPECT_EQ(starts["sounds/tick"], 3);
+    EXPECT_EQ(starts["sounds/go"], 1);
+    BallBehavior& bb = *BallBehavior::BB;
+    s.h.runSeconds(1.5);
+    EXPECT_GE(starts["sounds/hop"], 1) << "the first bounce";
+    EXPECT_LE(starts["sounds/hop"], 3);
+    // The score passes the best of 3.
+    bb.tilesCount = 3;
+    s.h.step(2);
+    EXPECT_EQ(starts["sounds/best"], 0) << "equal is no new best";
+    bb.tilesCount = 4;
+    s.h.step(2);
+    bb.tilesCount = 5;
+    s.h.step(2);
+    EXPECT_EQ(starts["sounds/best"], 1) << "once, when the run first passes the best";
+    s.h.afterEachFrame = nullptr;
 }
 
 TEST(Shop, BuyingAtThePriceAndOneShort) {
