@@ -88,7 +88,7 @@ SceneObject& buildChallenges(Engine& e, SceneObject& canvas, GameManager& gm, Ch
     // high on a 412 px wide phone and on a 9:16 one. The card carries its own coin counter, so
     // that the coins a claim pays are seen arriving above the panel's dark overlay.
     auto& stack = screen.add<RowStack>();
-    stack.cardTop = 16;
+    stack.cardTop = 100;  // under the band where the system's notices come down
     stack.cardBottom = kSafeBottom;
     stack.header = 136;
     stack.footer = 14;

@@ -565,6 +565,48 @@ TEST(RunnerCoinCounter, TheStoredBalanceShowsAtOnceAtStartAndRestart) {
     }
 }
 
+// A claim's coins are seen arriving above the panel's dark overlay: the challenges card has a
+// counter of its own, drawn after the overlay, whose coins fly while the panel is open.
+TEST(RunnerChallengeState, AClaimsCoinsFlyAboveThePanelsOverlay) {
+    Screen s({540, 960});
+    s.challengeRow("Challenge_PlayFirstgame");
+    SceneObject& panel = s.find("ChallengesPanel");
+    SceneObject& counter = *panel.find("Card/Coins");
+    const std::string before = counter.find("Shown")->get<Label>()->text;
+    EXPECT_EQ(before, "0");
+    s.tap("Claim_PlayFirstgame");
+    bool flew = false;
+    s.h.afterEachFrame = [&] {
+        for (int i = 0; i < 6; ++i)
+            flew = flew || counter.find(("Icon/Flyer" + std::to_string(i)).c_str())->activeSelf();
+    };
+    s.h.runSeconds(1.5);
+    s.h.afterEachFrame = nullptr;
+    EXPECT_TRUE(flew);
+    EXPECT_EQ(counter.find("Shown")->get<Label>()->text, "100");
+    // Drawn after the overlay, and nothing drawn after it covers it.
+    const std::vector<UIDrawItem>& items = UISystem::of(s.engine()).drawList();
+    int overlay = -1, shown = -1;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].source == panel.get<Image>()) overlay = int(i);
+        if (items[i].source == counter.find("Shown")->get<Label>()) shown = int(i);
+    }
+    ASSERT_GE(overlay, 0);
+    ASSERT_GT(shown, overlay);
+    const ScreenRect at = counter.get<UIRect>()->screenRect();
+    auto inCounter = [&](const SceneObject* o) {
+        for (; o; o = o->parent())
+            if (o == &counter) return true;
+        return false;
+    };
+    for (size_t i = size_t(shown) + 1; i < items.size(); ++i) {
+        const UIDrawItem& d = items[i];
+        if (d.kind != UIDrawItem::Kind::Image || d.color.a < 0.5f || !d.source) continue;
+        if (inCounter(&d.source->object())) continue;
+        EXPECT_TRUE(d.rect.intersect(at).empty()) << d.source->object().name << " covers it";
+    }
+}
+
 TEST(RunnerChallengeState, AClaimedChallengeShowsAsClaimedAndItsCoinsFlyToTheCounter) {
     Screen s;
     SceneObject& row = s.challengeRow("Challenge_PlayFirstgame");
