@@ -3,6 +3,7 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include "content/runner/runner_feedback.h"
 
+#include "content/runner/DragCoach.h"
 #include "content/runner/LandingShadow.h"
 #include "content/runner/NewBestBadge.h"
 #include "content/runner/ScreenShape.h"
@@ -93,8 +94,30 @@ void newBest(SceneObject& gameOver) {
 
 // ---- Public functions -----------------------------------------------------------------------
 
+namespace {
+
+// The hand that shows how to steer, under the runner, until the first drag of the session.
+void dragCoach(SceneObject& gameplay) {
+    SceneObject& hint = ui::group(gameplay, "DragCoach", anchored({0.5f, 0}, {0, 250}, {900, 200}));
+    Image& hand =
+        picture(hint, "Hand", anchored({0.5f, 1}, {0, 0}, {110, 110}), Sprite::Finger, kWhite);
+    ui::label(hint, "Text", "drag sideways to steer", anchored({0.5f, 0}, {0, 0}, {900, 70}),
+              {.fontSize = 48,
+               .color = kWhite,
+               .bold = true,
+               .outlineColor = {0.04f, 0.05f, 0.12f, 0.92f},
+               .outlineWidth = 4});
+    auto& coach = gameplay.add<DragCoach>();
+    coach.hint = &hint;
+    coach.hand = hand.object().get<UIRect>();
+    hint.setActive(false);
+}
+
+}  // namespace
+
 void buildPlayFeedback(Engine& e, const Screens& screens, BallBehavior& runner) {
     landingShadow(e);
+    if (screens.gameplay) dragCoach(*screens.gameplay);
     if (runner.tiles) runner.tiles->object().add<TextPop>().label = runner.tiles;
     if (screens.gameplay) streak(*screens.gameplay);
     if (screens.gameOver) newBest(*screens.gameOver);
