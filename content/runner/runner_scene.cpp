@@ -6,6 +6,7 @@
 
 #include "common/vocabulary.h"
 #include "content/button_click.h"
+#include "content/runner/NightLight.h"
 #include "content/runner/RunFraming.h"
 #include "content/runner/RunGuard.h"
 #include "content/runner/RunnerSounds.h"
@@ -112,6 +113,10 @@ void buildScene(Engine& e) {
     SceneObject& sun = e.createObject("Sun");
     sun.setEulerAngles({50, -30, 0});
     sun.add<Light>().intensity = 1.0f;
+    // By night the sun and the ambient light dim with the sky (the game manager keeps painting
+    // the background and the fog).
+    auto& nightLight = sun.add<NightLight>();
+    nightLight.sun = sun.get<Light>();
 
     RunnerParts r = buildRunner(e);
     TrackParts t = buildTrackTemplates(e);

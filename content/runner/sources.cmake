@@ -13,6 +13,7 @@ target_sources(sk_content PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CoinCounterFx.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CardFit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DragCoach.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NightLight.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RowStack.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RunnerSounds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScreenShape.cpp
