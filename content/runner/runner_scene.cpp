@@ -125,10 +125,11 @@ void buildScene(Engine& e) {
     buildScenery(e);
     SceneObject& cam = buildCamera(e, *r.root);
 
-    // The bonus streak's glow around the runner's feet.
+    // The bonus streak's glow: a pale cyan ring around the runner's waist (at the feet, in the
+    // gold of the landing disc, it read as a shadow) in a faint halo.
     SceneObject& streak = r.root->addChild("BonusEffect");
-    meshObject(streak, "Ring", Mesh::cylinder(), glow({1, 0.85f, 0.2f, 0.7f}), {0, 0.05f, 0},
-               {1.1f, 0.03f, 1.1f});
+    meshObject(streak, "Ring", Mesh::cylinder(), glow({0.55f, 0.95f, 1.f, 0.75f}), {0, 0.62f, 0},
+               {0.95f, 0.04f, 0.95f});
     // A faint halo: the figure stays readable through it.
     meshObject(streak, "Halo", Mesh::sphere(), glow({1, 0.9f, 0.45f, 0.16f}), {0, 0.6f, 0},
                vec3(1.15f));

@@ -13,7 +13,8 @@
 // duel_music (the archery duel's music: a lute, a flute tune and a frame drum), hop (the jump's
 // sweep, for the runner's bounces at a level of their own in the mix), tick
 // (the countdown's knock), go (its last beat), best (a new best score's fanfare), purchase (a
-// register's "ka-ching"), reward (a shower of coins paid out).
+// register's "ka-ching"), reward (a shower of coins paid out), bonus1 … bonus5 (the bonus chime
+// one to five notes up the scale, for a streak's later landings).
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 // duel's cues. Each is a short mix of tones and noise built from synth_dsp.h.
 
 // ---- Includes -------------------------------------------------------------------------------
+#include <algorithm>
+
 #include "platform/audio/synth.h"
 #include "platform/audio/synth_dsp.h"
 
@@ -53,6 +55,18 @@ std::vector<int16_t> bonus() {
     bell(b, 0.0, midiHz(84), 1.0f);   // C6
     bell(b, 0.12, midiHz(91), 0.8f);  // G6
     bell(b, 0.24, midiHz(96), 0.6f);  // C7
+    return finish(b, 0.8f);
+}
+
+// The bonus chime of a streak's later landings, `step` notes up the major scale from C6 (a
+// landing in a streak comes every half second or so: the chime is shorter than the first).
+std::vector<int16_t> bonusStep(int step) {
+    static const int scale[] = {0, 2, 4, 5, 7, 9, 11, 12};
+    const double root = 84 + scale[std::clamp(step, 0, 7)];
+    Buffer b(0.9);
+    bell(b, 0.0, midiHz(root), 1.0f);
+    bell(b, 0.1, midiHz(root + 7), 0.8f);
+    bell(b, 0.2, midiHz(root + 12), 0.6f);
     return finish(b, 0.8f);
 }
 
@@ -247,6 +261,8 @@ std::vector<int16_t> renderEffect(std::string_view name) {
     if (name == "coin") return coin();
     if (name == "land") return land();
     if (name == "bonus") return bonus();
+    if (name.size() == 6 && name.starts_with("bonus") && name[5] >= '1' && name[5] <= '7')
+        return bonusStep(name[5] - '0');
     if (name == "death") return death();
     if (name == "bow") return bow();
     if (name == "arrow_hit") return arrowHit();

@@ -42,7 +42,7 @@ TEST(Mix, EveryGroupOfSoundsThatCanOverlapStaysBelowMinusOneDbfsAtItsPeaks) {
          {{{"music"}, 0.5f},
           {{"land"}, 1},
           {{"coin"}, 1},
-          {{"bonus"}, 1},
+          {{"bonus", "bonus1", "bonus2", "bonus3", "bonus4", "bonus5"}, 1},
           {{"hop"}, 1},
           {{"best"}, 1},
           {{"click"}, 1}}},

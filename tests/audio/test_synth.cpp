@@ -76,24 +76,25 @@ TEST(Synth, EachClipHasThePitchOfWhatItIs) {
         double lo, hi;  // the pitch at `at` seconds, in hertz
     };
     const Case cases[] = {
-        {"coin", 0.02, 940, 1040},   // first blip: B5
-        {"coin", 0.15, 1250, 1390},  // second, higher blip: E6
-        {"jump", 0.01, 250, 400},    // a sweep up...
-        {"jump", 0.12, 600, 900},    // ...and up
-        {"land", 0.08, 35, 120},     // a low thud
-        {"bonus", 0.02, 990, 1100},  // a bell on C6
-        {"death", 0.02, 480, 580},   // a wail from high...
-        {"death", 0.75, 100, 170},   // ...to low
-        {"hurt", 0.01, 600, 740},   {"hurt", 0.25, 220, 320},
-        {"dead", 0.2, 200, 300},                              // the groan falls
-        {"dead", 0.9, 75, 110},     {"angry", 0.2, 75, 95},   // a growl
-        {"bow", 0.25, 90, 106},                               // the string twangs at 98 Hz
-        {"happy", 0.25, 850, 950},  {"lose", 0.2, 380, 410},  // G4, F#4, F4, E4: each note lower
-        {"lose", 0.65, 355, 385},   {"lose", 1.1, 335, 360},
-        {"lose", 1.55, 315, 340},   {"tick", 0.01, 1250, 1400},  // the countdown's knock
-        {"go", 0.03, 1250, 1400},                                // its last beat, from E6
-        {"best", 0.03, 990, 1100},                               // the fanfare starts on C6
-        {"reward", 0.03, 740, 830},                              // the coins run up from G5
+        {"coin", 0.02, 940, 1040},     // first blip: B5
+        {"coin", 0.15, 1250, 1390},    // second, higher blip: E6
+        {"jump", 0.01, 250, 400},      // a sweep up...
+        {"jump", 0.12, 600, 900},      // ...and up
+        {"land", 0.08, 35, 120},       // a low thud
+        {"bonus", 0.02, 990, 1100},    // a bell on C6
+        {"bonus3", 0.02, 1320, 1480},  // a streak's fourth landing: F6
+        {"death", 0.02, 480, 580},     // a wail from high...
+        {"death", 0.75, 100, 170},     // ...to low
+        {"hurt", 0.01, 600, 740},     {"hurt", 0.25, 220, 320},
+        {"dead", 0.2, 200, 300},                                // the groan falls
+        {"dead", 0.9, 75, 110},       {"angry", 0.2, 75, 95},   // a growl
+        {"bow", 0.25, 90, 106},                                 // the string twangs at 98 Hz
+        {"happy", 0.25, 850, 950},    {"lose", 0.2, 380, 410},  // G4, F#4, F4, E4: each note lower
+        {"lose", 0.65, 355, 385},     {"lose", 1.1, 335, 360},
+        {"lose", 1.55, 315, 340},     {"tick", 0.01, 1250, 1400},  // the countdown's knock
+        {"go", 0.03, 1250, 1400},                                  // its last beat, from E6
+        {"best", 0.03, 990, 1100},                                 // the fanfare starts on C6
+        {"reward", 0.03, 740, 830},                                // the coins run up from G5
     };
     for (const Case& c : cases) {
         const double f = pitchAt(synth::render(c.name), c.at);
