@@ -96,7 +96,7 @@ void startPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
     auto& toArchery = start.add<SceneLink>();
     toArchery.sceneName = "main";
     SceneObject& rows = ui::group(start, "Buttons");
-    const float left = -420, right = 420;
+    const float left = -400, right = 400;  // the captions keep clear of the edges
     // On a wide screen (a 1920×1080 area) the columns become two blocks of two by two over the
     // banks, low on the screen, clear of the bonus button and the counter at the top.
     auto& shape = start.add<ScreenShape>();

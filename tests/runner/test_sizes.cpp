@@ -152,9 +152,17 @@ TEST(RunnerSizes, EveryControlAndLabelIsLargeEnoughAtEverySize) {
                         EXPECT_GE(std::min(box.w, box.h), 44.f)
                             << screen << ": " << o.name << " is " << box.w << "x" << box.h;
                     }
-                    if (const Label* l = o.get<Label>(); l && l->enabled && !l->text.empty())
+                    if (const Label* l = o.get<Label>(); l && l->enabled && !l->text.empty()) {
                         EXPECT_GE(l->pixelSize(), 14)
                             << screen << ": label " << o.name << " \"" << l->text << "\"";
+                        // Whole on screen: no letter cut by the window's edge.
+                        const ScreenRect drawn = drawnBox(*l);
+                        if (!drawn.empty()) {
+                            EXPECT_GE(drawn.x, 0.f) << screen << ": " << o.name << " " << l->text;
+                            EXPECT_LE(drawn.x + drawn.w, size.x)
+                                << screen << ": " << o.name << " " << l->text;
+                        }
+                    }
                 });
             };
             check("start");
