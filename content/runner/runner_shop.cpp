@@ -73,7 +73,7 @@ void buildShop(Engine&, SceneObject& canvas, const MenuWiring& w, Screens& s) {
     fit.card = card.get<UIRect>();
     fit.freeAbove = 0.54f;
     fit.bottom = kSafeBottom + 10.f;
-    fit.wideScale = 0.72f;
+    fit.wideScale = 0.66f;  // its top under the band where the notices come down
     if (UIRect* counter = shop.find("Coins")->get<UIRect>())
         shape.add(*counter, anchored({1, 1}, {-40, -110}, counter->size),
                   anchored({0, 1}, {40, -40}, counter->size));
