@@ -1,5 +1,7 @@
 // End to end: scene 0 headless, played by the autoplay through the real pointer path.
 
+#include <cstdio>
+
 #include "common/keys.h"
 #include "content/runner/StreakDisplay.h"
 #include "platform/audio.h"
@@ -202,6 +204,12 @@ TEST(RunnerEndToEnd, TheStreakStartsWithABurstClimbsInPitchAndItsLossShows) {
         const vec3 text(count.color);
         EXPECT_GE(std::max(test::contrast(outline, back), test::contrast(text, back)), 3.f);
         EXPECT_GE(test::contrast(text, outline), 4.5f);
+        std::printf(
+            "%s sky: pip rim %.2f:1, lit pip %.2f:1 (to its rim %.2f:1), count outline "
+            "%.2f:1, count text %.2f:1 (to its outline %.2f:1)\n",
+            sky == gm.dayColor ? "day" : "night", test::contrast(rimSeen, back),
+            test::contrast(pip, back), test::contrast(pip, rimSeen), test::contrast(outline, back),
+            test::contrast(text, back), test::contrast(text, outline));
     }
     // The glow ring stands around the waist, not on the ground, and not in the landing disc's
     // gold.

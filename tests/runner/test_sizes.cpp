@@ -140,6 +140,8 @@ TEST(RunnerSizes, EveryControlAndLabelIsLargeEnoughAtEverySize) {
             s.h.step(2);
             SceneObject& canvas = *s.engine().findByName("MenuCanvas");
             int controls = 0;
+            float smallestControl = 1e9f;
+            int smallestLabel = 1 << 30;
             auto check = [&](const char* screen) {
                 s.h.step(2);
                 UISystem::of(s.engine()).updateLayout();
@@ -149,10 +151,12 @@ TEST(RunnerSizes, EveryControlAndLabelIsLargeEnoughAtEverySize) {
                     const ScreenRect box = r->screenRect().intersect(r->clipRect());
                     if (const Button* b = o.get<Button>(); b && b->enabled && b->interactable) {
                         ++controls;
+                        smallestControl = std::min(smallestControl, std::min(box.w, box.h));
                         EXPECT_GE(std::min(box.w, box.h), 44.f)
                             << screen << ": " << o.name << " is " << box.w << "x" << box.h;
                     }
                     if (const Label* l = o.get<Label>(); l && l->enabled && !l->text.empty()) {
+                        smallestLabel = std::min(smallestLabel, l->pixelSize());
                         EXPECT_GE(l->pixelSize(), 14)
                             << screen << ": label " << o.name << " \"" << l->text << "\"";
                         // Whole on screen: no letter cut by the window's edge.
@@ -190,6 +194,9 @@ TEST(RunnerSizes, EveryControlAndLabelIsLargeEnoughAtEverySize) {
             s.runner().isDead = true;
             check("game over");
             EXPECT_GE(controls, 40);
+            std::printf("%s, props %s: smallest control %.1f px, smallest label %d px\n",
+                        sizeName(size).c_str(), bought ? "bought" : "locked", smallestControl,
+                        smallestLabel);
         }
     }
 }
