@@ -116,8 +116,12 @@ enum class FillMethod : uint8_t { Horizontal, Vertical, Radial };
 enum class HAlign : uint8_t { Left, Centre, Right };
 enum class VAlign : uint8_t { Top, Middle, Bottom };
 // Canvas scale: by the width ratio, the height ratio, or the smaller of the two (Fit: the whole
-// reference layout stays on screen in any window shape).
-enum class ScaleMode : uint8_t { MatchWidth, MatchHeight, Fit };
+// reference layout stays on screen in any window shape). ShortSide fits the reference turned to
+// the screen's orientation: the screen's short side against the reference's short side (and
+// the long against the long where that is tighter), so a 1080×1920 layout on a 1280×720
+// landscape screen scales by 720/1080 and gets a 1920×1080 area, not 0.375 of a tall one; on
+// an upright screen it is the same as Fit.
+enum class ScaleMode : uint8_t { MatchWidth, MatchHeight, Fit, ShortSide };
 enum class SliderDirection : uint8_t { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
 // ---- Actions: what a button press or a slider change calls ----------------------------------

@@ -14,10 +14,12 @@
 
 #include "common/keys.h"
 #include "content/card_style.h"
+#include "content/runner/RowStack.h"
 #include "content/runner/runner_content.h"
 #include "content/runner/runner_screens.h"
 #include "runner/progress/ChallengePanel.h"
 #include "runner/progress/ClaimedMarks.h"
+#include "runner/progress/CoinCounterFx.h"
 #include "runner/progress/DailyReward.h"
 #include "runner/progress/FiveDayChallenge.h"
 #include "runner/progress/GameManager.h"
@@ -51,10 +53,10 @@ constexpr Row kRows[16] = {
     {"Score 500", "ScoreFiveHundred", 100},
     {"Play 25 games", "Play25Games", 100},
     {"Score 750", "ScoreSevenFifty", 100},
-    {"Collect 50 coins in a run", "Collect50Coins", 100},
+    {"50 coins in one run", "Collect50Coins", 100},
     {"Play 50 games", "Play50Games", 100},
     {"Score 1000", "ScoreThousand", 100},
-    {"Collect 200 coins in a run", "Collect200Coins", 100},
+    {"200 coins in one run", "Collect200Coins", 100},
     {"Unlock seven skins", "UnlockAllBalls", 100},
     {"Play 5 days", "PlayGameFor5Days", 50},
 };
@@ -68,37 +70,35 @@ SceneObject& buildChallenges(Engine& e, SceneObject& canvas, GameManager& gm, Ch
     SceneObject& screen =
         ui::panel(canvas, "ChallengesPanel", ui::fill(), {0.05f, 0.05f, 0.12f, 0.6f});
     // Sixteen rows: one column on an upright screen, two side by side on a wide one (read down
-    // the left, then the right); the card fits its rows and stays clear of the banner's band
-    // at the bottom. Upright, it hangs just under the coin counter and the bonus button and
-    // covers the title and the best score whole; wide, it stands under them: its edge cuts
-    // through none of the start screen's texts.
-    constexpr vec2 kRow{940, 76};
-    constexpr float kGap = 6, kTop = 140, kSide = 30;
-    constexpr float kUnderCounter = 276;  // the bonus button's bottom is 260 below the top
-    auto cardSize = [&](int columns) {
-        const int perColumn = (16 + columns - 1) / columns;
-        return vec2{2 * kSide + float(columns) * kRow.x + float(columns - 1) * 40.f,
-                    kTop + float(perColumn) * (kRow.y + kGap) + 22.f};
-    };
-    auto& shape = screen.add<ScreenShape>();
+    // the left, then the right). The card takes the whole height above the banner's band, and
+    // its rows as much of it as they can (RowStack): every claim button stays at least 44 px
+    // high on a 412 px wide phone and on a 9:16 one. The card carries its own coin counter, so
+    // that the coins a claim pays are seen arriving above the panel's dark overlay.
+    auto& stack = screen.add<RowStack>();
+    stack.cardTop = 100;  // under the band where the system's notices come down
+    stack.cardBottom = kSafeBottom;
+    stack.header = 136;
+    stack.footer = 14;
+    stack.gap = 3;
+    stack.inset = 4;
+    stack.rowWidth = 900;
+    stack.side = 50;
+    stack.columnGap = 20;
     SceneObject& card = ui::panel(screen, "Card", {}, kCard, Sprite::Rounded);
     card.get<Image>()->cornerRadius = kCardCorner;
-    shape.add(*card.get<UIRect>(), anchored({0.5f, 1}, {0, -kUnderCounter}, cardSize(1)),
-              ui::centred({0, -50}, cardSize(2)));
-    ui::label(card, "Title", "CHALLENGES", anchored({0.5f, 1}, {0, -26}, {900, 100}),
-              {.fontSize = 80, .color = kInk, .bold = true});
+    stack.card = card.get<UIRect>();
+    coinCounter(card, "Coins");
+    // It shows the balance the game manager writes for the start screen's counter.
+    if (auto* fx = card.find("Coins")->get<CoinCounterFx>()) fx->amount = gm.HomeScreenCoins;
+    ui::rect(*card.find("Coins"), anchored({0, 1}, {20, -14}, {380, 110}));
+    ui::label(card, "Title", "CHALLENGES", anchored({0, 1}, {414, -14}, {440, 110}),
+              {.fontSize = 54, .color = kInk, .align = HAlign::Left, .bold = true});
     ui::iconButton(card, "ChallengesClose", Sprite::Cross, Ref<Component>(&gm),
-                   "challengeToggleButton", anchored({1, 1}, {-24, -26}, {104, 104}),
+                   "challengeToggleButton", anchored({1, 1}, {-20, -10}, {120, 120}),
                    {.sprite = Sprite::Circle, .color = kAccent, .text = {.color = kWhite}});
     SceneObject& list = ui::group(card, "List");
-    // Row i's place: down one column, or down the left column and then the right one.
-    auto rowAt = [&](int i, int columns) {
-        const int perColumn = (16 + columns - 1) / columns;
-        const int column = i / perColumn, line = i % perColumn;
-        return anchored(
-            {0, 1},
-            {kSide + float(column) * (kRow.x + 40.f), -kTop - float(line) * (kRow.y + kGap)}, kRow);
-    };
+    constexpr vec2 kRow{900, 96};
+    auto rowAt = [&](int) { return anchored({0, 1}, {0, 0}, kRow); };
 
     panel.challengeButtonLock.resize(12);
     panel.challengeButtonCoins.resize(16);
@@ -109,20 +109,22 @@ SceneObject& buildChallenges(Engine& e, SceneObject& canvas, GameManager& gm, Ch
         const Row& r = kRows[i];
         SceneObject& row = ui::panel(list, std::string("Challenge_") + r.op, {},
                                      {0.92f, 0.9f, 0.88f, 1}, Sprite::Rounded);
-        shape.add(*row.get<UIRect>(), rowAt(i, 1), rowAt(i, 2));
-        ui::label(row, "Text", r.text, anchored({0, 0.5f}, {28, 0}, {560, 76}),
+        ui::rect(row, rowAt(i));
+        stack.rows.emplace_back(row.get<UIRect>());
+        ui::label(row, "Text", r.text, anchored({0, 0.5f}, {24, 0}, {520, 76}),
                   {.fontSize = 38, .color = kInk, .align = HAlign::Left});
-        Image& coin = ui::image(row, "CoinIcon", anchored({1, 0.5f}, {-350, 0}, {52, 52}),
+        Image& coin = ui::image(row, "CoinIcon", anchored({1, 0.5f}, {-372, 0}, {52, 52}),
                                 Sprite::Coin, kGold);
         coin.raycastTarget = false;
         // The reward stands clear of the claim button and of the claimed mark's tick.
         ui::label(row, "Reward", "+" + std::to_string(r.reward),
-                  anchored({1, 0.5f}, {-252, 0}, {96, 66}),
+                  anchored({1, 0.5f}, {-272, 0}, {96, 66}),
                   {.fontSize = 38, .color = kInk, .align = HAlign::Left, .bold = true});
         Button& claim =
             ui::button(row, std::string("Claim_") + r.op, "CLAIM", Ref<Component>(&panel), r.op,
-                       anchored({1, 0.5f}, {-14, 0}, {200, 64}),
-                       {.color = kGreen, .text = {.fontSize = 36, .color = kWhite, .bold = true}});
+                       anchored({1, 0.5f}, {-8, 0}, {220, 92}),
+                       {.color = kGreen, .text = {.fontSize = 40, .color = kWhite, .bold = true}});
+        stack.tall.emplace_back(claim.object().get<UIRect>());
         const std::string op = r.op;
         // The rows paid through their claim button, once ever (a record in the store).
         const bool paysHere = op != "WatchVideo" && op != "PlayGameFor5Days";
@@ -138,7 +140,7 @@ SceneObject& buildChallenges(Engine& e, SceneObject& canvas, GameManager& gm, Ch
         ClaimedMarks::Row marks{
             {}, claimObject, {}, paysHere ? keys::challengePaid(op) : std::string()};
         if (i >= 4) {
-            Image& lock = ui::image(row, "Lock", anchored({1, 0.5f}, {-14, 0}, {200, 64}),
+            Image& lock = ui::image(row, "Lock", anchored({1, 0.5f}, {-8, 0}, {220, 64}),
                                     Sprite::Lock, kGrey);
             lock.keepsPointer = true;
             lock.preserveAspect = true;
@@ -147,11 +149,11 @@ SceneObject& buildChallenges(Engine& e, SceneObject& canvas, GameManager& gm, Ch
             marks.lock = &lock.object();
         }
         // Claimed: a tick and the word, where the claim button was.
-        SceneObject& done = ui::group(row, "Claimed", anchored({1, 0.5f}, {-14, 0}, {200, 64}));
-        ui::image(done, "Tick", anchored({0, 0.5f}, {4, 0}, {52, 52}), Sprite::Check, kGreen)
+        SceneObject& done = ui::group(row, "Claimed", anchored({1, 0.5f}, {-8, 0}, {220, 64}));
+        ui::image(done, "Tick", anchored({0, 0.5f}, {6, 0}, {40, 40}), Sprite::Check, kGreen)
             .raycastTarget = false;
-        ui::label(done, "Text", "CLAIMED", anchored({1, 0.5f}, {0, 0}, {140, 60}),
-                  {.fontSize = 30, .color = kGreen, .bold = true});
+        ui::label(done, "Text", "CLAIMED", anchored({1, 0.5f}, {0, 0}, {172, 60}),
+                  {.fontSize = 38, .color = kGreen, .bold = true});
         done.setActive(false);
         marks.mark = &done;
         claimed.addRow(std::move(marks));

@@ -41,7 +41,8 @@ SceneObject& prop(SceneObject& parent, const char* name, MeshPtr mesh, vec3 pos,
 // 4 sword, 5 gun, 6 hat (the red body is a material, not a model).
 std::vector<Ref<SceneObject>> buildProps(SceneObject& spin) {
     const vec4 wood{0.55f, 0.35f, 0.18f, 1}, steel{0.75f, 0.78f, 0.82f, 1},
-        red{0.85f, 0.15f, 0.15f, 1}, gold{0.95f, 0.75f, 0.2f, 1}, dark{0.15f, 0.15f, 0.18f, 1};
+        red{0.85f, 0.15f, 0.15f, 1}, gold{0.95f, 0.75f, 0.2f, 1}, dark{0.15f, 0.15f, 0.18f, 1},
+        brown{0.36f, 0.2f, 0.08f, 1};
     std::vector<Ref<SceneObject>> props(7);
     props[0] = &prop(spin, "Hammer",
                      Mesh::merge({{Mesh::cylinder(), {0, 0, 0}, {}, {0.05f, 0.6f, 0.05f}, wood},
@@ -51,17 +52,26 @@ std::vector<Ref<SceneObject>> buildProps(SceneObject& spin) {
                      Mesh::merge({{Mesh::sphere(), {0, -0.1f, 0}, {}, {0.3f, 0.34f, 0.1f}, red},
                                   {Mesh::box(), {0, 0.22f, 0}, {}, {0.05f, 0.42f, 0.04f}, wood}}),
                      {0, 0.05f, -0.12f}, vec3(1.f), {0, 0, 35});
-    props[2] = &prop(
-        spin, "Glasses",
-        Mesh::merge({{Mesh::cylinder(), {-0.07f, 0, 0}, {90, 0, 0}, {0.11f, 0.02f, 0.11f}, dark},
-                     {Mesh::cylinder(), {0.07f, 0, 0}, {90, 0, 0}, {0.11f, 0.02f, 0.11f}, dark},
-                     {Mesh::box(), {0, 0, 0}, {}, {0.06f, 0.015f, 0.015f}, dark}}),
-        {0, 0.5f, -0.17f}, vec3(1.f));
+    // Glasses and moustache read on every skin, the black one included: each is two-toned, a
+    // pale rim around a dark middle, and stands out in front of the face (+z: the way the
+    // runner faces, which the camera sees in the shop, where the figure turns round).
+    const vec4 rim{0.96f, 0.96f, 0.92f, 1};
+    props[2] =
+        &prop(spin, "Glasses",
+              Mesh::merge(
+                  {{Mesh::cylinder(), {-0.085f, 0, -0.01f}, {90, 0, 0}, {0.16f, 0.02f, 0.16f}, rim},
+                   {Mesh::cylinder(), {0.085f, 0, -0.01f}, {90, 0, 0}, {0.16f, 0.02f, 0.16f}, rim},
+                   {Mesh::cylinder(), {-0.085f, 0, 0}, {90, 0, 0}, {0.11f, 0.02f, 0.11f}, dark},
+                   {Mesh::cylinder(), {0.085f, 0, 0}, {90, 0, 0}, {0.11f, 0.02f, 0.11f}, dark},
+                   {Mesh::box(), {0, 0.01f, -0.005f}, {}, {0.06f, 0.025f, 0.02f}, rim}}),
+              {0, 0.52f, 0.2f}, vec3(1.f));
     props[3] = &prop(
         spin, "Moustache",
-        Mesh::merge({{Mesh::capsule(), {-0.05f, 0, 0}, {0, 0, 70}, {0.035f, 0.05f, 0.035f}, dark},
-                     {Mesh::capsule(), {0.05f, 0, 0}, {0, 0, -70}, {0.035f, 0.05f, 0.035f}, dark}}),
-        {0, 0.41f, -0.16f}, vec3(1.f));
+        Mesh::merge({{Mesh::capsule(), {-0.06f, 0, -0.01f}, {0, 0, 70}, {0.06f, 0.08f, 0.03f}, rim},
+                     {Mesh::capsule(), {0.06f, 0, -0.01f}, {0, 0, -70}, {0.06f, 0.08f, 0.03f}, rim},
+                     {Mesh::capsule(), {-0.06f, 0, 0}, {0, 0, 70}, {0.04f, 0.065f, 0.03f}, brown},
+                     {Mesh::capsule(), {0.06f, 0, 0}, {0, 0, -70}, {0.04f, 0.065f, 0.03f}, brown}}),
+        {0, 0.41f, 0.19f}, vec3(1.f));
     props[4] =
         &prop(spin, "Sword",
               Mesh::merge({{Mesh::box(), {0, 0.32f, 0}, {}, {0.05f, 0.6f, 0.015f}, steel},

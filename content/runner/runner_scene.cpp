@@ -6,6 +6,8 @@
 
 #include "common/vocabulary.h"
 #include "content/button_click.h"
+#include "content/runner/NightLight.h"
+#include "content/runner/RunnerSounds.h"
 #include "content/runner/runner_content.h"
 #include "content/runner/runner_feedback.h"
 #include "content/runner/runner_screens.h"
@@ -116,6 +118,10 @@ void buildScene(Engine& e) {
     SceneObject& sun = e.createObject("Sun");
     sun.setEulerAngles({50, -30, 0});
     sun.add<Light>().intensity = 1.0f;
+    // By night the sun and the ambient light dim with the sky (the game manager keeps painting
+    // the background and the fog).
+    auto& nightLight = sun.add<NightLight>();
+    nightLight.sun = sun.get<Light>();
 
     RunnerParts r = buildRunner(e);
     TrackParts t = buildTrackTemplates(e);
@@ -124,10 +130,11 @@ void buildScene(Engine& e) {
     buildScenery(e);
     SceneObject& cam = buildCamera(e, *r.root);
 
-    // The bonus streak's glow around the runner's feet.
+    // The bonus streak's glow: a pale cyan ring around the runner's waist (at the feet, in the
+    // gold of the landing disc, it read as a shadow) in a faint halo.
     SceneObject& streak = r.root->addChild("BonusEffect");
-    meshObject(streak, "Ring", Mesh::cylinder(), glow({1, 0.85f, 0.2f, 0.7f}), {0, 0.05f, 0},
-               {1.1f, 0.03f, 1.1f});
+    meshObject(streak, "Ring", Mesh::cylinder(), glow({0.55f, 0.95f, 1.f, 0.75f}), {0, 0.62f, 0},
+               {0.95f, 0.04f, 0.95f});
     // A faint halo: the figure stays readable through it.
     meshObject(streak, "Halo", Mesh::sphere(), glow({1, 0.9f, 0.45f, 0.16f}), {0, 0.6f, 0},
                vec3(1.15f));
@@ -183,6 +190,19 @@ void buildScene(Engine& e) {
     menu.allSounds = effects;
     // The buttons' click is an effect too: the effects mute silences it.
     menu.allSounds.push_back(&useButtonClick(e));
+    // The jump, the countdown, a new best, and coins spent or paid out; effects as well. The
+    // jump ("sounds/hop": the jump's sweep at the runner's own level in the mix, since it plays
+    // at every bounce) stays under the landing it leads to.
+    auto& more = managers.add<RunnerSounds>();
+    more.jump = &sound(e, audio, "Jump", "sounds/hop");
+    more.tick = &sound(e, audio, "Tick", "sounds/tick");
+    more.go = &sound(e, audio, "Go", "sounds/go");
+    more.best = &sound(e, audio, "Best", "sounds/best");
+    more.purchase = &sound(e, audio, "Purchase", "sounds/purchase");
+    more.reward = &sound(e, audio, "Reward", "sounds/reward");
+    for (AudioSource* extra : {more.jump.get(), more.tick.get(), more.go.get(), more.best.get(),
+                               more.purchase.get(), more.reward.get()})
+        menu.allSounds.push_back(extra);
 
     // The two reward timers and the challenges run whether their screens are open or not. The
     // timers come first, so that a challenge they raise shows in the same physics step.

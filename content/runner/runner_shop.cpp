@@ -6,6 +6,7 @@
 
 #include "common/keys.h"
 #include "content/card_style.h"
+#include "content/runner/CardFit.h"
 #include "content/runner/runner_content.h"
 #include "content/runner/runner_screens.h"
 #include "runner/play/BallBehavior.h"
@@ -58,15 +59,29 @@ void buildShop(Engine&, SceneObject& canvas, const MenuWiring& w, Screens& s) {
     w.game->ShopCoins = &coinCounter(shop, "Coins");
     auto& shape = shop.add<ScreenShape>();
     auto& marks = shop.add<ShopMarks>();
+    // Every control a finger uses is at least 120 reference pixels on its short side (44 px on
+    // a 412 px wide phone). On a wide screen the card stands to the right of the runner, shrunk
+    // to the 1080-high area (its controls stay above 44 px there), and the counter moves to the
+    // top-left corner out of its way.
     SceneObject& card = ui::panel(shop, "Card", {}, kCard, Sprite::Rounded);
     card.get<Image>()->cornerRadius = kCardCorner;
-    shape.add(*card.get<UIRect>(), anchored({0.5f, 0}, {0, kSafeBottom}, {1040, 850}),
-              anchored({1, 0.5f}, {-80, 0}, {1040, 850}));
+    constexpr vec2 kCardSize{1040, 1260};
+    shape.add(*card.get<UIRect>(), anchored({0.5f, 0}, {0, kSafeBottom}, kCardSize),
+              anchored({1, 0}, {-40, 140}, kCardSize));
+    // Upright, the card stays under the figure's feet (the lower 53 % of the screen).
+    auto& fit = shop.add<CardFit>();
+    fit.card = card.get<UIRect>();
+    fit.freeAbove = 0.54f;
+    fit.bottom = kSafeBottom + 10.f;
+    fit.wideScale = 0.66f;  // its top under the band where the notices come down
+    if (UIRect* counter = shop.find("Coins")->get<UIRect>())
+        shape.add(*counter, anchored({1, 1}, {-40, -110}, counter->size),
+                  anchored({0, 1}, {40, -40}, counter->size));
 
     ui::button(card, "ShopBack", "BACK", Ref<Component>(w.menu), "OnclickShopBackButton",
-               anchored({0, 1}, {24, -24}, {230, 90}),
-               {.color = kAccent, .text = {.fontSize = 50, .color = kWhite, .bold = true}});
-    ui::label(card, "Title", "SHOP", anchored({0.5f, 1}, {0, -24}, {400, 90}),
+               anchored({0, 1}, {24, -20}, {240, 130}),
+               {.color = kAccent, .text = {.fontSize = 54, .color = kWhite, .bold = true}});
+    ui::label(card, "Title", "SHOP", anchored({0.5f, 1}, {0, -20}, {400, 130}),
               {.fontSize = 76, .color = kInk, .bold = true});
 
     Ref<SceneObject>* buttons[8] = {&menu.hat_btn,    &menu.glasses_btn, &menu.moustache_btn,
@@ -79,29 +94,29 @@ void buildShop(Engine&, SceneObject& canvas, const MenuWiring& w, Screens& s) {
     for (int i = 0; i < 8; ++i) {
         const PropRow& p = kProps[i];
         const float x = 20.f + float(i % 4) * 252.f;
-        const float y = -130.f - float(i / 4) * 212.f;
+        const float y = -165.f - float(i / 4) * 304.f;
         SceneObject& cell =
-            ui::panel(card, std::string("Prop_") + p.key, anchored({0, 1}, {x, y}, {244, 204}),
+            ui::panel(card, std::string("Prop_") + p.key, anchored({0, 1}, {x, y}, {244, 298}),
                       {0.92f, 0.9f, 0.88f, 1}, Sprite::Rounded);
         Image& icon = ui::image(cell, "Icon", anchored({0.5f, 1}, {0, -12}, {76, 76}), p.icon,
                                 i == 7 ? vec4{0.86f, 0.12f, 0.1f, 1} : kInk);
         icon.raycastTarget = false;
         icon.preserveAspect = true;
-        ui::label(cell, "Name", p.title, anchored({0.5f, 1}, {0, -90}, {236, 44}),
-                  {.fontSize = 34, .color = kInk});
+        ui::label(cell, "Name", p.title, anchored({0.5f, 1}, {0, -92}, {240, 50}),
+                  {.fontSize = 41, .color = kInk});
         Button& wear =
             ui::button(cell, std::string(p.key) + "_btn", "WEAR", Ref<Component>(w.runner), p.wear,
-                       anchored({0.5f, 0}, {0, 10}, {220, 66}),
-                       {.color = kGreen, .text = {.fontSize = 36, .color = kWhite, .bold = true}});
+                       anchored({0.5f, 0}, {0, 10}, {224, 130}),
+                       {.color = kGreen, .text = {.fontSize = 44, .color = kWhite, .bold = true}});
         *buttons[i] = &wear.object();
         marks.wear.push_back({keys::propWorn[size_t(i)], wear.object().get<Image>(),
                               wear.object().find("Text")->get<Label>(), cell.get<Image>()});
         Button& lock =
             ui::button(cell, std::string(p.key) + "_Lock", std::to_string(p.price),
-                       Ref<Component>(w.menu), p.buy, anchored({0.5f, 0}, {0, 10}, {220, 66}),
-                       {.color = kGold, .text = {.fontSize = 36, .color = kInk, .bold = true}});
+                       Ref<Component>(w.menu), p.buy, anchored({0.5f, 0}, {0, 10}, {224, 130}),
+                       {.color = kGold, .text = {.fontSize = 44, .color = kInk, .bold = true}});
         Label* priceText = lock.object().find("Text")->get<Label>();
-        ui::rect(priceText->object(), anchored({1, 0.5f}, {-12, 0}, {140, 56}));
+        ui::rect(priceText->object(), anchored({1, 0.5f}, {-12, 0}, {140, 60}));
         Image& padlock = ui::image(lock.object(), "LockIcon",
                                    anchored({0, 0.5f}, {18, 0}, {44, 44}), Sprite::Lock, kInk);
         padlock.raycastTarget = false;
@@ -112,22 +127,22 @@ void buildShop(Engine&, SceneObject& canvas, const MenuWiring& w, Screens& s) {
 
     // The reward for owning all eight props: hidden behind its lock until then; the button hides
     // itself once pressed, since neither of its operations does.
-    const float rewardY = -130.f - 2 * 212.f - 10.f;
+    const float rewardY = -165.f - 2 * 304.f;
     SceneObject& reward =
-        ui::panel(card, "UnlockAllReward", anchored({0.5f, 1}, {0, rewardY}, {1000, 96}),
+        ui::panel(card, "UnlockAllReward", anchored({0.5f, 1}, {0, rewardY}, {1000, 140}),
                   {0.99f, 0.93f, 0.7f, 1}, Sprite::Rounded);
     ui::label(reward, "Text", "Own every prop: +2000", anchored({0, 0.5f}, {30, 0}, {640, 80}),
               {.fontSize = 44, .color = kInk, .align = HAlign::Left, .bold = true});
     Button& claim =
         ui::button(reward, "ClaimAllProps", "CLAIM", Ref<Component>(w.menu), "OnClickUnlockAll",
-                   anchored({1, 0.5f}, {-16, 0}, {220, 76}),
+                   anchored({1, 0.5f}, {-5, 0}, {220, 130}),
                    {.color = kAccent, .text = {.fontSize = 44, .color = kWhite, .bold = true}});
     claim.onClick.bind(Ref<Component>(w.menu), "OnReceiveUnlockAllReward");
     SceneObject* claimObject = &claim.object();
     claim.onClick.call([claimObject] { claimObject->setActive(false); });
     claim.object().setActive(false);
     menu.scorebtnUnlockAll = &claim.object();
-    Image& rewardLock = ui::image(reward, "RewardLock", anchored({1, 0.5f}, {-16, 0}, {220, 76}),
+    Image& rewardLock = ui::image(reward, "RewardLock", anchored({1, 0.5f}, {-5, 0}, {220, 130}),
                                   Sprite::Lock, kGrey);
     rewardLock.keepsPointer = true;
     rewardLock.preserveAspect = true;
@@ -135,19 +150,21 @@ void buildShop(Engine&, SceneObject& canvas, const MenuWiring& w, Screens& s) {
 
     // Skins: a row of nine; a lock panel over each until it is unlocked for 200 coins; a gold
     // ring marks the one the runner wears.
-    const float skinsY = rewardY - 110.f;
+    const float skinsY = rewardY - 148.f;
     ui::label(card, "SkinsCaption", "SKINS  -  200 coins each",
-              anchored({0.5f, 1}, {0, skinsY}, {800, 44}), {.fontSize = 36, .color = kGrey});
+              anchored({0.5f, 1}, {0, skinsY}, {800, 50}), {.fontSize = 41, .color = kGrey});
     auto& skinDisplay = *w.skins;
     for (int i = 0; i < 9; ++i) {
-        const float x = (float(i) - 4.f) * 110.f;
+        // Two rows, five and four, each skin 130 across.
+        const int row = i < 5 ? 0 : 1;
+        const float x = row == 0 ? (float(i) - 2.f) * 170.f : (float(i - 5) - 1.5f) * 170.f;
         Button& skin = ui::iconButton(
             card, "Skin" + std::to_string(i), Sprite::Person, Ref<Component>(w.menu),
             "OnSelectBallTexture" + std::to_string(i),
-            anchored({0.5f, 1}, {x, skinsY - 56}, {100, 100}),
+            anchored({0.5f, 1}, {x, skinsY - 56 - float(row) * 140.f}, {130, 130}),
             {.sprite = Sprite::Circle, .color = kSkinColours[i], .text = {.color = kWhite}});
         Image& ring =
-            ui::image(skin.object(), "Selected", centred({0, 0}, {124, 124}), Sprite::Ring, kGold);
+            ui::image(skin.object(), "Selected", centred({0, 0}, {150, 150}), Sprite::Ring, kGold);
         ring.raycastTarget = false;
         ring.object().setActive(false);
         skinDisplay.marks.emplace_back(&ring.object());
@@ -155,7 +172,7 @@ void buildShop(Engine&, SceneObject& canvas, const MenuWiring& w, Screens& s) {
             skin.object(), "LockPanel" + std::to_string(i), Sprite::Lock, Ref<Component>(w.menu),
             "OnclickLockTextures" + std::to_string(i), ui::fill(),
             {.sprite = Sprite::Circle, .color = {0.2f, 0.2f, 0.25f, 0.85f}});
-        if (SceneObject* li = lock.object().find("Icon")) ui::rect(*li, ui::fill(26));
+        if (SceneObject* li = lock.object().find("Icon")) ui::rect(*li, ui::fill(32));
         marks.prices.push_back({200, lock.object().get<Image>(), nullptr});
         menu.lockPanel.emplace_back(&lock.object());
         // Skin 0 is the runner's own look: never locked, so the player can always go back to it.

@@ -58,7 +58,7 @@ Button& roundButton(SceneObject& parent, const char* name, Sprite icon, Componen
     Image& ic = ui::image(obj, "Icon", ui::fill(34), icon, iconColour);
     ic.preserveAspect = true;
     ic.raycastTarget = false;
-    ui::label(obj, "Caption", caption, anchored({0.5f, 0}, {0, -52}, {250, 46}), onScene(34));
+    ui::label(obj, "Caption", caption, anchored({0.5f, 0}, {0, -54}, {260, 50}), onScene(38));
     return b;
 }
 
@@ -96,16 +96,38 @@ void startPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
     auto& toArchery = start.add<SceneLink>();
     toArchery.sceneName = "main";
     SceneObject& rows = ui::group(start, "Buttons");
-    const float left = -420, right = 420;
-    // On a wide screen the columns move out over the banks, twice as far from the track.
+    const float left = -400, right = 400;  // the captions keep clear of the edges
+    // On a wide screen (a 1920×1080 area) the columns become two blocks of two by two over the
+    // banks, low on the screen, clear of the bonus button and the counter at the top.
     auto& shape = start.add<ScreenShape>();
-    auto spread = [&shape](Button& b) -> Button& {
+    int placed = 0;
+    auto spread = [&shape, &placed](Button& b) -> Button& {
         UIRect& r = *b.object().get<UIRect>();
         const vec2 at = r.position;
-        shape.add(r, anchored({0.5f, 0}, at, r.size),
-                  anchored({0.5f, 0}, {at.x * 2.f, at.y}, r.size));
+        const int i = placed++;  // left column top to bottom, then the right one
+        const float side = i < 4 ? -1.f : 1.f;
+        const int k = i % 4;
+        const vec2 wideAt{side * (k % 2 == 0 ? 840.f : 620.f), k < 2 ? 450.f : 190.f};
+        shape.add(r, anchored({0.5f, 0}, at, r.size), anchored({0.5f, 0}, wideAt, r.size));
         return b;
     };
+    // The title, PLAY and the hints: upright, a column above the runner; wide, the title stack
+    // at the top and PLAY under the runner, which stands in the middle of the screen.
+    auto both = [&shape](SceneObject& o, const ui::RectDef& wide) {
+        UIRect& r = *o.get<UIRect>();
+        shape.add(r,
+                  {.anchorMin = r.anchorMin,
+                   .anchorMax = r.anchorMax,
+                   .pivot = r.pivot,
+                   .position = r.position,
+                   .size = r.size},
+                  wide);
+    };
+    both(*start.find("Title"), anchored({0.5f, 1}, {0, -100}, {1000, 170}));
+    both(*start.find("Tagline"), anchored({0.5f, 1}, {0, -270}, {1000, 64}));
+    both(*start.find("Best"), anchored({0.5f, 1}, {0, -336}, {800, 76}));
+    both(play.object(), anchored({0.5f, 0}, {0, 170}, {560, 160}));
+    both(drag, anchored({0.5f, 1}, {0, -420}, {800, 76}));
     const float ys[4] = {880, 650, 420, 190};  // bottoms of the discs, top to bottom
     Button& settings =
         spread(roundButton(rows, "SettingsButton", Sprite::Gear, w.menu, "OnclickSettingsButton",
@@ -147,6 +169,7 @@ void startPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
         ui::label(start, "Timer", "", anchored({0.5f, 1}, {0, -600}, {400, 280}), onScene(240));
     timer.enabled = false;
     gm.Timer = &timer;
+    both(timer.object(), anchored({0.5f, 0}, {0, 130}, {400, 240}));
     SceneObject& hints =
         ui::panel(start, "Hints", anchored({0.5f, 0}, {0, kSafeBottom}, {900, 160}),
                   {0.04f, 0.05f, 0.12f, 0.72f}, Sprite::Rounded);
@@ -155,6 +178,7 @@ void startPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
               {.fontSize = 50, .color = kWhite});
     hints.setActive(false);
     gm.hints = &hints;
+    both(hints, anchored({0.5f, 1}, {0, -410}, {900, 160}));
     SceneObject* playObject = &play.object();
     SceneObject* rowsObject = &rows;
     play.onClick.call([playObject, rowsObject] {
@@ -167,8 +191,15 @@ void gameplayPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
     // No background: the whole screen stays free for dragging.
     SceneObject& play = ui::group(canvas, "GameplayPanel");
     s.gameplay = &play;
-    w.runner->tiles =
-        &ui::label(play, "Score", "0", anchored({0.5f, 1}, {0, -160}, {700, 220}), onScene(180));
+    // The score stands under the coin counter's row, so neither meets the other at any length
+    // (99,999 tiles popping at a landing, a balance of ten digits); on a wide screen it moves
+    // up beside it, the counter being far to the right.
+    Label& score =
+        ui::label(play, "Score", "0", anchored({0.5f, 1}, {0, -240}, {1000, 200}), onScene(170));
+    w.runner->tiles = &score;
+    auto& shape = play.add<ScreenShape>();
+    shape.add(*score.object().get<UIRect>(), anchored({0.5f, 1}, {0, -240}, {1000, 200}),
+              anchored({0.5f, 1}, {0, -90}, {1000, 200}));
     w.game->GameplayCoins = &coinCounter(play, "Coins");
 }
 
@@ -179,6 +210,9 @@ void gameOverPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
     SceneObject& card =
         ui::panel(over, "Card", centred({0, 120}, {860, 900}), kCard, Sprite::Rounded);
     card.get<Image>()->cornerRadius = kCardCorner;
+    // A wide screen's area is 1080 high: the card keeps its contents and loses its margins.
+    over.add<ScreenShape>().add(*card.get<UIRect>(), centred({0, 120}, {860, 900}),
+                                centred({0, 20}, {860, 840}));
     ui::label(card, "Title", "GAME OVER", anchored({0.5f, 1}, {0, -70}, {800, 140}),
               {.fontSize = 110, .color = kInk, .bold = true});
     ui::label(card, "ScoreCaption", "SCORE", anchored({0.5f, 1}, {0, -230}, {600, 70}),
@@ -190,9 +224,13 @@ void gameOverPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
         &ui::label(card, "Best", "Best = 0", anchored({0.5f, 1}, {0, -500}, {700, 90}),
                    {.fontSize = 64, .color = kInk});
     w.game->GameOverCoins = &coinCounter(over, "Coins");
-    ui::button(card, kRestartButton, "RESTART", Ref<Component>(w.menu), "OnClickRestartButton",
-               anchored({0.5f, 0}, {0, 110}, {560, 170}),
-               {.color = kAccent, .text = {.fontSize = 80, .color = kWhite, .bold = true}});
+    Button& restart =
+        ui::button(card, kRestartButton, "RESTART", Ref<Component>(w.menu), "OnClickRestartButton",
+                   anchored({0.5f, 0}, {0, 110}, {560, 170}),
+                   {.color = kAccent, .text = {.fontSize = 80, .color = kWhite, .bold = true}});
+    over.get<ScreenShape>()->add(*restart.object().get<UIRect>(),
+                                 anchored({0.5f, 0}, {0, 110}, {560, 170}),
+                                 anchored({0.5f, 0}, {0, 55}, {560, 170}));
 }
 
 void settingsPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
@@ -201,6 +239,8 @@ void settingsPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
     s.settings = &set;
     SceneObject& card = ui::panel(set, "Card", centred({0, 0}, {860, 900}), kCard, Sprite::Rounded);
     card.get<Image>()->cornerRadius = kCardCorner;
+    set.add<ScreenShape>().add(*card.get<UIRect>(), centred({0, 0}, {860, 900}),
+                               centred({0, 20}, {860, 820}));
     ui::label(card, "Title", "SETTINGS", anchored({0.5f, 1}, {0, -80}, {800, 130}),
               {.fontSize = 100, .color = kInk, .bold = true});
     Button& music =
@@ -227,7 +267,7 @@ void settingsPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
 // ---- Public functions -----------------------------------------------------------------------
 
 Label& coinCounter(SceneObject& parent, const std::string& name) {
-    SceneObject& pill = ui::panel(parent, name, anchored({1, 1}, {-40, -110}, {330, 110}),
+    SceneObject& pill = ui::panel(parent, name, anchored({1, 1}, {-40, -110}, {400, 110}),
                                   {0.04f, 0.05f, 0.12f, 0.6f}, Sprite::Rounded);
     pill.get<Image>()->raycastTarget = false;
     Image& icon =
@@ -235,11 +275,13 @@ Label& coinCounter(SceneObject& parent, const std::string& name) {
     icon.raycastTarget = false;
     // The game manager writes the balance into "Amount" (not drawn); the effect shows it on
     // "Shown", counting up as paid-out coins fly in.
+    // Both start empty: the counter shows the first balance the game manager writes at once,
+    // rather than counting up to it from 0 as if it were paid out.
     Label& amount =
-        ui::label(pill, "Amount", "0", anchored({1, 0.5f}, {-25, 0}, {210, 90}),
+        ui::label(pill, "Amount", "", anchored({1, 0.5f}, {-25, 0}, {280, 90}),
                   {.fontSize = 60, .color = kWhite, .align = HAlign::Right, .bold = true});
     amount.enabled = false;
-    Label& shown = ui::label(pill, "Shown", "0", anchored({1, 0.5f}, {-25, 0}, {210, 90}),
+    Label& shown = ui::label(pill, "Shown", "", anchored({1, 0.5f}, {-25, 0}, {280, 90}),
                              {.fontSize = 60,
                               .color = kWhite,
                               .align = HAlign::Right,
@@ -261,7 +303,9 @@ Label& coinCounter(SceneObject& parent, const std::string& name) {
 }
 
 Screens buildMenus(Engine& e, const MenuWiring& w) {
-    Canvas& canvas = ui::canvas(e, "MenuCanvas");
+    // Scaled by the short side: a landscape window gets a 1920×1080 area at 720/1080 of the
+    // reference size, not a third of an upright one.
+    Canvas& canvas = ui::canvas(e, "MenuCanvas", ScaleMode::ShortSide);
     Screens s;
     s.canvas = &canvas.object();
     startPanel(canvas.object(), w, s);

@@ -4,8 +4,10 @@
 // up to more than −1 dBFS (0.891 of full scale), even were all their peaks to meet.
 //
 // The sounds that can overlap, at their sources' volumes (music 0.5, effects 1):
-//   runner   music + landing + coin + bonus + click (a landing that takes a coin on a bonus
-//            marker), and music + death + click;
+//   runner   music + landing + coin + bonus + the next bounce's hop + a new best + click (a
+//            landing on a bonus marker that takes a coin and beats the best), music + death +
+//            click, music + a countdown beat + click, music + coins spent or paid + coin +
+//            click;
 //   archery  duel music + the loudest animation cue (they share one source, so one at a time)
 //            + the win or lose screen's cue + click.
 // The budget of each group is checked by tests/audio/test_mix.cpp.

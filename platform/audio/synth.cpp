@@ -11,7 +11,8 @@ const std::vector<std::string>& clipNames() {
     // clang-format off
     static const std::vector<std::string> names = {
         // The runner's effects and music.
-        "coin", "land", "bonus", "death", "music",
+        "coin", "land", "bonus", "death", "music", "hop", "tick", "go", "best", "purchase",
+        "reward", "bonus1", "bonus2", "bonus3", "bonus4", "bonus5",
         // The archery duel's cues.
         "bow", "arrow_hit", "heart", "win", "lose", "jump", "happy", "angry", "hurt", "dead",
         "click", "duel_music",

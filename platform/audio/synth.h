@@ -6,11 +6,15 @@
 // "sounds/NAME".
 //
 // The clips: coin (two quick rising blips), land (a low thud), bonus (a bell chime), death (a
-// falling wail), music (a four-bar tune with bass and drums that loops without a seam), bow (a
+// falling wail), music (a 32-bar tune with bass and drums that loops without a seam), bow (a
 // string twang and a whoosh), arrow_hit (a wooden thunk), heart (a rising sparkle), win (a
 // fanfare), lose (a falling "wah wah wah"), jump (a rising sweep), happy (a cheerful upward
 // call), angry (a growl), hurt (a short falling cry), dead (a fall and a groan), click (a tick),
-// duel_music (the archery duel's eight-bar loop: a lute, a flute tune and a frame drum).
+// duel_music (the archery duel's music: a lute, a flute tune and a frame drum), hop (the jump's
+// sweep, for the runner's bounces at a level of their own in the mix), tick
+// (the countdown's knock), go (its last beat), best (a new best score's fanfare), purchase (a
+// register's "ka-ching"), reward (a shower of coins paid out), bonus1 … bonus5 (the bonus chime
+// one to five notes up the scale, for a streak's later landings).
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------

@@ -28,11 +28,11 @@ struct Buffer {
         : s(size_t(std::lround(seconds * kSampleRate)), 0.f), wrap(wrapAround) {}
     size_t size() const { return s.size(); }
     void add(long i, float v) {
-        if (wrap) {
+        if (i >= 0 && size_t(i) < s.size()) {
+            s[size_t(i)] += v;
+        } else if (wrap) {
             const long n = long(s.size());
             s[size_t(((i % n) + n) % n)] += v;
-        } else if (i >= 0 && size_t(i) < s.size()) {
-            s[size_t(i)] += v;
         }
     }
 };
@@ -102,17 +102,42 @@ inline void tone(Buffer& b, double start, double length, Wave wave, int harmonic
                  const std::function<float(double, int)>& bright = nullptr) {
     const long i0 = toIndex(start);
     const long n = toIndex(length);
-    std::vector<double> phase(size_t(harmonics), 0.0);
+    // Harmonic h's phase is always h times the fundamental's, so each sample takes one sine and
+    // one cosine and the harmonics follow by the angle-sum recurrence
+    // sin((h+1)p) = 2 cos(p) sin(hp) - sin((h-1)p): a music's minute renders in a fraction of a
+    // second.
+    // The fundamental turns as a phasor, rotated by the step of the sample's frequency (worked
+    // out again only when the frequency changes) and set from the exact phase every 256 samples.
+    double phase = 0, lastF = -1, stepC = 1, stepS = 0, c1 = 1, s1 = 0;
     for (long i = 0; i < n; ++i) {
         const double t = double(i) / kSampleRate;
         const double f = freq(t);
         const float a = amp(t);
-        double v = 0;
+        const double step = kTwoPi * f / kSampleRate;
+        phase += step;
+        if ((i & 255) == 0) {
+            s1 = std::sin(phase);
+            c1 = std::cos(phase);
+            lastF = -1;
+        } else {
+            if (f != lastF) {
+                stepS = std::sin(step);
+                stepC = std::cos(step);
+                lastF = f;
+            }
+            const double c = c1 * stepC - s1 * stepS;
+            s1 = s1 * stepC + c1 * stepS;
+            c1 = c;
+        }
+        const double c2 = 2 * c1;
+        double sPrev = 0, sh = s1, v = 0;
         for (int h = 1; h <= harmonics; ++h) {
-            phase[size_t(h - 1)] += kTwoPi * f * h / kSampleRate;
-            if (f * h >= kSampleRate * 0.45) continue;
+            if (f * h >= kSampleRate * 0.45) break;
             const float w = harmonicWeight(wave, h) * (bright ? bright(t, h) : 1.f);
-            if (w != 0.f) v += w * std::sin(phase[size_t(h - 1)]);
+            if (w != 0.f) v += w * sh;
+            const double next = c2 * sh - sPrev;
+            sPrev = sh;
+            sh = next;
         }
         b.add(i0 + i, float(v) * a);
     }
@@ -177,10 +202,11 @@ inline void noiseBand(Buffer& b, double start, double length, uint32_t seed,
     LowPass belowLo(lo(0)), belowHi(hi(0));
     const long i0 = toIndex(start);
     const long n = toIndex(length);
+    double lastLo = lo(0), lastHi = hi(0);  // the filters are set again only when an edge moves
     for (long i = 0; i < n; ++i) {
         const double t = double(i) / kSampleRate;
-        belowLo.set(lo(t));
-        belowHi.set(hi(t));
+        if (const double l = lo(t); l != lastLo) belowLo.set(lastLo = l);
+        if (const double h = hi(t); h != lastHi) belowHi.set(lastHi = h);
         const float x = noise.next();
         b.add(i0 + i, (belowHi(x) - belowLo(x)) * amp(t));
     }

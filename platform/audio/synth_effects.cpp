@@ -2,6 +2,8 @@
 // duel's cues. Each is a short mix of tones and noise built from synth_dsp.h.
 
 // ---- Includes -------------------------------------------------------------------------------
+#include <algorithm>
+
 #include "platform/audio/synth.h"
 #include "platform/audio/synth_dsp.h"
 
@@ -53,6 +55,18 @@ std::vector<int16_t> bonus() {
     bell(b, 0.0, midiHz(84), 1.0f);   // C6
     bell(b, 0.12, midiHz(91), 0.8f);  // G6
     bell(b, 0.24, midiHz(96), 0.6f);  // C7
+    return finish(b, 0.8f);
+}
+
+// The bonus chime of a streak's later landings, `step` notes up the major scale from C6 (a
+// landing in a streak comes every half second or so: the chime is shorter than the first).
+std::vector<int16_t> bonusStep(int step) {
+    static const int scale[] = {0, 2, 4, 5, 7, 9, 11, 12};
+    const double root = 84 + scale[std::clamp(step, 0, 7)];
+    Buffer b(0.9);
+    bell(b, 0.0, midiHz(root), 1.0f);
+    bell(b, 0.1, midiHz(root + 7), 0.8f);
+    bell(b, 0.2, midiHz(root + 12), 0.6f);
     return finish(b, 0.8f);
 }
 
@@ -185,6 +199,60 @@ std::vector<int16_t> click() {
     return finish(b, 0.6f, 0.001);
 }
 
+// The countdown's tick: a short wooden knock.
+std::vector<int16_t> tick() {
+    Buffer b(0.12);
+    note(b, 0.0, 0.12, Wave::Sine, 1, 1320, [](double t) { return pluck(t, 0.0005, 0.02); });
+    note(b, 0.0, 0.12, Wave::Sine, 1, 2640,
+         [](double t) { return 0.35f * pluck(t, 0.0005, 0.01); });
+    noiseBand(b, 0.0, 0.02, 61, constant(1500), constant(5000),
+              [](double t) { return 1.2f * pluck(t, 0.0003, 0.004); });
+    return finish(b, 0.8f, 0.001);
+}
+
+// The countdown's last beat, as the run starts: a brighter double knock a fifth up.
+std::vector<int16_t> go() {
+    Buffer b(0.3);
+    for (int i = 0; i < 2; ++i)
+        note(b, 0.06 * i, 0.24, Wave::Triangle, 5, midiHz(88 + 7 * i),  // E6, B6
+             [](double t) { return pluck(t, 0.001, 0.07); });
+    return finish(b, 0.8f);
+}
+
+// A new best score: a quick rising fanfare, C6 E6 G6 and a ringing C7.
+std::vector<int16_t> best() {
+    Buffer b(0.9);
+    const double run[] = {84, 88, 91};
+    for (int i = 0; i < 3; ++i)
+        note(b, 0.07 * i, 0.12, Wave::Square, 7, midiHz(run[i]),
+             [](double t) { return 0.7f * gate(t, 0.12, 0.003, 0.03); });
+    bell(b, 0.21, midiHz(96), 0.9f);
+    note(b, 0.21, 0.65, Wave::Triangle, 5, midiHz(84),
+         [](double t) { return 0.5f * gate(t, 0.65, 0.01, 0.4); });
+    return finish(b, 0.8f);
+}
+
+// Coins spent: a register's "ka-ching", a dull clack and then two bright bells.
+std::vector<int16_t> purchase() {
+    Buffer b(0.7);
+    noiseBand(b, 0.0, 0.05, 71, constant(300), constant(2500),
+              [](double t) { return 2.0f * pluck(t, 0.0005, 0.012); });
+    bell(b, 0.06, midiHz(93), 0.8f);  // A6
+    bell(b, 0.12, midiHz(98), 0.7f);  // D7
+    return finish(b, 0.8f);
+}
+
+// Coins paid out: a shower of coin blips running up the scale.
+std::vector<int16_t> reward() {
+    Buffer b(0.75);
+    const double notes[] = {79, 83, 86, 88, 91};  // G5 B5 D6 E6 G6
+    for (int i = 0; i < 5; ++i)
+        note(b, 0.08 * i, 0.3, Wave::Square, 7, midiHz(notes[i]),
+             [](double t) { return pluck(t, 0.002, 0.07); });
+    bell(b, 0.4, midiHz(96), 0.5f);
+    return finish(b, 0.8f);
+}
+
 }  // namespace
 
 // ---- Public functions -----------------------------------------------------------------------
@@ -193,18 +261,25 @@ std::vector<int16_t> renderEffect(std::string_view name) {
     if (name == "coin") return coin();
     if (name == "land") return land();
     if (name == "bonus") return bonus();
+    if (name.size() == 6 && name.starts_with("bonus") && name[5] >= '1' && name[5] <= '7')
+        return bonusStep(name[5] - '0');
     if (name == "death") return death();
     if (name == "bow") return bow();
     if (name == "arrow_hit") return arrowHit();
     if (name == "heart") return heart();
     if (name == "win") return win();
     if (name == "lose") return lose();
-    if (name == "jump") return jump();
+    if (name == "jump" || name == "hop") return jump();
     if (name == "happy") return happy();
     if (name == "angry") return angry();
     if (name == "hurt") return hurt();
     if (name == "dead") return dead();
     if (name == "click") return click();
+    if (name == "tick") return tick();
+    if (name == "go") return go();
+    if (name == "best") return best();
+    if (name == "purchase") return purchase();
+    if (name == "reward") return reward();
     return {};
 }
 

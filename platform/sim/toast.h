@@ -1,6 +1,8 @@
-// A short message over everything, in a thin strip at the top of the screen, for the simulated
+// A short message over everything, in a strip at the top of the screen, for the simulated
 // services ("Signed in as Player", "Copied to the clipboard: ..."): the desktop's stand-in for
-// the system's own notices. It takes no pointer and hides itself after its time.
+// the system's own notices. One at a time: a new one replaces the one shown. Its text wraps and
+// its box grows to hold every line, at any screen size. It takes no pointer and hides itself
+// after its time.
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
@@ -13,6 +15,9 @@ namespace sk {
 class Toast {
   public:
     static constexpr int kSortOrder = 1100;
+    static constexpr float kWidth = 1000.f;   // reference pixels, at most
+    static constexpr float kFontSize = 38.f;  // reference pixels
+    static constexpr float kPadding = 14.f;   // reference pixels around the text
 
     explicit Toast(Engine& engine) : engine_(engine) {}
     // Shows `text` for `seconds` of real time, replacing what is shown.
@@ -25,6 +30,8 @@ class Toast {
 
   private:
     void build();
+    void fit();  // sizes the box to the text for the screen's size
+    vec2 fittedFor_{0.f};
     Engine& engine_;
     Ref<SceneObject> root_;
     Ref<Label> label_;

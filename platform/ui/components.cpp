@@ -103,6 +103,16 @@ float Canvas::scaleFor(vec2 screen) const {
             return sy;
         case ScaleMode::Fit:
             break;
+        case ScaleMode::ShortSide: {
+            // The reference turned to the screen's orientation, fitted: the short sides are
+            // matched unless the long side is the tighter one.
+            const float refShort = std::min(referenceSize.x, referenceSize.y);
+            const float refLong = std::max(referenceSize.x, referenceSize.y);
+            if (refShort <= 0) return 1.f;
+            const float shortSide = std::min(screen.x, screen.y);
+            const float longSide = std::max(screen.x, screen.y);
+            return std::min(shortSide / refShort, longSide / refLong);
+        }
     }
     return std::min(sx, sy);
 }

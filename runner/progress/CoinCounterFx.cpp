@@ -14,7 +14,7 @@ namespace sk {
 
 // ---- Public functions -----------------------------------------------------------------------
 
-void CoinCounterFx::launch(int gained) {
+void CoinCounterFx::launch(long long gained) {
     flying_ = gained >= flyFrom && !flyers.empty();
     const double now = engine().time.realTime();
     const vec2 screen = engine().screenSize();
@@ -46,22 +46,31 @@ void CoinCounterFx::frame() {
             flying_ = false;
         } else {
             from_ = displayed_;
-            launch(value - displayed_);
+            launch((long long)value - displayed_);
         }
         target_ = value;
         known_ = true;
     }
+    if (!known_) return;  // no balance written yet: nothing to show or celebrate
     if (t_ < total_) {
         t_ = std::min(total_, t_ + e.time.unscaledDeltaTime());
         // The count runs while the coins arrive: it ends with the last one.
         const float k = total_ > 0 ? ease(Ease::OutQuad, std::min(1.f, t_ / total_)) : 1.f;
-        displayed_ = from_ + int(std::lround(float(target_ - from_) * k));
+        displayed_ = from_ + int(std::lround((double(target_) - double(from_)) * double(k)));
     } else {
         displayed_ = target_;
         t_ = total_;
     }
     const std::string show = std::to_string(displayed_);
-    if (shown->text != show) shown->text = show;
+    if (shown->text != show) {
+        shown->text = show;
+        // Fits the number into the label's width (its rect's size, reference pixels).
+        const float room =
+            shown->object().get<UIRect>() ? shown->object().get<UIRect>()->size.x : 0.f;
+        const float wide = UISystem::of(e).measureText(show, fontSize, shown->bold).x;
+        const float size = (room > 0 && wide > room) ? fontSize * room / wide : fontSize;
+        shown->fontSize = std::max(minFontSize, std::floor(size));
+    }
 
     // The coins, from the source to the icon, each on its own start; the counter's pulse.
     UIRect* to = icon ? icon.get() : nullptr;

@@ -28,6 +28,10 @@ class CoinCounterFx : public ComponentOf<CoinCounterFx> {
     float countSeconds = 0.9f;        // real seconds of the count-up
     float flySeconds = 0.6f;          // real seconds of one coin's flight
     float stagger = 0.07f;            // real seconds between two coins' starts
+    // The number's font: `fontSize` reference pixels, smaller for a number too wide for the
+    // label's rect (a balance of ten digits), but not below `minFontSize`.
+    float fontSize = 60.f;
+    float minFontSize = 38.f;
 
     // The number on the counter now.
     int displayed() const { return displayed_; }
@@ -37,7 +41,7 @@ class CoinCounterFx : public ComponentOf<CoinCounterFx> {
     void frame() override;
 
   private:
-    void launch(int gained);
+    void launch(long long gained);
     bool known_ = false;
     int target_ = 0, from_ = 0, displayed_ = 0;
     float t_ = 0, total_ = 0;

@@ -3,6 +3,7 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include "runner/progress/RewardTimer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -32,12 +33,13 @@ uint64_t parseTicks(std::string_view text) {
 }
 
 std::string countdownText(float secondsLeft) {
-    const int hours = int(secondsLeft) / 3600;
-    secondsLeft -= float(hours * 3600);
-    const int minutes = int(secondsLeft) / 60;
-    const long seconds = std::lround(std::fmod(secondsLeft, 60.f));
+    // Whole seconds still to wait, rounded up: the text reads 00h 00m 00s at the moment the
+    // wait ends and never shows a 60 (the seconds and minutes come from one whole number).
+    const double left = std::ceil(std::max(0.0, double(secondsLeft)));
+    const long long total = left < 9.0e15 ? (long long)left : 0;
+    const long long hours = total / 3600, minutes = total / 60 % 60, seconds = total % 60;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%02dh %02dm %02lds", hours, minutes, seconds);
+    std::snprintf(buf, sizeof buf, "%02lldh %02lldm %02llds", hours, minutes, seconds);
     return buf;
 }
 

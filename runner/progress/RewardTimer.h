@@ -25,7 +25,7 @@ struct RewardTimerState {
 
 // Parses a stored claim time: plain decimal digits, else 0 (missing or unparsable text).
 uint64_t parseTicks(std::string_view text);
-// "HHh MMm SSs": hours and minutes truncated, seconds rounded (so 59.5 s or more show 60s).
+// "HHh MMm SSs" of the whole seconds left, rounded up (0 or less reads "00h 00m 00s").
 std::string countdownText(float secondsLeft);
 
 }  // namespace sk

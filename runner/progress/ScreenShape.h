@@ -21,11 +21,14 @@ class ScreenShape : public ComponentOf<ScreenShape> {
     struct RectEntry {
         Ref<UIRect> rect;
         ui::RectDef upright, wide;
+        float uprightScale = 1.f, wideScale = 1.f;  // the object's local scale (x and y)
     };
     std::vector<RectEntry> rects;
 
-    // Adds a rect with its two layouts (applied at once to the current shape).
-    void add(UIRect& rect, const ui::RectDef& upright, const ui::RectDef& wide);
+    // Adds a rect with its two layouts (applied at once to the current shape), and the local
+    // scale of its object in each (a card shrunk about its pivot to fit a wide screen's height).
+    void add(UIRect& rect, const ui::RectDef& upright, const ui::RectDef& wide,
+             float uprightScale = 1.f, float wideScale = 1.f);
     // True when the screen is wider than tall.
     static bool wide(const Engine& e) { return e.screenSize().x > e.screenSize().y; }
 

@@ -58,7 +58,9 @@ TEST(Synth, EveryClipIsDeterministicLevelledAndStartsAndEndsQuietly) {
         for (int16_t v : a) peak = std::max(peak, std::abs(int(v)));
         EXPECT_GT(peak, 0.3 * 32767) << name << " is too quiet";
         EXPECT_LT(peak, 0.95 * 32767) << name << " is at the rails";
-        EXPECT_LT(a.size(), size_t(10 * kRate)) << name;
+        if (!synth::loops(name)) {
+            EXPECT_LT(a.size(), size_t(10 * kRate)) << name;
+        }
         if (!synth::loops(name)) {
             EXPECT_LT(std::abs(a.front()), 300) << name << " starts with a click";
             EXPECT_LT(std::abs(a.back()), 300) << name << " ends with a click";
@@ -74,21 +76,25 @@ TEST(Synth, EachClipHasThePitchOfWhatItIs) {
         double lo, hi;  // the pitch at `at` seconds, in hertz
     };
     const Case cases[] = {
-        {"coin", 0.02, 940, 1040},   // first blip: B5
-        {"coin", 0.15, 1250, 1390},  // second, higher blip: E6
-        {"jump", 0.01, 250, 400},    // a sweep up...
-        {"jump", 0.12, 600, 900},    // ...and up
-        {"land", 0.08, 35, 120},     // a low thud
-        {"bonus", 0.02, 990, 1100},  // a bell on C6
-        {"death", 0.02, 480, 580},   // a wail from high...
-        {"death", 0.75, 100, 170},   // ...to low
-        {"hurt", 0.01, 600, 740},   {"hurt", 0.25, 220, 320},
-        {"dead", 0.2, 200, 300},                              // the groan falls
-        {"dead", 0.9, 75, 110},     {"angry", 0.2, 75, 95},   // a growl
-        {"bow", 0.25, 90, 106},                               // the string twangs at 98 Hz
-        {"happy", 0.25, 850, 950},  {"lose", 0.2, 380, 410},  // G4, F#4, F4, E4: each note lower
-        {"lose", 0.65, 355, 385},   {"lose", 1.1, 335, 360},
-        {"lose", 1.55, 315, 340},
+        {"coin", 0.02, 940, 1040},     // first blip: B5
+        {"coin", 0.15, 1250, 1390},    // second, higher blip: E6
+        {"jump", 0.01, 250, 400},      // a sweep up...
+        {"jump", 0.12, 600, 900},      // ...and up
+        {"land", 0.08, 35, 120},       // a low thud
+        {"bonus", 0.02, 990, 1100},    // a bell on C6
+        {"bonus3", 0.02, 1320, 1480},  // a streak's fourth landing: F6
+        {"death", 0.02, 480, 580},     // a wail from high...
+        {"death", 0.75, 100, 170},     // ...to low
+        {"hurt", 0.01, 600, 740},     {"hurt", 0.25, 220, 320},
+        {"dead", 0.2, 200, 300},                                // the groan falls
+        {"dead", 0.9, 75, 110},       {"angry", 0.2, 75, 95},   // a growl
+        {"bow", 0.25, 90, 106},                                 // the string twangs at 98 Hz
+        {"happy", 0.25, 850, 950},    {"lose", 0.2, 380, 410},  // G4, F#4, F4, E4: each note lower
+        {"lose", 0.65, 355, 385},     {"lose", 1.1, 335, 360},
+        {"lose", 1.55, 315, 340},     {"tick", 0.01, 1250, 1400},  // the countdown's knock
+        {"go", 0.03, 1250, 1400},                                  // its last beat, from E6
+        {"best", 0.03, 990, 1100},                                 // the fanfare starts on C6
+        {"reward", 0.03, 740, 830},                                // the coins run up from G5
     };
     for (const Case& c : cases) {
         const double f = pitchAt(synth::render(c.name), c.at);
@@ -102,8 +108,8 @@ TEST(Synth, MusicLoopsWithoutASeamOrAGap) {
         const char* name;
         double seconds;
     } loops[] = {
-        {"music", 8},         // the runner's: four bars at 120 beats per minute
-        {"duel_music", 9.6},  // the archery duel's: four bars at 100
+        {"music", 64},         // the runner's: 32 bars at 120 beats per minute
+        {"duel_music", 67.2},  // the archery duel's: 28 bars at 100
     };
     for (const auto& l : loops) {
         SCOPED_TRACE(l.name);
@@ -118,6 +124,38 @@ TEST(Synth, MusicLoopsWithoutASeamOrAGap) {
         EXPECT_LE(std::abs(m.front() - m.back()), p99);
         for (size_t from = 0; from + kRate / 4 <= m.size(); from += kRate / 4)
             EXPECT_GT(rms(m, from, kRate / 4), 0.03) << "a gap at " << double(from) / kRate << " s";
+    }
+}
+
+// Each game's music runs at least a minute before anything repeats: no four-bar stretch of it
+// (starting on any bar) comes back within the loop, as the old four-bar loops did every 8 and
+// 9.6 seconds.
+TEST(Synth, MusicPlaysAMinuteBeforeItRepeats) {
+    const struct {
+        const char* name;
+        double bar;  // seconds
+    } songs[] = {{"music", 2.0}, {"duel_music", 2.4}};
+    for (const auto& song : songs) {
+        SCOPED_TRACE(song.name);
+        const std::vector<int16_t> m = synth::render(song.name);
+        EXPECT_GE(double(m.size()) / kRate, 60.0);
+        const size_t bar = size_t(std::lround(song.bar * kRate));
+        const size_t bars = m.size() / bar, window = 4 * bar;
+        auto at = [&](size_t i) { return double(m[i % m.size()]); };
+        double closest = 1e9;
+        for (size_t a = 0; a < bars; ++a)
+            for (size_t b = a + 1; b < bars; ++b) {
+                double diff = 0, energy = 0;
+                for (size_t i = 0; i < window; i += 7) {  // every 7th sample is enough here
+                    const double x = at(a * bar + i), y = at(b * bar + i);
+                    diff += (x - y) * (x - y);
+                    energy += x * x + y * y;
+                }
+                closest = std::min(closest, diff / energy);
+                EXPECT_GT(diff / energy, 0.05)
+                    << "bars " << a << " and " << b << " start the same four bars";
+            }
+        RecordProperty(std::string(song.name) + "_closest", std::to_string(closest));
     }
 }
 

@@ -3,6 +3,7 @@
 // runner on screen.
 
 #include "common/keys.h"
+#include "content/runner/DragCoach.h"
 #include "content/runner/runner_content.h"
 #include "runner/play/EffectBurst.h"
 #include "runner/play/LandingShadow.h"
@@ -125,6 +126,42 @@ TEST(LandingShadow, FollowsTheLandingPointAndHidesAtTheEnd) {
 
 // The score pops at every tile and settles; the streak's call-out names the streak from the
 // second bonus landing on, the pips fill up to three, and an off-centre landing empties them.
+// The hand that shows how to steer stays over the run, sliding, until the first sideways drag;
+// from then on it stays away for the session, restarts included.
+TEST(PlayFeedback, TheDragHandStaysUntilTheFirstDragOfTheSession) {
+    DragCoach::dragged = false;
+    test::RunnerScene s;
+    s.start();
+    SceneObject& coach = *s.game().menu->gameplayPanel->find("DragCoach");
+    UIRect& hand = *coach.find("Hand")->get<UIRect>();
+    EXPECT_TRUE(coach.activeInHierarchy()) << "shown as the run starts";
+    float lo = 1e9f, hi = -1e9f;
+    s.runner().enabled = false;  // the runner stands, so the run goes on without steering
+    for (int f = 0; f < 120; ++f) {
+        s.h.step(1);
+        lo = std::min(lo, hand.position.x);
+        hi = std::max(hi, hand.position.x);
+    }
+    EXPECT_TRUE(coach.activeInHierarchy()) << "two seconds on, still no drag: still shown";
+    EXPECT_GT(hi - lo, 300.f) << "the hand moves from side to side";
+    // A press that does not move is no drag; one that moves sideways is.
+    const double t = s.h.clock();
+    s.h.script.add({ScriptAction::Kind::Press, t, {540, 1500}});
+    s.h.script.add({ScriptAction::Kind::Release, t + 0.1, {540, 1500}});
+    s.h.runSeconds(0.3);
+    EXPECT_TRUE(coach.activeInHierarchy());
+    s.h.script.add({ScriptAction::Kind::Press, t + 0.4, {540, 1500}});
+    s.h.script.add({ScriptAction::Kind::Drag, t + 0.5, {700, 1500}});
+    s.h.script.add({ScriptAction::Kind::Release, t + 0.6, {700, 1500}});
+    s.h.runSeconds(0.5);
+    EXPECT_FALSE(coach.activeInHierarchy());
+    s.engine().loadSceneNow("0");
+    s.start();
+    EXPECT_FALSE(s.game().menu->gameplayPanel->find("DragCoach")->activeSelf())
+        << "not again after a restart";
+    DragCoach::dragged = false;
+}
+
 TEST(PlayFeedback, ScorePopsAndTheStreakIsShown) {
     PlayedScene s;
     Engine& e = s.engine();

@@ -2,6 +2,8 @@
 // prop shop and wardrobe, skins, challenges, the daily bonus and the five-day challenge.
 
 #include <cmath>
+#include <cstdio>
+#include <map>
 
 #include "common/keys.h"
 #include "platform/audio.h"
@@ -106,6 +108,56 @@ TEST(MenuSound, EveryButtonClicksAndTheEffectsMuteSilencesTheClick) {
     s.h.step();
     s.tap("SettingsButton");
     EXPECT_GT(click(), 0.f);
+}
+
+// Each action a player expects to hear has its sound: the countdown's three beats and its
+// last, a hop at every bounce, a fanfare once when the run passes the best, a register at a
+// purchase and coins at a payout.
+TEST(MenuSound, EachActionHasItsSound) {
+    MenuScene s;
+    s.store().setInt(keys::totalTiles, 3);
+    s.store().setInt(keys::coinsAmount, 1000);
+    s.reload();
+    std::map<std::string, int> starts;
+    std::map<const AudioSource*, double> last;
+    s.h.afterEachFrame = [&] {
+        std::map<const AudioSource*, double> now;
+        for (const VoiceInfo& v : AudioSystem::of(s.engine()).voices()) {
+            if (!v.clip || v.mixerVolume <= 0) continue;
+            now[v.source] = v.position;
+            const auto was = last.find(v.source);
+            if (was == last.end() || v.position < was->second) ++starts[v.clip->name];
+        }
+        last = std::move(now);
+    };
+    s.h.step(2);
+    EXPECT_EQ(starts["sounds/reward"], 0) << "the stored balance is no payout";
+    s.tap("ShopButton");
+    s.tap("hat_Lock");
+    s.h.step(2);
+    EXPECT_EQ(starts["sounds/purchase"], 1);
+    s.tap("ShopBack");
+    s.tap("BonusButton");
+    s.h.step(2);
+    EXPECT_EQ(starts["sounds/reward"], 1);
+    s.tap("StartButton");
+    s.h.runSeconds(3.5);
+    EXPECT_EQ(starts["sounds/tick"], 3);
+    EXPECT_EQ(starts["sounds/go"], 1);
+    BallBehavior& bb = *BallBehavior::BB;
+    s.h.runSeconds(1.5);
+    EXPECT_GE(starts["sounds/hop"], 1) << "the first bounce";
+    EXPECT_LE(starts["sounds/hop"], 3);
+    // The score passes the best of 3.
+    bb.tilesCount = 3;
+    s.h.step(2);
+    EXPECT_EQ(starts["sounds/best"], 0) << "equal is no new best";
+    bb.tilesCount = 4;
+    s.h.step(2);
+    bb.tilesCount = 5;
+    s.h.step(2);
+    EXPECT_EQ(starts["sounds/best"], 1) << "once, when the run first passes the best";
+    s.h.afterEachFrame = nullptr;
 }
 
 TEST(Shop, BuyingAtThePriceAndOneShort) {
@@ -362,13 +414,49 @@ TEST(RewardTimers, CountdownLabelText) {
         float secondsLeft;
         const char* text;
     };
-    const Case cases[] = {{86399.7f, "23h 59m 60s"},  {86399.4f, "23h 59m 59s"},
-                          {86400.f, "24h 00m 00s"},   {3725.4f, "01h 02m 05s"},
-                          {360000.f, "100h 00m 00s"}, {59.5f, "00h 00m 60s"}};
+    const Case cases[] = {
+        {86399.7f, "24h 00m 00s"}, {86399.4f, "24h 00m 00s"}, {86399.f, "23h 59m 59s"},
+        {86400.f, "24h 00m 00s"},  {3725.4f, "01h 02m 06s"},  {360000.f, "100h 00m 00s"},
+        {59.5f, "00h 01m 00s"},    {59.f, "00h 00m 59s"},     {0.2f, "00h 00m 01s"},
+        {0.f, "00h 00m 00s"},      {-3.f, "00h 00m 00s"}};
     for (const Case& c : cases) EXPECT_EQ(countdownText(c.secondsLeft), c.text) << c.secondsLeft;
     EXPECT_EQ(parseTicks("630822816000000000"), 630822816000000000ull);
     for (const char* bad : {"", "abc", "12a", "-5", "+5", "99999999999999999999999"})
         EXPECT_EQ(parseTicks(bad), 0u) << bad;
+}
+
+// A day's wait, sampled every quarter second from a claim made at a fraction of a second: the
+// label counts every whole second from 24h 00m 00s down to 00h 00m 00s once, never shows a 60,
+// and reads 0 only at the moment the bonus becomes due.
+TEST(RewardTimers, CountdownOverADayReachesZeroWhenDue) {
+    RewardTimerState t;
+    t.secondsToWait = 86400;
+    t.lastRewarded = 630822816000000000ull + kTicksPerSecond * 37 / 100;
+    int previous = 86401, seen = 0;
+    bool dueSeen = false;
+    for (uint64_t q = 0; q <= 86401 * 4; ++q) {
+        const uint64_t now = t.lastRewarded + q * kTicksPerSecond / 4;
+        if (t.CanGetReward(now)) {
+            dueSeen = true;
+            EXPECT_EQ(previous, 0) << "due while the label still read " << previous << " s";
+            break;
+        }
+        const std::string text = countdownText(t.secondsLeft);
+        int h = -1, m = -1, sec = -1;
+        ASSERT_EQ(std::sscanf(text.c_str(), "%dh %dm %ds", &h, &m, &sec), 3) << text;
+        ASSERT_LT(m, 60) << text;
+        ASSERT_LT(sec, 60) << text;
+        const int total = h * 3600 + m * 60 + sec;
+        ASSERT_LE(total, previous) << text;
+        ASSERT_GE(total, previous - 1) << text << " skipped a second";
+        if (total == 0) {
+            EXPECT_LE(t.secondsLeft, 0.f) << "0 shown before the wait ended";
+        }
+        if (total != previous) ++seen;
+        previous = total;
+    }
+    EXPECT_TRUE(dueSeen);
+    EXPECT_EQ(seen, 86401);
 }
 
 TEST(RewardTimers, DailyClaimPaysFiftyOnceAndTheWaitFollows) {

@@ -253,6 +253,41 @@ TEST(RunnerShopView, TheFigureStaysInViewWhileShoppingAndBackRestoresThePlayView
 
 // ---- Nothing under the banner; cards inside the screen --------------------------------------
 
+// The share notice holds its whole text inside its box, on screen, at every size, and a later
+// notice replaces it rather than showing beside it.
+TEST(RunnerScreensLayout, TheShareToastWrapsItsTextInsideItsBox) {
+    const vec2 sizes[] = {{540, 960}, {540, 1170}, {1280, 720}, {412, 915}};
+    for (vec2 size : sizes) {
+        SCOPED_TRACE(sizeName(size));
+        test::ServicesScene s;
+        s.engine().setScreenSize(size);
+        s.h.step(2);
+        s.tap("ShareButton");
+        ASSERT_TRUE(s.sim().toast().visible());
+        UISystem::of(s.engine()).updateLayout();
+        SceneObject& pill = *s.engine().findByName("ServiceToast")->find("Pill");
+        const ScreenRect box = pill.get<UIRect>()->screenRect();
+        const Label& text = *pill.find("Text")->get<Label>();
+        ASSERT_GE(text.lineCount(), 2);
+        EXPECT_GE(box.y, 0.f);
+        EXPECT_GE(box.x, 0.f);
+        EXPECT_LE(box.x + box.w, size.x);
+        EXPECT_LE(box.y + box.h, size.y * 0.5f);
+        EXPECT_GE(text.pixelSize(), 14) << "the notice's text is at least 14 px";
+        for (const UIGlyph& g : text.glyphs()) {
+            if (g.quad.empty()) continue;
+            EXPECT_GE(g.quad.y, box.y) << "a line above the box";
+            EXPECT_LE(g.quad.y + g.quad.h, box.y + box.h) << "a line below the box";
+            EXPECT_GE(g.quad.x, box.x);
+            EXPECT_LE(g.quad.x + g.quad.w, box.x + box.w);
+        }
+        s.sim().toast().show("Signed in as Player");
+        s.h.step(1);
+        EXPECT_EQ(s.engine().findByName("ServiceToast")->childCount(), 1u);
+        EXPECT_EQ(s.sim().toast().text(), "Signed in as Player");
+    }
+}
+
 TEST(RunnerScreensLayout, NoButtonOfAnyPanelMeetsTheBannerAndEveryCardFitsTheScreen) {
     for (vec2 size : kSizes) {
         SCOPED_TRACE(sizeName(size));
@@ -493,6 +528,82 @@ TEST(RunnerShopState, WornPropsUnaffordablePricesAndSquarePadlocksShow) {
         if (it.kind == UIDrawItem::Kind::Image && it.sprite == Sprite::Lock) {
             EXPECT_NEAR(it.rect.w, it.rect.h, 0.5f) << it.source->object().name;
         }
+    }
+}
+
+// A stored balance is shown as it is from the first frame of a start and of a restart: no
+// count-up from 0 and no coins flying in, on the start screen and, once the run starts, on the
+// play screen.
+TEST(RunnerCoinCounter, TheStoredBalanceShowsAtOnceAtStartAndRestart) {
+    test::RunnerScene s;
+    s.store().setInt(keys::coinsAmount, 2147483647);
+    s.store().setInt(keys::totalTiles, 57);  // no first-run writes of the challenges
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load == 0 ? "start" : "restart");
+        s.engine().loadSceneNow("0");
+        MenuScript& menu = *s.game().menu;
+        std::vector<std::string> wrong;
+        bool flew = false;
+        s.h.afterEachFrame = [&] {
+            for (SceneObject* panel : {menu.startPanel.get(), menu.gameplayPanel.get()}) {
+                if (!panel->activeInHierarchy()) continue;
+                const std::string& text = panel->find("Coins/Shown")->get<Label>()->text;
+                if (text != "2147483647" && !text.empty()) wrong.push_back(text);
+                for (int i = 0; i < 6; ++i)
+                    flew =
+                        flew ||
+                        panel->find(("Coins/Icon/Flyer" + std::to_string(i)).c_str())->activeSelf();
+            }
+        };
+        s.h.runSeconds(1.5);
+        s.tap("StartButton");
+        s.h.runSeconds(4);
+        s.h.afterEachFrame = nullptr;
+        EXPECT_TRUE(wrong.empty()) << wrong.size() << " frames, first " << wrong.front();
+        EXPECT_FALSE(flew);
+        EXPECT_EQ(menu.gameplayPanel->find("Coins/Shown")->get<Label>()->text, "2147483647");
+    }
+}
+
+// A claim's coins are seen arriving above the panel's dark overlay: the challenges card has a
+// counter of its own, drawn after the overlay, whose coins fly while the panel is open.
+TEST(RunnerChallengeState, AClaimsCoinsFlyAboveThePanelsOverlay) {
+    Screen s({540, 960});
+    s.challengeRow("Challenge_PlayFirstgame");
+    SceneObject& panel = s.find("ChallengesPanel");
+    SceneObject& counter = *panel.find("Card/Coins");
+    const std::string before = counter.find("Shown")->get<Label>()->text;
+    EXPECT_EQ(before, "0");
+    s.tap("Claim_PlayFirstgame");
+    bool flew = false;
+    s.h.afterEachFrame = [&] {
+        for (int i = 0; i < 6; ++i)
+            flew = flew || counter.find(("Icon/Flyer" + std::to_string(i)).c_str())->activeSelf();
+    };
+    s.h.runSeconds(1.5);
+    s.h.afterEachFrame = nullptr;
+    EXPECT_TRUE(flew);
+    EXPECT_EQ(counter.find("Shown")->get<Label>()->text, "100");
+    // Drawn after the overlay, and nothing drawn after it covers it.
+    const std::vector<UIDrawItem>& items = UISystem::of(s.engine()).drawList();
+    int overlay = -1, shown = -1;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].source == panel.get<Image>()) overlay = int(i);
+        if (items[i].source == counter.find("Shown")->get<Label>()) shown = int(i);
+    }
+    ASSERT_GE(overlay, 0);
+    ASSERT_GT(shown, overlay);
+    const ScreenRect at = counter.get<UIRect>()->screenRect();
+    auto inCounter = [&](const SceneObject* o) {
+        for (; o; o = o->parent())
+            if (o == &counter) return true;
+        return false;
+    };
+    for (size_t i = size_t(shown) + 1; i < items.size(); ++i) {
+        const UIDrawItem& d = items[i];
+        if (d.kind != UIDrawItem::Kind::Image || d.color.a < 0.5f || !d.source) continue;
+        if (inCounter(&d.source->object())) continue;
+        EXPECT_TRUE(d.rect.intersect(at).empty()) << d.source->object().name << " covers it";
     }
 }
 

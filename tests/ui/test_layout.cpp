@@ -42,6 +42,14 @@ TEST(UILayout, CanvasScalesReferenceLayoutToTheScreen) {
         {{720, 1920}, ScaleMode::Fit, 720.f / 1080.f},
         {{1920, 1080}, ScaleMode::MatchWidth, 1920.f / 1080.f},
         {{1920, 1080}, ScaleMode::MatchHeight, 0.5625f},
+        // Short side: the upright reference on an upright screen, turned on a wide one.
+        {{540, 960}, ScaleMode::ShortSide, 0.5f},
+        {{412, 915}, ScaleMode::ShortSide, 412.f / 1080.f},
+        {{540, 1170}, ScaleMode::ShortSide, 0.5f},
+        {{1280, 720}, ScaleMode::ShortSide, 720.f / 1080.f},
+        {{1920, 1080}, ScaleMode::ShortSide, 1.f},
+        {{1024, 768}, ScaleMode::ShortSide, 1024.f / 1920.f},  // 4:3: the long side is tighter
+        {{2400, 1080}, ScaleMode::ShortSide, 1.f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()

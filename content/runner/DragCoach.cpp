@@ -1,0 +1,36 @@
+// DragCoach: the moving hand until the first drag.
+
+// ---- Includes -------------------------------------------------------------------------------
+#include "content/runner/DragCoach.h"
+
+#include <cmath>
+
+#include "runner/play/DragMove.h"
+
+namespace sk {
+
+bool DragCoach::dragged = false;
+
+// ---- Public functions -----------------------------------------------------------------------
+
+void DragCoach::frame() {
+    Engine& e = engine();
+    const bool steering = DragMove::instance && DragMove::instance->hasGameStarted;
+    if (steering && !dragged) {
+        if (e.input.pointerPressed()) {
+            pressing_ = true;
+            pressX_ = e.input.pointerPosition().x;
+        }
+        if (pressing_ && e.input.pointerHeld() &&
+            std::fabs(e.input.pointerPosition().x - pressX_) >= dragPixels)
+            dragged = true;
+        if (!e.input.pointerHeld()) pressing_ = false;
+    }
+    const bool on = steering && !dragged;
+    if (hint && hint->activeSelf() != on) hint->setActive(on);
+    if (!on || !hand) return;
+    t_ += e.time.unscaledDeltaTime();
+    hand->position.x = swing * std::sin(6.2831853f * t_ / period);
+}
+
+}  // namespace sk
