@@ -14,7 +14,6 @@
 
 #include "common/keys.h"
 #include "content/card_style.h"
-#include "content/runner/RowStack.h"
 #include "content/runner/runner_content.h"
 #include "content/runner/runner_screens.h"
 #include "runner/progress/ChallengePanel.h"
@@ -23,6 +22,7 @@
 #include "runner/progress/DailyReward.h"
 #include "runner/progress/FiveDayChallenge.h"
 #include "runner/progress/GameManager.h"
+#include "runner/progress/RowStack.h"
 #include "runner/progress/ScreenShape.h"
 #include "runner/progress/UnlockAllBallsRow.h"
 

@@ -4,10 +4,10 @@
 #include "content/runner/runner_feedback.h"
 
 #include "common/existTime.h"
-#include "content/runner/DragCoach.h"
 #include "content/runner/runner_content.h"
 #include "platform/audio.h"
 #include "runner/play/BallBehavior.h"
+#include "runner/play/DragCoach.h"
 #include "runner/play/EffectBurst.h"
 #include "runner/play/LandingShadow.h"
 #include "runner/play/NewBestBadge.h"

@@ -6,10 +6,10 @@
 
 #include "common/keys.h"
 #include "content/card_style.h"
-#include "content/runner/CardFit.h"
 #include "content/runner/runner_content.h"
 #include "content/runner/runner_screens.h"
 #include "runner/play/BallBehavior.h"
+#include "runner/progress/CardFit.h"
 #include "runner/progress/GameManager.h"
 #include "runner/progress/MenuScript.h"
 #include "runner/progress/ScreenShape.h"

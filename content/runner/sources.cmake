@@ -8,9 +8,4 @@ target_sources(sk_content PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/runner_challenges.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runner_feedback.cpp
   ${CMAKE_CURRENT_LIST_DIR}/runner_scene.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CardFit.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DragCoach.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NightLight.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/RowStack.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/RunnerSounds.cpp
 )

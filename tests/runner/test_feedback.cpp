@@ -3,8 +3,8 @@
 // runner on screen.
 
 #include "common/keys.h"
-#include "content/runner/DragCoach.h"
 #include "content/runner/runner_content.h"
+#include "runner/play/DragCoach.h"
 #include "runner/play/EffectBurst.h"
 #include "runner/play/LandingShadow.h"
 #include "runner/play/RunnerAutoplay.h"

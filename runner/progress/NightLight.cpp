@@ -1,7 +1,7 @@
 // NightLight: moonlight by night, sunlight by day.
 
 // ---- Includes -------------------------------------------------------------------------------
-#include "content/runner/NightLight.h"
+#include "runner/progress/NightLight.h"
 
 #include "runner/progress/GameManager.h"
 

@@ -1,7 +1,7 @@
 // RowStack: rows as tall as the screen's area allows.
 
 // ---- Includes -------------------------------------------------------------------------------
-#include "content/runner/RowStack.h"
+#include "runner/progress/RowStack.h"
 
 #include <algorithm>
 #include <cmath>

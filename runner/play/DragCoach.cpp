@@ -1,7 +1,7 @@
 // DragCoach: the moving hand until the first drag.
 
 // ---- Includes -------------------------------------------------------------------------------
-#include "content/runner/DragCoach.h"
+#include "runner/play/DragCoach.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // CardFit: a card scaled to the room an upright screen leaves it.
 
 // ---- Includes -------------------------------------------------------------------------------
-#include "content/runner/CardFit.h"
+#include "runner/progress/CardFit.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // RunnerSounds: the jump, the countdown, a new best and the coins spent or paid.
 
 // ---- Includes -------------------------------------------------------------------------------
-#include "content/runner/RunnerSounds.h"
+#include "runner/play/RunnerSounds.h"
 
 #include "common/keys.h"
 #include "runner/play/BallBehavior.h"
