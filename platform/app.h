@@ -50,6 +50,11 @@ class Log {
     void holdEcho(bool on);
     void flushEcho();
     void setCapacity(size_t n) { capacity_ = n; }
+    // Called with every entry as it is added, however many the log keeps (a test's check of
+    // its error lines); an empty function stops it.
+    void setWatcher(std::function<void(LogLevel, std::string_view)> fn) {
+        watcher_ = std::move(fn);
+    }
 
   private:
     void add(LogLevel level, std::string_view text);
@@ -59,6 +64,7 @@ class Log {
     bool held_ = false;
     std::string heldEcho_;
     size_t capacity_ = 100000;
+    std::function<void(LogLevel, std::string_view)> watcher_;
 };
 
 // ---- Application ----------------------------------------------------------------------------

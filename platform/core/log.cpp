@@ -72,6 +72,7 @@ void Log::add(LogLevel level, std::string_view text) {
     if (entries_.size() >= capacity_)
         entries_.erase(entries_.begin(), entries_.begin() + capacity_ / 2);
     entries_.push_back({level, std::string(text)});
+    if (watcher_) watcher_(level, text);
 }
 
 }  // namespace sk

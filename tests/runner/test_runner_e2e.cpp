@@ -4,6 +4,7 @@
 #include "platform/audio.h"
 #include "runner/play/RunnerAutoplay.h"
 #include "tests/runner/runner_fixture.h"
+#include "tests/support/error_lines_check.h"
 
 namespace sk {
 namespace {
@@ -29,6 +30,11 @@ Landing nextLanding(test::RunnerScene& s) {
 }
 
 // Start, autoplay 300 tiles without a miss, then miss, die, and check the store.
+TEST(RunnerScene, FailsTheTestOnAnErrorLineItDidNotDeclare) {
+    test::expectTheFixtureFailsOnUndeclaredErrors(
+        [] { return std::make_unique<test::RunnerScene>(); });
+}
+
 TEST(RunnerEndToEnd, AutoplayScoresThreeHundredThenMissesAndTheStoreKeepsTheBest) {
     test::RunnerScene s(60, 7);
     RunnerAutoplay& bot = addRunnerAutoplay(s.engine(), 0, 7);
