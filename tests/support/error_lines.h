@@ -10,8 +10,9 @@
 //     ...  errors.watch(h.engine.log);
 //
 // When the fixture ends, every error line must match a declared one. A test that provokes an
-// error on purpose declares it: `expect(text)` accepts every error line containing `text` and
-// fails the test if none came; `allow(text)` only accepts them.
+// error on purpose declares it: `expect(text)` accepts every error line containing `text` (or
+// equal to it, with Match::Whole) and fails the test if none came; `allow(text)` only accepts
+// them.
 #pragma once
 
 #include <string>
@@ -47,10 +48,16 @@ class ErrorLines {
         if (log_) log_->setWatcher(nullptr);
         log_ = nullptr;
     }
+    // Whether a declared text is a part of the line or the whole line.
+    enum class Match { Part, Whole };
     // Declares error lines containing `text` that the test provokes: at least one must come.
-    void expect(std::string text) { declared_.push_back({std::move(text), true}); }
+    void expect(std::string text, Match m = Match::Part) {
+        declared_.push_back({std::move(text), true, m});
+    }
     // Declares error lines containing `text` that may come.
-    void allow(std::string text) { declared_.push_back({std::move(text), false}); }
+    void allow(std::string text, Match m = Match::Part) {
+        declared_.push_back({std::move(text), false, m});
+    }
     // The error lines seen so far.
     const std::vector<std::string>& seen() const { return seen_; }
 
@@ -63,7 +70,7 @@ class ErrorLines {
         for (const std::string& line : seen_) {
             bool declared = false;
             for (size_t i = 0; i < declared_.size(); ++i)
-                if (line.find(declared_[i].text) != std::string::npos) {
+                if (declared_[i].matches(line)) {
                     met[i] = true;
                     declared = true;
                 }
@@ -82,6 +89,10 @@ class ErrorLines {
     struct Declared {
         std::string text;
         bool required;
+        Match match;
+        bool matches(const std::string& line) const {
+            return match == Match::Whole ? line == text : line.find(text) != std::string::npos;
+        }
     };
     Log* log_ = nullptr;
     std::vector<std::string> seen_;
