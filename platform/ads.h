@@ -48,6 +48,7 @@ struct AdArgs {
 struct Reward {
     double amount = 0;
     std::string type;
+    bool operator==(const Reward&) const = default;
 };
 
 // An ad object of the SDK, the sender of its events.
@@ -145,6 +146,7 @@ struct AdSettings {
     std::string bannerAdID = "ca-app-pub-3940256099942544/6300978111";
     std::string instertitialAdID = "ca-app-pub-3940256099942544/1033173712";
     std::string rewardVideoAdID = "ca-app-pub-3940256099942544/5224354917";
+    bool operator==(const AdSettings&) const = default;
 };
 
 // The engine's ad network (made on first use, with the settings read at start).

@@ -56,6 +56,11 @@ class Log {
     // them); past it the older half is dropped. 0 keeps none: the stderr echo and the file get
     // every line all the same.
     void setCapacity(size_t n);
+    // Called with every entry as it is added, however many the log keeps (a test's check of
+    // its error lines); an empty function stops it.
+    void setWatcher(std::function<void(LogLevel, std::string_view)> fn) {
+        watcher_ = std::move(fn);
+    }
 
   private:
     void add(LogLevel level, std::string_view text);
@@ -67,6 +72,7 @@ class Log {
     bool held_ = false;
     std::string heldEcho_;
     size_t capacity_ = 100000;
+    std::function<void(LogLevel, std::string_view)> watcher_;
 };
 
 // ---- Application ----------------------------------------------------------------------------

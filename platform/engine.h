@@ -112,7 +112,9 @@ class Engine {
     SceneObject& spawn(const SceneObject& templ);  // at the template's own placement
     // Destroys an object (and its tree) at the end of the frame, or after `delay` game seconds.
     void destroy(SceneObject& obj, float delay = 0);
-    // Destroys a component at the end of the frame.
+    // Destroys a component at the end of the frame. Asking again, or destroying its object in
+    // the same frame, is harmless: the component is destroyed once (with its object, if that
+    // goes first).
     void destroy(Component& c);
     // Keeps an object (a root, or it becomes one) alive across scene loads.
     void keepAcrossLoads(SceneObject& obj);
@@ -204,7 +206,8 @@ class Engine {
     std::vector<RoutineEntry> routines_;
     std::vector<InvokeEntry> invokes_;
     std::vector<PendingDestroy> destroys_;
-    std::vector<Component*> componentDestroys_;
+    // Handles, not pointers: a component's object may be freed before this list is processed.
+    std::vector<Ref<Component>> componentDestroys_;
     uint64_t pass_ = 0;
     int building_ = 0;
     // findWithTag's answers, valid while the object still qualifies. An answer is dropped when

@@ -84,6 +84,7 @@ GameServices* activeSocialPlatform();
 // The game-services identifiers of this application, from the settings file.
 struct GameServicesSettings {
     std::string leaderboardId = "CgkIskarvel0EAIQAQ";  // 18 characters
+    bool operator==(const GameServicesSettings&) const = default;
 };
 
 // The engine's client (made on first use, with the settings read at start).

@@ -61,6 +61,7 @@ class ShareRequest {
 struct StorePageSettings {
     std::string base = "https://play.google.com";  // scheme and store host
     std::string packageIdentifier = "com.skarvel.game";
+    bool operator==(const StorePageSettings&) const = default;
 };
 
 // The store page address of a package: base + "/store/apps/details?id=" + package.

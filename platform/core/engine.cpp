@@ -173,9 +173,11 @@ void Engine::destroy(SceneObject& obj, float delay) {
 }
 
 void Engine::destroy(Component& c) {
+    // Pending already: asked before, or its object is on its way out and takes it along.
+    if (c.state.destroyPending || !c.lifeToken()->alive) return;
     c.state.destroyPending = true;
     SceneObject::structureChanged();
-    componentDestroys_.push_back(&c);
+    componentDestroys_.push_back(Ref<Component>(&c));
 }
 
 void Engine::keepAcrossLoads(SceneObject& obj) {
@@ -424,9 +426,11 @@ void Engine::processDestroys() {
         if (!covered && o->lifeToken()->alive) tops.push_back(o);
     }
     for (SceneObject* o : tops) destroyNow(*o);
-    std::vector<Component*> comps;
+    // Components last: those whose object was just destroyed are gone, and their handles say so.
+    std::vector<Ref<Component>> comps;
     comps.swap(componentDestroys_);
-    for (Component* c : comps) destroyComponentNow(*c);
+    for (const Ref<Component>& c : comps)
+        if (Component* target = c.get()) destroyComponentNow(*target);
 }
 
 void Engine::destroyComponentNow(Component& c) {

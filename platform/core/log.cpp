@@ -125,6 +125,7 @@ void Log::add(LogLevel level, std::string_view text) {
                            entries_.begin() + long(std::max<size_t>(capacity_ / 2, 1)));
         entries_.push_back({level, std::string(text)});
     }
+    if (watcher_) watcher_(level, text);
     // Said once (this line's own write fails too, and is not reported again): the lines go on
     // to stderr and to the entries, and to the file whenever it takes them again.
     if (refused)

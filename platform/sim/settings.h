@@ -54,6 +54,7 @@ struct SimAdBehaviour {
     double interstitialMinInterval = 45;
     double interstitialShowDelay = 1.5;
     uint64_t seed = 1;  // of the load outcomes
+    bool operator==(const SimAdBehaviour&) const = default;
 };
 
 // How the simulated game-services client behaves. Times in seconds of real time.
@@ -69,6 +70,7 @@ struct SimGameServicesBehaviour {
     // store is in memory), "memory", or a file path.
     std::string scoresFile = "auto";
     uint64_t seed = 1;  // of the score failures
+    bool operator==(const SimGameServicesBehaviour&) const = default;
 };
 
 struct ServiceSettings {
@@ -78,6 +80,8 @@ struct ServiceSettings {
     StorePageSettings storePage;
     SimAdBehaviour simAds;
     SimGameServicesBehaviour simGames;
+    // Whole values compare field by field (a field added later is compared too).
+    bool operator==(const ServiceSettings&) const = default;
 };
 
 // ---- Functions ------------------------------------------------------------------------------

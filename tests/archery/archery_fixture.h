@@ -17,6 +17,7 @@
 #include "content/archery/archery_scenes.h"
 #include "platform/core/harness.h"
 #include "platform/physics.h"
+#include "tests/support/error_lines.h"
 
 namespace sk::test {
 
@@ -26,9 +27,12 @@ class ArcheryTest : public ::testing::Test {
   protected:
     explicit ArcheryTest(uint64_t seed = 1) : h({.fps = 50, .seed = seed}), e(h.engine) {
         e.log.setEcho(false);
+        errors.watch(e.log);
         registerArcheryContent(e);
     }
 
+    // Fails the test on an error line it did not declare (first: it outlives the engine).
+    ErrorLines errors;
     Harness h;
     Engine& e;
 

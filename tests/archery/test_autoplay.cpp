@@ -10,11 +10,13 @@ namespace {
 struct AutoplayRun {
     explicit AutoplayRun(int level, uint64_t seed) : h({.fps = 60, .seed = seed}), e(h.engine) {
         e.log.setEcho(false);
+        errors.watch(e.log);
         e.app.autoplay = true;
         registerArcheryContent(e);
         e.store().setInt(keys::level, level);
         e.loadSceneNow("gameMission");
     }
+    ErrorLines errors;  // first: it outlives the engine
     Harness h;
     Engine& e;
     gameManage& gm() { return *e.findWithTag(tags::gameManage)->get<gameManage>(); }

@@ -118,9 +118,19 @@ TEST_F(EnemyArcher, ADeadEnemyIgnoresItsTurn) {
     en.enabled = true;
     shootAt(en);
     ASSERT_TRUE(en.dieDO);
+    // The match removes the defeated enemy a second after its death: it is watched while it lasts.
+    Ref<enemy> dead = &en;
     en.stateNum = stateBeginAim;
-    h.runSeconds(3);
-    EXPECT_EQ(en.stateNum, stateBeginAim);
+    int framesWatched = 0;
+    EXPECT_TRUE(runUntil(
+        [&] {
+            if (!dead) return true;
+            EXPECT_EQ(dead->stateNum, stateBeginAim) << "after " << framesWatched << " frames";
+            ++framesWatched;
+            return false;
+        },
+        3));
+    EXPECT_GT(framesWatched, 5);
     EXPECT_EQ(gm().score, 1);  // and it was defeated once
 }
 

@@ -290,8 +290,11 @@ TEST_F(LevelSelect, TheArchersShotsAreHeardInBothScenes) {
 }
 
 TEST(BetweenTheGames, EachGameHasAButtonToTheOther) {
+    ErrorLines errors;
     Harness h({.fps = 50, .seed = 1});
     h.engine.log.setEcho(false);
+    errors.watch(h.engine.log);
+    allowRunnerServiceLines(errors);
     registerContent(h.engine);
     ASSERT_TRUE(h.engine.loadSceneNow(0));
     h.step();
@@ -316,6 +319,7 @@ class SoundCues : public ::testing::Test {
   protected:
     SoundCues() : h({.fps = 50, .seed = 5}), e(h.engine) {
         e.log.setEcho(false);
+        errors.watch(e.log);
         controller = std::make_shared<AnimatorController>();
         controller->state("idle");
         controller->state("a").addBehaviour<sound>("bow", 100);
@@ -342,6 +346,7 @@ class SoundCues : public ::testing::Test {
         return source() && source()->isPlaying();
     }
 
+    ErrorLines errors;  // first: it outlives the engine
     Harness h;
     Engine& e;
     std::shared_ptr<AnimatorController> controller;
@@ -376,6 +381,8 @@ TEST_F(SoundCues, CuesShareOneSourceAndTheLaterClipCutsTheEarlierOff) {
 
 TEST_F(SoundCues, AMissingClipLogsOneAndTheSourceKeepsItsClip) {
     enter("a");
+    errors.expect("audio: no clip \"sounds/no_such_clip\"");
+    errors.expect("1", ErrorLines::Match::Whole);  // the cue's own line
     const size_t before = e.log.entries().size();
     animator->play("missing");
     h.step();
@@ -400,9 +407,11 @@ TEST_F(SoundCues, WithoutAClipPlayerInTheSceneACueIsSilent) {
 // ------------------------------------------------------------------------------
 
 TEST(LevelSelectRoundTrip, FromTheMenuAWonLevelOneComesBackCompletedWithLevelThreeOpen) {
+    ErrorLines errors;
     Harness h({.fps = 60, .seed = 7});
     Engine& e = h.engine;
     e.log.setEcho(false);
+    errors.watch(e.log);
     e.app.autoplay = true;
     registerArcheryContent(e);
     ASSERT_TRUE(e.loadSceneNow("main"));

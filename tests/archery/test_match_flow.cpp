@@ -4,11 +4,29 @@
 #include <cmath>
 
 #include "tests/archery/archery_fixture.h"
+#include "tests/support/error_lines_check.h"
 
 namespace sk::test {
 namespace {
 
 class MatchFlow : public ArcheryTest {};
+
+// The fixture on its own, outside a test body, to show its check at work.
+struct ArcheryScene : ArcheryTest {
+    void TestBody() override {}
+    Engine& engine() { return e; }
+    using ArcheryTest::errors;
+    using ArcheryTest::h;
+    using ArcheryTest::startMatch;
+};
+
+TEST(ArcheryTestFixture, FailsTheTestOnAnErrorLineItDidNotDeclare) {
+    expectTheFixtureFailsOnUndeclaredErrors([] {
+        auto s = std::make_unique<ArcheryScene>();
+        s->startMatch(1);
+        return s;
+    });
+}
 
 TEST_F(MatchFlow, TheStoredLevelIsPlayedAndAMissingOneStartsLevelOne) {
     startMatch(0);

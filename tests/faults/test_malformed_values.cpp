@@ -160,8 +160,8 @@ TEST(MalformedValues, CountersAtTheTopOfTheRangeStayThere) {
 TEST(MalformedValues, AStoredLevelOutsideOneToHundred) {
     {
         Game probe([](SaveStore&) {});
-        if (!probe.e.scenes.findByNameOrNumber("gameMission"))
-            GTEST_SKIP() << "the scene \"gameMission\" is not registered yet";
+        ASSERT_NE(probe.e.scenes.findByNameOrNumber("gameMission"), nullptr)
+            << "the scene \"gameMission\" is not registered";
     }
     struct Case {
         int stored, played, storedAfter;

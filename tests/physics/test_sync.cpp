@@ -2,7 +2,9 @@
 // by the sync) must still follow every later change of its placement, its parents, its shape, its
 // trigger flag and its switches. Rays probe what Bullet holds.
 
+#include <cctype>
 #include <functional>
+#include <string>
 
 #include "tests/physics/fixtures.h"
 
@@ -55,105 +57,114 @@ struct ChangeCase {
     bool triggers = true;  // whether the ray sees triggers
 };
 
-TEST_F(SyncTest, AStillStaticColliderFollowsEveryLaterChangeAtTheNextStep) {
-    const vec3 z{0, 0, 1.f};
-    const ChangeCase cases[] = {
-        {"its parent moved",
-         [](Parts& t) {
-             t.holder.setPosition({2.f, 0, 0});
-         },
-         {2.f, 0, 0},
-         z,
-         4.5f,
-         -1.f},
-        {"its parent turned",
-         [](Parts& t) {
-             t.holder.setEulerAngles({0, 90.f, 0});
-         },
-         {0, 0, 0},
-         {1.f, 0, 0},
-         4.5f,
-         -1.f},
-        {"its parent stretched",
-         [](Parts& t) {
-             t.holder.setLocalScale({3.f, 1, 1});
-         },
-         {1.2f, 0, 0},
-         z,
-         4.5f,
-         -1.f},
-        {"its own scale",
-         [](Parts& t) {
-             t.wall.setLocalScale({1, 1, 3.f});
-         },
-         {0, 0, 0},
-         z,
-         3.5f,
-         4.5f},
-        {"resized",
-         [](Parts& t) {
-             t.box.size = {3.f, 1, 1};
-         },
-         {1.2f, 0, 0},
-         z,
-         4.5f,
-         -1.f},
-        {"its centre moved",
-         [](Parts& t) {
-             t.box.center = {0, 0, -2.f};
-         },
-         {0, 0, 0},
-         z,
-         2.5f,
-         4.5f},
-        {"switched off", [](Parts& t) { t.box.enabled = false; }, {0, 0, 0}, z, -1.f, 4.5f},
-        {"its parent switched off",
-         [](Parts& t) { t.holder.setActive(false); },
-         {0, 0, 0},
-         z,
-         -1.f,
-         4.5f},
-        {"re-parented, keeping its local placement",
-         [](Parts& t) { t.wall.setParent(&t.other, false); },
-         {-3.f, 0, 0},
-         z,
-         4.5f,
-         -1.f},
-        {"made a trigger",
-         [](Parts& t) { t.box.isTrigger = true; },
-         {0, 0, 0},
-         z,
-         -1.f,
-         4.5f,
-         false},
-    };
-    for (const ChangeCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Parts t{holder, wall(), other, *wallBox};
-        // Back to the fixture's scene, then still for a few steps: the wall is skipped by now.
-        holder.setActive(true);
-        holder.setPosition({0, 0, 0});
-        holder.setLocalRotation(quat(1, 0, 0, 0));
-        holder.setLocalScale(vec3(1.f));
-        wall().setParent(&holder, false);
-        wall().setLocalPosition({0, 0, 5.f});
-        wall().setLocalScale(vec3(1.f));
-        wallBox->enabled = true;
-        wallBox->isTrigger = false;
-        wallBox->center = vec3(0.f);
-        wallBox->size = vec3(1.f);
-        h.step(3);
-        EXPECT_FLOAT_EQ(hitFrom({0, 0, 0}), 4.5f);
-        EXPECT_NEAR(hitFrom(c.from, c.dir, c.triggers), c.before, 1e-4f);
-        h.step(2);
+const vec3 kAlongZ{0, 0, 1.f};
 
-        c.change(t);
-        h.step();
-        EXPECT_NEAR(hitFrom(c.from, c.dir, c.triggers), c.expected, 1e-4f);
-        h.step(2);  // and it stays so while nothing more changes
-        EXPECT_NEAR(hitFrom(c.from, c.dir, c.triggers), c.expected, 1e-4f);
-    }
+const ChangeCase kChangeCases[] = {
+    {"its parent moved",
+     [](Parts& t) {
+         t.holder.setPosition({2.f, 0, 0});
+     },
+     {2.f, 0, 0},
+     kAlongZ,
+     4.5f,
+     -1.f},
+    {"its parent turned",
+     [](Parts& t) {
+         t.holder.setEulerAngles({0, 90.f, 0});
+     },
+     {0, 0, 0},
+     {1.f, 0, 0},
+     4.5f,
+     -1.f},
+    {"its parent stretched",
+     [](Parts& t) {
+         t.holder.setLocalScale({3.f, 1, 1});
+     },
+     {1.2f, 0, 0},
+     kAlongZ,
+     4.5f,
+     -1.f},
+    {"its own scale",
+     [](Parts& t) {
+         t.wall.setLocalScale({1, 1, 3.f});
+     },
+     {0, 0, 0},
+     kAlongZ,
+     3.5f,
+     4.5f},
+    {"resized",
+     [](Parts& t) {
+         t.box.size = {3.f, 1, 1};
+     },
+     {1.2f, 0, 0},
+     kAlongZ,
+     4.5f,
+     -1.f},
+    {"its centre moved",
+     [](Parts& t) {
+         t.box.center = {0, 0, -2.f};
+     },
+     {0, 0, 0},
+     kAlongZ,
+     2.5f,
+     4.5f},
+    {"switched off", [](Parts& t) { t.box.enabled = false; }, {0, 0, 0}, kAlongZ, -1.f, 4.5f},
+    {"its parent switched off",
+     [](Parts& t) { t.holder.setActive(false); },
+     {0, 0, 0},
+     kAlongZ,
+     -1.f,
+     4.5f},
+    {"re-parented, keeping its local placement",
+     [](Parts& t) { t.wall.setParent(&t.other, false); },
+     {-3.f, 0, 0},
+     kAlongZ,
+     4.5f,
+     -1.f},
+    {"made a trigger",
+     [](Parts& t) { t.box.isTrigger = true; },
+     {0, 0, 0},
+     kAlongZ,
+     -1.f,
+     4.5f,
+     false},
+};
+
+// Each case on a fresh scene: the wall is left still for a few steps (so the sync skips it),
+// then changed once.
+class StillColliderChange : public SyncTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(StillColliderChange, FollowsAtTheNextStep) {
+    const ChangeCase& c = GetParam();
+    Parts t{holder, wall(), other, *wallBox};
+    h.step(3);
+    EXPECT_FLOAT_EQ(hitFrom({0, 0, 0}), 4.5f);
+    EXPECT_NEAR(hitFrom(c.from, c.dir, c.triggers), c.before, 1e-4f);
+    h.step(2);
+
+    c.change(t);
+    h.step();
+    EXPECT_NEAR(hitFrom(c.from, c.dir, c.triggers), c.expected, 1e-4f);
+    h.step(2);  // and it stays so while nothing more changes
+    EXPECT_NEAR(hitFrom(c.from, c.dir, c.triggers), c.expected, 1e-4f);
 }
+
+INSTANTIATE_TEST_SUITE_P(SyncTest, StillColliderChange, ::testing::ValuesIn(kChangeCases),
+                         [](const auto& info) {
+                             // "its parent moved" → "ItsParentMoved"
+                             std::string name;
+                             bool upper = true;
+                             for (const char* p = info.param.name; *p; ++p) {
+                                 const auto ch = static_cast<unsigned char>(*p);
+                                 if (!std::isalnum(ch)) {
+                                     upper = true;
+                                     continue;
+                                 }
+                                 name += upper ? char(std::toupper(ch)) : char(ch);
+                                 upper = false;
+                             }
+                             return name;
+                         });
 
 // Each field of each kind's volume, changed on a collider that sat still: Bullet has the new
 // volume at the next step. Every collider is probed by a ray along +z from the origin.

@@ -57,6 +57,10 @@ long threadFaults() {
 }
 
 TEST(WarmHeap, TheCallersNextAllocationsFindTheirPagesAlreadyMade) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The warm-up works on the C library's heap; AddressSanitizer brings its own allocator.
+    GTEST_SKIP() << "measures the C library's heap, which AddressSanitizer replaces";
+#endif
     constexpr size_t kWarm = size_t(12) << 20, kUsed = size_t(4) << 20;
     std::thread beside(warmHeap(kWarm));
     beside.join();

@@ -1,5 +1,6 @@
 // The scene model: placement, the tree, handles, deep copies of templates, destruction.
 
+#include <algorithm>
 #include <cstring>  // memcmp
 #include <functional>
 
@@ -493,6 +494,120 @@ TEST(SceneModel, DelayedDestroyCountsGameTime) {
     h.runSeconds(0.2);
     EXPECT_FALSE(r);
 }
+
+// Destroying a component alongside its object, twice, or just before a scene load: whatever
+// the mix, the component's destroyed hook runs once and nothing freed is touched (under
+// AddressSanitizer a freed component read here is a heap-use-after-free).
+struct ComponentDestroyCase {
+    const char* name;
+    // Acts on the scene of "first": "holder", with a child "child" carrying the recorder "r".
+    std::function<void(Harness&, SceneObject& holder, Recorder& r)> act;
+    bool holderGone;  // whether "holder" is gone once the frames have run
+};
+
+class ComponentDestroyTest : public ::testing::TestWithParam<ComponentDestroyCase> {};
+
+TEST_P(ComponentDestroyTest, TheComponentGoesOnceAndNothingFreedIsTouched) {
+    CallLog calls;  // outlives the harness, whose scene notes its destruction
+    Harness h;
+    Engine& e = h.engine;
+    e.log.setEcho(false);
+    e.scenes.add(0, "first", [&calls](Engine& en) {
+        SceneObject& holder = en.createObject("holder");
+        auto& r = holder.addChild("child").add<Recorder>();
+        r.calls = &calls;
+        holder.add<test::FrameCounter>();
+    });
+    e.scenes.add(1, "second", [](Engine& en) { en.createObject("other"); });
+    ASSERT_TRUE(e.loadSceneNow("first"));
+    h.step();
+    SceneObject& holder = *e.findByName("holder");
+    Recorder& r = *holder.child(0)->get<Recorder>();
+    Ref<Recorder> rr = &r;
+    Ref<SceneObject> rh = &holder;
+    calls.clear();
+
+    GetParam().act(h, holder, r);
+    h.step(3);
+
+    EXPECT_FALSE(rr);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "r.destroyed"), 1)
+        << testing::PrintToString(calls);
+    EXPECT_EQ(!rh, GetParam().holderGone);
+    for (const LogEntry& l : e.log.entries()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+}
+
+const ComponentDestroyCase kComponentDestroyCases[] = {
+    {"Alone", [](Harness& h, SceneObject&, Recorder& r) { h.engine.destroy(r); }, false},
+    {"Twice",
+     [](Harness& h, SceneObject&, Recorder& r) {
+         h.engine.destroy(r);
+         h.engine.destroy(r);
+     },
+     false},
+    {"ThenItsObject",
+     [](Harness& h, SceneObject&, Recorder& r) {
+         h.engine.destroy(r);
+         h.engine.destroy(r.object());
+     },
+     false},
+    {"ThenItsParent",
+     [](Harness& h, SceneObject& holder, Recorder& r) {
+         h.engine.destroy(r);
+         h.engine.destroy(holder);
+     },
+     true},
+    {"AfterItsParent",
+     [](Harness& h, SceneObject& holder, Recorder& r) {
+         h.engine.destroy(holder);
+         h.engine.destroy(r);
+     },
+     true},
+    {"TwiceWithItsParentBetween",
+     [](Harness& h, SceneObject& holder, Recorder& r) {
+         h.engine.destroy(r);
+         h.engine.destroy(holder);
+         h.engine.destroy(r);
+     },
+     true},
+    {"OnOneFrameAgainOnTheNext",
+     [](Harness& h, SceneObject&, Recorder& r) {
+         Ref<Recorder> rr = &r;
+         h.engine.destroy(r);
+         h.step();
+         if (rr) h.engine.destroy(*rr);
+     },
+     false},
+    {"WhileItsParentWaitsForADelay",
+     [](Harness& h, SceneObject& holder, Recorder& r) {
+         h.engine.destroy(holder, 0.02f);
+         h.engine.destroy(r);
+     },
+     true},
+    {"ThenASceneLoadAtTheEndOfTheFrame",
+     [](Harness& h, SceneObject&, Recorder& r) {
+         h.engine.destroy(r);
+         EXPECT_TRUE(h.engine.scenes.load("second"));
+     },
+     true},
+    {"ThenASceneLoadAtOnce",
+     [](Harness& h, SceneObject&, Recorder& r) {
+         h.engine.destroy(r);
+         EXPECT_TRUE(h.engine.loadSceneNow("second"));
+     },
+     true},
+    {"TwiceThenASceneLoadAtOnce",
+     [](Harness& h, SceneObject&, Recorder& r) {
+         h.engine.destroy(r);
+         h.engine.destroy(r);
+         EXPECT_TRUE(h.engine.loadSceneNow("second"));
+     },
+     true},
+};
+
+INSTANTIATE_TEST_SUITE_P(SceneModel, ComponentDestroyTest,
+                         ::testing::ValuesIn(kComponentDestroyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SceneModel, FailingCallbackIsLoggedWithTheObjectNameAndOthersStillRun) {
     Harness h;

@@ -13,6 +13,7 @@
 #include "runner/play/DragMove.h"
 #include "runner/progress/GameManager.h"
 #include "runner/progress/MenuScript.h"
+#include "tests/support/error_lines.h"
 
 namespace sk::test {
 
@@ -20,6 +21,8 @@ class RunnerScene {
   public:
     explicit RunnerScene(int fps = 60, uint64_t seed = 1) : h({.fps = fps, .seed = seed}) {
         h.engine.log.setEcho(false);
+        errors.watch(h.engine.log);
+        allowRunnerServiceLines(errors);
         registerContent(h.engine);
         h.engine.loadSceneNow("0");
     }
@@ -40,6 +43,8 @@ class RunnerScene {
         tap("StartButton");
         h.runSeconds(3.1);
     }
+    // Fails the test on an error line it did not declare (first: it outlives the engine).
+    ErrorLines errors;
     Harness h;
 };
 

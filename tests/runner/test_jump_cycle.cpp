@@ -18,6 +18,7 @@ namespace {
 struct LoneRunner {
     explicit LoneRunner(int fps) : h({.fps = fps}) {
         h.engine.log.setEcho(false);
+        errors.watch(h.engine.log);
         SceneObject& o = h.engine.createObject("Runner");
         o.setPosition({0, 0.75f, 0});
         bb = &o.add<BallBehavior>();
@@ -26,6 +27,7 @@ struct LoneRunner {
         bb->jumpSpeed = 3;  // overwritten by the first live step
         bb->fallSpeed = 40;
     }
+    test::ErrorLines errors;  // first: it outlives the engine
     Harness h;
     BallBehavior* bb;
 };
@@ -301,8 +303,10 @@ TEST(RunnerScene, CameraHeightNeverChanges) {
 }
 
 TEST(MovingPlatforms, SlideBetweenTheBoundsAndBob) {
+    test::ErrorLines errors;
     Harness h({.fps = 50});
     h.engine.log.setEcho(false);
+    errors.watch(h.engine.log);
     SceneObject& runner = h.engine.createObject("Runner");
     auto& bb = runner.add<BallBehavior>();
     bb.enabled = false;

@@ -231,6 +231,7 @@ TEST(Shop, TheEighthPurchaseShowsTheRewardWhichPaysOnce) {
     const int before = s.store().getInt(keys::coinsAmount);
     s.tap("ShopButton");
     s.tap("ClaimAllProps");
+    s.errors.expect("no visible, interactable button \"ClaimAllProps\"");
     s.tap("ClaimAllProps");  // the button hid itself: the second tap finds nothing
     EXPECT_EQ(s.store().getInt(keys::coinsAmount), before + 2000);
     EXPECT_EQ(s.store().getInt(keys::UnlockAllRewardTaken), 1);
@@ -328,7 +329,8 @@ TEST(Challenges, ClaimPaysOnceAndTheFirstRunRewritesWhileTheBestIsZero) {
     s.tap("ChallengesButton");
     const int coins = s.store().getInt(keys::coinsAmount);
     s.tap("Claim_PlayFirstgame");
-    s.tap("Claim_PlayFirstgame");
+    s.errors.expect("no visible, interactable button \"Claim_PlayFirstgame\"");
+    s.tap("Claim_PlayFirstgame");  // claimed: the button is gone
     EXPECT_EQ(s.store().getInt(keys::PlayFirstgame), 0);
     EXPECT_EQ(s.store().getInt(keys::coinsAmount), coins + 100);
     s.reload();  // best score still 0: the starter comes back

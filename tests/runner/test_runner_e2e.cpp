@@ -10,6 +10,7 @@
 #include "runner/play/StreakDisplay.h"
 #include "tests/runner/runner_fixture.h"
 #include "tests/support/contrast.h"
+#include "tests/support/error_lines_check.h"
 
 namespace sk {
 namespace {
@@ -41,6 +42,11 @@ Landing nextLanding(test::RunnerScene& s) {
 }
 
 // Start, autoplay 300 tiles without a miss, then miss, die, and check the store.
+TEST(RunnerScene, FailsTheTestOnAnErrorLineItDidNotDeclare) {
+    test::expectTheFixtureFailsOnUndeclaredErrors(
+        [] { return std::make_unique<test::RunnerScene>(); });
+}
+
 TEST(RunnerEndToEnd, AutoplayScoresThreeHundredThenMissesAndTheStoreKeepsTheBest) {
     test::RunnerScene s(60, 7);
     RunnerAutoplay& bot = addRunnerAutoplay(s.engine(), 0, 7);

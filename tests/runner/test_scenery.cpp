@@ -10,6 +10,7 @@
 #include "content/runner/runner_content.h"
 #include "platform/core/harness.h"
 #include "runner/play/EnvirGenerator.h"
+#include "tests/support/error_lines.h"
 
 namespace sk {
 namespace {
@@ -55,8 +56,10 @@ std::vector<Interval> extents(SceneObject& generator, const char* name, Side sid
 // the sea and each bank reach from 25 units behind it (under the camera) to 70 ahead (the fog's
 // end), and there are never more than the two segments.
 TEST(Scenery, SeaAndBanksLieUnderAndAroundTheRunnerAllAlongALongRun) {
+    test::ErrorLines errors;
     Harness h({.fps = 60, .seed = 5});
     h.engine.log.setEcho(false);
+    errors.watch(h.engine.log);
     h.engine.scenes.add(kSceneryOnly, "scenery", [](Engine& e) {
         runner_content::buildScenery(e);
         e.createObject("Runner").tag = "Player";

@@ -145,6 +145,7 @@ TEST(RunnerSkins, AStoredIndexThatIsNoSkinShowsSkinZeroWithOneErrorLine) {
         SCOPED_TRACE(bad);
         Screen s;
         s.store().setInt(keys::lastSelectedCharacter, bad);
+        s.errors.expect("lastSelectedCharacter holds " + std::to_string(bad) + ", not a skin");
         s.h.runSeconds(0.5);
         EXPECT_EQ(s.skins().shown(), 0);
         EXPECT_EQ(rgb(s.head().material->colour), rgb(runner_content::kSkinColours[0]));
@@ -174,6 +175,7 @@ TEST(RunnerSkins, ASelectionWrittenBetweenStepsIsWornAtTheNextStep) {
         {"skin 1 stored", [&] { s.store().setInt(keys::lastSelectedCharacter, 1); }, 1},
         {"only one skin left", [&] { d.skins.resize(1); }, 0},
     };
+    s.errors.expect("lastSelectedCharacter holds 1, not a skin (0..0)");  // the last case
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.change();

@@ -19,6 +19,7 @@
 #include "platform/sim/toast.h"
 #include "platform/ui.h"
 #include "runner/services/AdManager.h"
+#include "tests/support/error_lines.h"
 
 namespace sk::test {
 
@@ -55,6 +56,8 @@ class ServicesScene {
                            const std::string& savePath = "")
         : h({.fps = 60, .seed = 3}) {
         h.engine.log.setEcho(false);
+        errors.watch(h.engine.log);
+        allowRunnerServiceLines(errors);
         if (!savePath.empty())
             h.engine.setStore(std::make_unique<SaveStore>(savePath, h.engine.log));
         registerContent(h.engine);
@@ -104,6 +107,8 @@ class ServicesScene {
     }
     size_t logMark() const { return h.engine.log.entries().size(); }
 
+    // Fails the test on an error line it did not declare (first: it outlives the engine).
+    ErrorLines errors;
     Harness h;
     std::shared_ptr<RecordingBridge> recording;
 };

@@ -190,6 +190,7 @@ TEST(LeaderboardScreen, AScoresFileThatIsTheSaveFileIsRefused) {
         settings.simGames.scoresFile = scores;
         {
             ServicesScene s(settings, 0, nullptr, save);
+            s.errors.expect("the scores file " + scores + " is the save file");
             ASSERT_TRUE(s.store().persistent()) << s.store().problem();
             EXPECT_EQ(s.log(0, {"is the save file"}).size(), 1u);
             EXPECT_EQ(s.games().scores().path(), "");
@@ -209,6 +210,7 @@ TEST(LeaderboardScreen, AScoresFileThatIsTheSaveFileIsRefused) {
     ServiceSettings settings = test::quickSettings();
     settings.simGames.scoresFile = "auto";
     ServicesScene s(settings, 0, nullptr, dir + "/leaderboards.txt");
+    s.errors.expect("leaderboards.txt is the save file");
     EXPECT_EQ(s.log(0, {"is the save file"}).size(), 1u);
     EXPECT_EQ(s.games().scores().path(), "");
     fs::remove_all(dir);
@@ -240,6 +242,7 @@ TEST(LeaderboardScreen, AScoresFileThatIsNoScoreBookIsLeftAlone) {
         settings.simGames.scoresFile = scores;
         {
             ServicesScene s(settings);
+            s.errors.expect("the scores file " + scores + " " + why);
             EXPECT_EQ(s.log(0, {"the scores file " + scores + " " + why}).size(), 1u);
             EXPECT_EQ(s.games().scores().path(), "");
             s.h.runSeconds(1);

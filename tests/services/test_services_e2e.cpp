@@ -10,11 +10,16 @@
 #include "runner/progress/GameManager.h"
 #include "runner/progress/MenuScript.h"
 #include "tests/services/services_fixture.h"
+#include "tests/support/error_lines_check.h"
 
 namespace sk {
 namespace {
 
 using test::ServicesScene;
+
+TEST(ServicesScene, FailsTheTestOnAnErrorLineItDidNotDeclare) {
+    test::expectTheFixtureFailsOnUndeclaredErrors([] { return std::make_unique<ServicesScene>(); });
+}
 using Screen = SimAdNetwork::Screen;
 
 TEST(ServicesEndToEnd, WatchVideoChallengeIsClaimedThroughARewardedVideo) {

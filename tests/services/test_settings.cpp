@@ -17,35 +17,6 @@
 namespace sk {
 namespace {
 
-bool sameAsDefaults(const ServiceSettings& s) {
-    const ServiceSettings d;
-    return s.productName == d.productName && s.ads.appId == d.ads.appId &&
-           s.ads.bannerAdID == d.ads.bannerAdID &&
-           s.ads.instertitialAdID == d.ads.instertitialAdID &&
-           s.ads.rewardVideoAdID == d.ads.rewardVideoAdID &&
-           s.games.leaderboardId == d.games.leaderboardId && s.storePage.base == d.storePage.base &&
-           s.storePage.packageIdentifier == d.storePage.packageIdentifier &&
-           s.simAds.loadLatency == d.simAds.loadLatency &&
-           s.simAds.bannerFailureRate == d.simAds.bannerFailureRate &&
-           s.simAds.interstitialFailureRate == d.simAds.interstitialFailureRate &&
-           s.simAds.rewardFailureRate == d.simAds.rewardFailureRate &&
-           s.simAds.videoSeconds == d.simAds.videoSeconds &&
-           s.simAds.reward.amount == d.simAds.reward.amount &&
-           s.simAds.reward.type == d.simAds.reward.type &&
-           s.simAds.autoClose == d.simAds.autoClose && s.simAds.closeAfter == d.simAds.closeAfter &&
-           s.simAds.interstitialFirstAfter == d.simAds.interstitialFirstAfter &&
-           s.simAds.interstitialMinInterval == d.simAds.interstitialMinInterval &&
-           s.simAds.interstitialShowDelay == d.simAds.interstitialShowDelay &&
-           s.simAds.seed == d.simAds.seed &&
-           s.simGames.signedInAtStart == d.simGames.signedInAtStart &&
-           s.simGames.signInLatency == d.simGames.signInLatency &&
-           s.simGames.signInSucceeds == d.simGames.signInSucceeds &&
-           s.simGames.scoreLatency == d.simGames.scoreLatency &&
-           s.simGames.scoreFailureRate == d.simGames.scoreFailureRate &&
-           s.simGames.userName == d.simGames.userName && s.simGames.email == d.simGames.email &&
-           s.simGames.scoresFile == d.simGames.scoresFile && s.simGames.seed == d.simGames.seed;
-}
-
 // The shipped file and the built-in defaults are the same configuration, so that a missing
 // file changes nothing but the error line. The ad identifiers are the published test ones.
 TEST(Settings, ShippedFileReadsCleanAndMatchesTheBuiltInDefaults) {
@@ -53,7 +24,7 @@ TEST(Settings, ShippedFileReadsCleanAndMatchesTheBuiltInDefaults) {
     const ServiceSettings s =
         readServiceSettings(std::string(SKARVEL_SOURCE_DIR) + "/settings/skarvel.ini", error);
     EXPECT_EQ(error, "");
-    EXPECT_TRUE(sameAsDefaults(s));
+    EXPECT_EQ(s, ServiceSettings{});
     EXPECT_EQ(s.ads.appId, "ca-app-pub-3940256099942544~3347511713");
     EXPECT_EQ(s.ads.rewardVideoAdID, "ca-app-pub-3940256099942544/5224354917");
     EXPECT_EQ(s.games.leaderboardId.size(), 18u);
@@ -120,7 +91,7 @@ TEST(Settings, AMalformedFileGivesOneLineNamingItAndEveryDefault) {
         EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
         EXPECT_NE(error.find("using the built-in defaults"), std::string::npos);
         EXPECT_EQ(error.find('\n'), std::string::npos);
-        EXPECT_TRUE(sameAsDefaults(s));
+        EXPECT_EQ(s, ServiceSettings{});
     }
 }
 
@@ -145,7 +116,7 @@ TEST(Settings, AFileThatIsNoRegularFileOrTooLargeIsNotRead) {
         EXPECT_NE(error.find("settings: " + path + " " + why), std::string::npos) << error;
         EXPECT_NE(error.find("using the built-in defaults"), std::string::npos);
         EXPECT_EQ(error.find('\n'), std::string::npos);
-        EXPECT_TRUE(sameAsDefaults(s));
+        EXPECT_EQ(s, ServiceSettings{});
     }
     std::filesystem::remove_all(dir);
 }
@@ -157,7 +128,7 @@ TEST(Settings, ServicesStartFromTheFileAndSetTheProductName) {
         Harness h;
         h.engine.log.setEcho(false);
         SimServices& s = SimServices::installFromFile(h.engine, "/nonexistent/skarvel.ini");
-        EXPECT_TRUE(sameAsDefaults(s.settings()));
+        EXPECT_EQ(s.settings(), ServiceSettings{});
         ASSERT_EQ(h.engine.log.entries().size(), 1u);
         EXPECT_EQ(h.engine.log.entries()[0].level, LogLevel::Error);
         EXPECT_NE(h.engine.log.entries()[0].text.find("cannot read /nonexistent/skarvel.ini"),

@@ -37,4 +37,19 @@ class FrameCounter : public ComponentOf<FrameCounter> {
     void frame() override { ++frames; }
 };
 
+// Throws from its frame, or from its destroyed hook, as a dead handle in game code would; the
+// engine logs it and carries on.
+class HookThrower : public ComponentOf<HookThrower> {
+  public:
+    SK_COMPONENT(HookThrower)
+    bool inFrame = true;
+    bool inDestroyed = false;
+    void frame() override {
+        if (inFrame) throw DeadReference("use of a destroyed or unset component");
+    }
+    void destroyed() override {
+        if (inDestroyed) throw DeadReference("use of a destroyed or unset scene object");
+    }
+};
+
 }  // namespace sk::test

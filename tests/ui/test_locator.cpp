@@ -97,6 +97,7 @@ TEST(UILocator, ScriptTapPressesTheLocatedButton) {
     std::string error;
     ASSERT_TRUE(s.h.script.parse("0.1 tap PlayButton\n0.5 tap Play\n0.9 tap Nowhere\n", error))
         << error;
+    s.errors.expect("script line 3: no visible, interactable button \"Nowhere\"");
     s.h.runSeconds(1.2);
     EXPECT_EQ(s.ops->count("Play"), 2);
     EXPECT_TRUE(s.engine().log.contains(

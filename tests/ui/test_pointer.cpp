@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "tests/support/error_lines_check.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace sk {
@@ -19,6 +20,13 @@ using test::UIScene;
 // A rect centred on a point of the portrait reference layout (top-left origin, y down).
 ui::RectDef atReference(vec2 centre, vec2 size) {
     return ui::centred({centre.x - 540.f, 960.f - centre.y}, size);
+}
+
+// The draw list's item for `source`, or nullptr when it is not drawn.
+const UIDrawItem* drawItemOf(UIScene& s, const Component* source) {
+    for (const UIDrawItem& item : s.system().drawList())
+        if (item.source == source) return &item;
+    return nullptr;
 }
 
 // Writes down the UI pointer events of its object.
@@ -113,17 +121,15 @@ TEST(UIPointer, NonInteractableButtonDoesNotFireButStillTakesThePointer) {
     EXPECT_EQ(s.ops->count("Play"), 0);
     EXPECT_EQ(scene.presses, 0);
     // Drawn in the disabled tint.
-    for (const UIDrawItem& item : s.system().drawList())
-        if (item.source == b.object().get<Image>()) {
-            EXPECT_EQ(item.color, b.disabledColor);
-        }
+    const UIDrawItem* drawn = drawItemOf(s, b.object().get<Image>());
+    ASSERT_NE(drawn, nullptr) << "the button's image is not drawn";
+    EXPECT_EQ(drawn->color, b.disabledColor);
 
     b.interactable = true;
     s.pressAt({540, 960});
-    for (const UIDrawItem& item : s.system().drawList())
-        if (item.source == b.object().get<Image>()) {
-            EXPECT_EQ(item.color, b.pressedColor);
-        }
+    drawn = drawItemOf(s, b.object().get<Image>());
+    ASSERT_NE(drawn, nullptr) << "the button's image is not drawn";
+    EXPECT_EQ(drawn->color, b.pressedColor);
     s.releaseAt({540, 960});
     EXPECT_EQ(s.ops->count("Play"), 1);
     s.engine().removePointerLayer(&scene);
@@ -248,6 +254,10 @@ TEST(UIPointer, UITakesThePressBeforeALowerLayerAndLetsOthersThrough) {
     s.engine().removePointerLayer(&scene);
 }
 
+TEST(UIScene, FailsTheTestOnAnErrorLineItDidNotDeclare) {
+    test::expectTheFixtureFailsOnUndeclaredErrors([] { return std::make_unique<UIScene>(); });
+}
+
 TEST(UIPointer, FailingBindingsAreLoggedAndTheRestStillRun) {
     UIScene s;
     Button& b =
@@ -259,6 +269,9 @@ TEST(UIPointer, FailingBindingsAreLoggedAndTheRestStillRun) {
     b.onClick.bind(s.ops, "Back");
     s.engine().destroy(doomed.object());
     s.h.step();
+    s.errors.expect("Play: the target of the binding to \"Back\" is gone or unset");
+    s.errors.expect("Ops on Game has no operation \"Missing\"");
+    s.errors.expect("Play: UI callback: boom");
 
     s.tapAt({540, 960});
     EXPECT_EQ(s.ops->order, (std::vector<std::string>{"Play", "Back"}));

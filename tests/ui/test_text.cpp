@@ -175,6 +175,8 @@ TEST(UIText, MissingFontFileGivesOneErrorLineAndNoText) {
     UISystem& ui = s.system();
     ui.regularFontFile = "/nonexistent/Regular.ttf";
     ui.boldFontFile = "/nonexistent/Bold.ttf";
+    s.errors.expect("UI font \"/nonexistent/Regular.ttf\" cannot be read");
+    s.errors.expect("UI font \"/nonexistent/Bold.ttf\" cannot be read");
     Label& plain = ui::label(s.root(), "A", "Score", ui::centred({0, 200}, {400, 100}));
     Label& bold =
         ui::label(s.root(), "B", "Best", ui::centred({0, -200}, {400, 100}), {.bold = true});

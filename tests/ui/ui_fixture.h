@@ -9,6 +9,7 @@
 
 #include "platform/core/harness.h"
 #include "platform/ui.h"
+#include "tests/support/error_lines.h"
 
 namespace sk::test {
 
@@ -47,10 +48,13 @@ class SceneLayer : public PointerLayer {
 struct UIScene {
     explicit UIScene(vec2 screen = {1080, 1920}) : h({.fps = 60, .seed = 1, .screen = screen}) {
         h.engine.log.setEcho(false);
+        errors.watch(h.engine.log);
         ops = &h.engine.createObject("Game").add<Ops>();
         canvas = &ui::canvas(h.engine, "UI");
     }
 
+    // Fails the test on an error line it did not declare (first: it outlives the engine).
+    ErrorLines errors;
     Harness h;
     Ops* ops = nullptr;
     Canvas* canvas = nullptr;
