@@ -91,6 +91,7 @@ struct MatchScreen {
     SceneObject* btnReliveObj = nullptr;
     SceneObject* btnNextObj = nullptr;
     Image* reliveTime = nullptr;
+    SceneObject* topBar = nullptr;  // the lowest rect of the HUD's top band (the mission card)
 };
 // The canvas of the match: hearts, level and mission, pause, relive, game over, hint.
 MatchScreen buildMatchScreen(Engine& engine, gameManage& gm);

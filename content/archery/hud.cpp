@@ -81,6 +81,7 @@ MatchScreen buildMatchScreen(Engine& engine, gameManage& gm) {
     SceneObject& mission =
         ui::panel(root, "missionCard", ui::anchored({0.5f, 1}, {0, -166}, {900, 132}),
                   {1, 1, 1, 0.86f}, Sprite::Rounded);
+    s.topBar = &mission;
     ui::image(mission, "flag", ui::anchored({0, 0.5f}, {24, 0}, {72, 72}), Sprite::Target,
               rgb(0xe53935))
         .raycastTarget = false;

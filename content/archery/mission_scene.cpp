@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "archery/combat/DuelFraming.h"
 #include "archery/combat/controlWind.h"
 #include "archery/combat/destroyBox.h"
 #include "archery/combat/smoothFollow.h"
@@ -26,23 +27,15 @@ namespace {
 
 namespace tune = archery_tuning;
 
-// The camera trails the archer from here: ahead of it, so that the opponent ~12 units on is on
-// screen, and above it, leaving the sky for the strokes.
+// The camera's offset from the rig it trails (what its follower keeps); the rig's framing
+// decides where that puts it.
 constexpr vec3 kCameraOffset{6.f, 3.2f, -24.f};
-// At least this much shows up and down (what a landscape window sees: the archers large) and
-// across (what a portrait phone sees: both archers and the arrow's way between them, 15.6 units
-// at the field, from 9:16 to 9:21).
+// At least this much shows up and down (what a landscape window sees: the archers large); a
+// portrait phone widens it until both archers and their platforms fit across.
 constexpr float kFieldOfView = 38.f;
-constexpr float kHorizontalFieldOfView = 36.f;
-// The tallest and the widest screens the touch plane is made for (width ÷ height).
-constexpr float kTallestAspect = 9.f / 21.f;
-constexpr float kWidestAspect = 21.f / 9.f;
 // The touch plane lies this far in front of the field (world z), so that the camera's ray meets
 // it before any wind zone, arrow or archer, whose volumes reach at most 1 unit out of z = 0.
 constexpr float kTouchPlaneZ = -1.5f;
-// The top of the screen kept for the hearts, level and mission (as a fraction of its height):
-// strokes there do not start.
-constexpr float kHudBand = 0.14f;
 
 const vec4 kSky = {0.58f, 0.82f, 0.98f, 1.f};
 
@@ -148,30 +141,31 @@ void buildMissionScene(Engine& e) {
     cam.tag = std::string(tags::mainCamera);
     Camera& camera = cam.add<Camera>();
     camera.fieldOfView = kFieldOfView;
-    camera.minHorizontalFieldOfView = kHorizontalFieldOfView;
     camera.background = kSky;
+    // The camera trails a rig that frames both archers on any screen shape; the rig also sizes
+    // the touch plane to the screen below the HUD.
+    SceneObject& rig = e.createObject("cameraRig");
+    rig.setPosition(player.position());
     cam.setPosition(player.position() + kCameraOffset);
     smoothFollow& follow = cam.add<smoothFollow>();
-    follow.target = &player;
+    follow.target = &rig;
     follow.smoothTime = 0.45f;
 
-    // The plane reaches past the bottom and the sides of every screen shape; its top stays
-    // below the HUD band of a 9:16 phone (taller phones keep more sky above it; in a landscape
-    // window it reaches the top, where the HUD's own panels take the presses on them).
-    const float depth = kTouchPlaneZ - kCameraOffset.z;  // from the camera
-    auto halfHeight = [&](float aspect) {
-        const vec2 screen{aspect * 1000.f, 1000.f};
-        return depth * std::tan(glm::radians(camera.verticalFieldOfView(screen) * 0.5f));
-    };
-    const float top = halfHeight(9.f / 16.f) * (1 - 2 * kHudBand);
-    const float bottom = -halfHeight(kTallestAspect) * 1.2f;
-    const float halfWidest = halfHeight(kWidestAspect) * kWidestAspect;
     SceneObject& touch = cam.addChild("touchPlane");
     touch.tag = std::string(tags::touchPlane);
-    touch.setLocalPosition({0, (top + bottom) * 0.5f, depth});
     BoxCollider& touchBox = touch.add<BoxCollider>();
-    touchBox.size = {halfWidest * 2.4f, top - bottom, 0.05f};
     touchBox.isTrigger = true;
+
+    DuelFraming& framing = rig.add<DuelFraming>();
+    framing.gm = &gm;
+    framing.camera = &camera;
+    framing.playerPlatform = &start;
+    if (screen.topBar) framing.topBar = screen.topBar->get<UIRect>();
+    framing.touchPlane = &touchBox;
+    framing.cameraOffset = kCameraOffset;
+    framing.touchPlaneZ = kTouchPlaneZ;
+    framing.minVerticalFov = kFieldOfView;
+    framing.smoothTime = follow.smoothTime;
 
     addKillVolume(cam, "killFloor", {0, -24, 24}, {140, 4, 60});
     addKillVolume(cam, "killCeiling", {0, 42, 24}, {140, 4, 60});
