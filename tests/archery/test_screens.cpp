@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archery/combat/HealthPips.h"
+#include "archery/flow/btncontrol.h"
 #include "content/card_style.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
@@ -277,6 +278,60 @@ TEST_F(ArcheryScreens, TextOverTheSceneReadsAgainstTheSky) {
         });
         if (std::string(scene) == "main") {
             EXPECT_GT(seen, 0);
+        }
+    }
+}
+
+// Every control a finger uses is at least 44 CSS pixels on its short side, and every label at
+// least 14 CSS pixels, on each screen the duel is made for: phones from 9:16 to 9:21 (desktop
+// windows, and a 412×915 phone in the browser at two device pixels per CSS pixel) and landscape
+// windows. Every panel that can open is looked at in turn.
+TEST_F(ArcheryScreens, EveryControlIsAFingerWideAndEveryLabelReadsOnEveryScreen) {
+    const struct {
+        const char* what;
+        vec2 screen;  // device pixels
+        float dpr;    // device pixels per CSS pixel
+    } screens[] = {
+        {"540x960 window", {540, 960}, 1},   {"540x1170 window", {540, 1170}, 1},
+        {"412x915 phone", {824, 1830}, 2},   {"1080x2520 phone", {1080, 2520}, 2.625f},
+        {"1280x720 window", {1280, 720}, 1}, {"1920x1080 window", {1920, 1080}, 1},
+    };
+    for (const auto& c : screens) {
+        SCOPED_TRACE(c.what);
+        e.setScreenSize(c.screen);
+        for (const char* scene : {"main", "gameMission"}) {
+            SCOPED_TRACE(scene);
+            ASSERT_TRUE(e.loadSceneNow(scene));
+            h.step(2);
+            std::vector<SceneObject*> panels = {nullptr};
+            for (const char* p : {"levelSelectUI", "pausePanel", "reliveUI", "gameOverUI"})
+                e.forEachObject([&](SceneObject& o) {
+                    if (o.name == p) panels.push_back(&o);
+                });
+            int controls = 0;
+            for (SceneObject* panel : panels) {
+                if (panel) panel->setActive(true);
+                h.step();  // a panel's own layout (the level grid) settles in its frame
+                UISystem::of(e).updateLayout();
+                const std::string with = panel ? " with " + panel->name + " open" : "";
+                e.forEachObject([&](SceneObject& o) {
+                    if (!o.activeInHierarchy() || !o.get<UIRect>()) return;
+                    const bool control = o.get<Button>() || o.get<Slider>() || o.get<btncontrol>();
+                    if (control) {
+                        ++controls;
+                        const ScreenRect r = rectOf(o);
+                        EXPECT_GE(std::min(r.w, r.h) / c.dpr, 44.f - 0.5f)
+                            << o.name << with << " is " << r.w / c.dpr << "x" << r.h / c.dpr
+                            << " CSS px";
+                    }
+                    if (const Label* l = o.get<Label>(); l && !l->text.empty())
+                        EXPECT_GE(float(l->pixelSize()) / c.dpr, 14.f - 0.5f)
+                            << o.name << with << ": \"" << l->text << "\" at "
+                            << l->pixelSize() / c.dpr << " CSS px";
+                });
+                if (panel) panel->setActive(false);
+            }
+            EXPECT_GT(controls, 5);
         }
     }
 }
