@@ -7,8 +7,11 @@
 // "done / count", or `completedText` once the level is won; `resultIcon` (on the game-over
 // panel) shows `wonIcon` once the level is won and `lostIcon` before, and `nextIcon` (on the
 // panel's next/play button) shows what that button does: `wonNextIcon` (on to the next level)
-// or `lostNextIcon` (the same level again); `retryButton` shows in its place whenever the match
-// hides that button (a loss on the last level). The match does not depend on it.
+// or `lostNextIcon` (the same level again). After a loss `retryButton` ("Retry") shows over
+// that button, in its place, so the player reads what it does; the match still labels its own
+// button "Play", and on the last level hides it. On a win `stars` light one per heart the
+// player's archer kept (`starColour`, the rest `dimColour`), and `starsRow` shows; it hides
+// after a loss. The match does not depend on it.
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
@@ -37,11 +40,14 @@ class MissionHud : public ComponentOf<MissionHud> {
     Sprite wonNextIcon = Sprite::ArrowRight;
     Sprite lostNextIcon = Sprite::Restart;
     Ref<SceneObject> nextButton, retryButton;  // the next/play button and its stand-in (scene)
+    Ref<SceneObject> starsRow;                 // the win's stars (scene)
+    std::vector<Ref<Image>> stars;             // left to right (scene)
+    vec4 starColour{1.f, 0.76f, 0.03f, 1.f}, dimColour{0.8f, 0.82f, 0.86f, 1.f};
 
     void frame() override;
 
   private:
-    int shownLevel_ = -1, shownType_ = -1, shownLeft_ = -1;
+    int shownLevel_ = -1, shownType_ = -1, shownLeft_ = -1, shownStars_ = -1;
     bool shownWon_ = false;
 };
 

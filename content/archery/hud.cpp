@@ -159,7 +159,7 @@ MatchScreen buildMatchScreen(Engine& engine, gameManage& gm) {
              .object();
 
     // ---- Game over ----
-    SceneObject& overCard = modal(root, "gameOverUI", {800, 860}, s.gameOverUI);
+    SceneObject& overCard = modal(root, "gameOverUI", {800, 980}, s.gameOverUI);
     s.gameOverUI->add<AudioSource>();  // the win and lose screens' own cue
     s.gameOverText =
         &ui::label(overCard, "gameOverText", "", ui::anchored({0.5f, 1}, {0, -60}, {740, 140}),
@@ -167,10 +167,10 @@ MatchScreen buildMatchScreen(Engine& engine, gameManage& gm) {
     // The picture says how it ended: a trophy, or a spent heart (the archer ran out of them);
     // each button says what it does, in words and a picture.
     // On a dark disc: the gold trophy and the grey heart hardly show on the white card alone.
-    ui::image(overCard, "resultBack", ui::centred({0, 110}, {220, 220}), Sprite::Circle,
+    ui::image(overCard, "resultBack", ui::centred({0, 60}, {220, 220}), Sprite::Circle,
               rgb(0x283593))
         .raycastTarget = false;
-    Image& result = ui::image(overCard, "result", ui::centred({0, 110}, {150, 150}), Sprite::Trophy,
+    Image& result = ui::image(overCard, "result", ui::centred({0, 60}, {150, 150}), Sprite::Trophy,
                               rgb(0xffb300));
     result.raycastTarget = false;
     result.preserveAspect = true;
@@ -181,7 +181,7 @@ MatchScreen buildMatchScreen(Engine& engine, gameManage& gm) {
     // scene is played again either way, so one button does it, its arrow or replay mark set by
     // the outcome.
     Button& next = ui::button(overCard, "btnNext", "Next", game, "btnRestart",
-                              ui::centred({0, -115}, {560, 160}), buttonStyle(0x43a047, 68));
+                              ui::centred({0, -165}, {560, 160}), buttonStyle(0x43a047, 68));
     Image& nextIcon = ui::image(next.object(), "Icon", ui::anchored({0, 0.5f}, {36, 0}, {96, 96}),
                                 Sprite::ArrowRight, kWhite);
     nextIcon.raycastTarget = false;
@@ -189,15 +189,26 @@ MatchScreen buildMatchScreen(Engine& engine, gameManage& gm) {
     s.btnNextObj = &next.object();
     // The match hides the next/play button after a loss on the last level; a retry stands in.
     Button& retry = ui::button(overCard, "btnRetry", "Retry", game, "btnRestart",
-                               ui::centred({0, -115}, {560, 160}), buttonStyle(0x43a047, 68));
+                               ui::centred({0, -165}, {560, 160}), buttonStyle(0x43a047, 68));
     ui::image(retry.object(), "Icon", ui::anchored({0, 0.5f}, {36, 0}, {96, 96}), Sprite::Restart,
               kWhite)
         .raycastTarget = false;
     retry.object().setActive(false);
     hud.nextButton = &next.object();
     hud.retryButton = &retry.object();
+    // The win's stars, one per heart kept, over the trophy's disc.
+    SceneObject& stars = ui::group(overCard, "stars", ui::centred({0, 232}, {360, 110}));
+    for (int i = 0; i < 3; ++i) {
+        Image& star = ui::image(stars, ("star" + std::to_string(i)).c_str(),
+                                ui::centred({float(i - 1) * 120.f, i == 1 ? 12.f : 0.f}, {96, 96}),
+                                Sprite::Star, rgb(0xffc107));
+        star.raycastTarget = false;
+        hud.stars.push_back(&star);
+    }
+    stars.setActive(false);
+    hud.starsRow = &stars;
     Button& menu = ui::button(overCard, "btnMenu", "Menu", game, "btnMain",
-                              ui::centred({0, -295}, {560, 130}), buttonStyle(0x546e7a, 60));
+                              ui::centred({0, -345}, {560, 130}), buttonStyle(0x546e7a, 60));
     ui::image(menu.object(), "Icon", ui::anchored({0, 0.5f}, {40, 0}, {84, 84}), Sprite::Home,
               kWhite)
         .raycastTarget = false;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "archery/flow/GuideFace.h"
 #include "archery/flow/LevelGridView.h"
 #include "archery/flow/btncontrol.h"
 #include "archery/flow/mainManage.h"
@@ -150,6 +151,12 @@ void buildMenuScreen(Engine& e, mainManage& menu) {
         ui::button(root, "btnGuide", "Guide\nopen", target, "btnGuide",
                    ui::anchored({0, 0}, {40, kBannerBand}, {260, 150}), buttonStyle(0x8e24aa, 44));
     menu.guideText = guide.object().find("Text")->get<Label>();
+    // The player reads the guide's state in plain words; the menu's own label stays hidden.
+    GuideFace& face = guide.object().add<GuideFace>();
+    face.menu = &menu;
+    face.back = guide.object().get<Image>();
+    face.face = &ui::label(guide.object(), "Face", "Hints\nON", ui::fill(6),
+                           {.fontSize = 46, .color = kWhite, .bold = true});
 
     // The way back to the runner game, scene 0.
     SceneLink& toRunner = root.add<SceneLink>();

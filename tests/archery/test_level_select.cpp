@@ -282,6 +282,10 @@ TEST_F(LevelSelect, FingerGuidesStartEveryFingerCdAndTheToggleStopsNewOnes) {
 
     tapButton("btnGuide");
     EXPECT_EQ(m.guideText->text, "Guide\nclose");
+    // The player reads the state in plain words, not the menu's "open"/"close".
+    const Label& face = *e.findByName("btnGuide")->find("Face")->get<Label>();
+    EXPECT_EQ(face.text, "Hints\nOFF");
+    EXPECT_FALSE(m.guideText->enabled);
     EXPECT_TRUE(m.fingerDO) << "switching off leaves the running guide alone";
     h.runSeconds(12);
     EXPECT_FALSE(m.fingerDO);
@@ -289,6 +293,7 @@ TEST_F(LevelSelect, FingerGuidesStartEveryFingerCdAndTheToggleStopsNewOnes) {
 
     tapButton("btnGuide");
     EXPECT_EQ(m.guideText->text, "Guide\nopen");
+    EXPECT_EQ(face.text, "Hints\nON");
     h.step();
     EXPECT_TRUE(m.fingerDO) << "timeTemp is long past: the next frame starts one";
 }

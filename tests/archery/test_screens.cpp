@@ -70,19 +70,27 @@ TEST_F(ArcheryScreens, TheGameOverButtonsSayAndShowWhatTheyDo) {
         const char* what;
         int level;
         bool win;
+        int hearts;  // the player's hit points at the end
         const char* title;
-        const char* next;  // the next/play button's label, or nullptr when it is hidden
+        const char* next;   // the match's own next/play label, or nullptr when it is hidden
+        const char* shown;  // what the button the player taps there reads
         Sprite icon;
+        int stars;  // lit stars (-1: no stars shown)
     } cases[] = {
-        {"a win: on to the next level", 5, true, "Mission Completed", "Next", Sprite::ArrowRight},
-        {"a loss: the same level again", 5, false, "Level Failed", "Play", Sprite::Restart},
-        {"a loss on the last level: a retry instead", 100, false, "Level Failed", nullptr,
-         Sprite::Restart},
+        {"a win with three hearts", 5, true, 3, "Mission Completed", "Next", "Next",
+         Sprite::ArrowRight, 3},
+        {"a win with one heart", 5, true, 1, "Mission Completed", "Next", "Next",
+         Sprite::ArrowRight, 1},
+        {"a loss: the same level again", 5, false, 0, "Level Failed", "Play", "Retry",
+         Sprite::Restart, -1},
+        {"a loss on the last level", 100, false, 0, "Level Failed", nullptr, "Retry",
+         Sprite::Restart, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         startMatch(c.level);
         holdFire();
+        archer().HP = c.hearts;
         if (c.win) {
             gm().missionCount = 1;
             gm().missionCheck(gm().missionType());
@@ -104,30 +112,50 @@ TEST_F(ArcheryScreens, TheGameOverButtonsSayAndShowWhatTheyDo) {
             e.findByName("resultBack") ? e.findByName("resultBack")->get<Image>() : &card;
         EXPECT_GE(contrast(vec3(result.color), vec3(back->color)), 3.f);
         EXPECT_GE(contrast(vec3(back->color), vec3(card.color)), 3.f);
-        // Between the title's text and the buttons, touching neither.
+        // Between the title's text and the buttons, touching neither; the stars too.
         const ScreenRect disc = rectOf(back->object());
         const ScreenRect title = textRect(*gm().gameOverText);
         EXPECT_TRUE(disc.intersect(title).empty());
         EXPECT_TRUE(disc.intersect(rectOf(*gm().btnNextObj)).empty());
+        // The match's own label is as it always was.
         if (c.next) {
             EXPECT_TRUE(gm().btnNextObj->activeSelf());
             EXPECT_EQ(nextLabel(), c.next);
-            EXPECT_EQ(nextIcon(), c.icon);
-            EXPECT_FALSE(shown("btnRetry")) << "two buttons that do the same";
         } else {
             EXPECT_FALSE(gm().btnNextObj->activeSelf());
-            ASSERT_TRUE(shown("btnRetry"));
-            EXPECT_EQ(e.findByName("btnRetry")->find("Icon")->get<Image>()->sprite, c.icon);
-            // And it plays the level again.
-            const std::optional<vec2> at = UISystem::of(e).locateButton("btnRetry");
-            ASSERT_TRUE(at.has_value());
-            h.press(*at);
-            h.step();
-            h.release(*at);
-            h.step(2);
-            EXPECT_EQ(gm().level, 100);
-            EXPECT_FALSE(gm().gameOverUI->activeSelf());
         }
+        // The button the player meets in that place, what it reads and shows, and that it plays.
+        const vec2 spot = rectOf(c.next ? *gm().btnNextObj : *e.findByName("btnRetry")).centre();
+        SceneObject* tapped = UISystem::of(e).pointerTargetAt(spot);
+        ASSERT_NE(tapped, nullptr);
+        EXPECT_EQ(tapped->find("Text")->get<Label>()->text, c.shown);
+        EXPECT_EQ(tapped->find("Icon")->get<Image>()->sprite, c.icon);
+        int drawnButtons = 0;
+        for (const char* b : {"btnNext", "btnRetry"})
+            if (shown(b) && UISystem::of(e).pointerTargetAt(spot) == e.findByName(b))
+                ++drawnButtons;
+        EXPECT_EQ(drawnButtons, 1) << "one button takes the tap there";
+        // Stars: one per heart kept on a win, none after a loss.
+        if (c.stars < 0) {
+            EXPECT_FALSE(shown("stars"));
+        } else {
+            ASSERT_TRUE(shown("stars"));
+            const ScreenRect row = rectOf(*e.findByName("stars"));
+            EXPECT_TRUE(row.intersect(title).empty()) << "the stars run into the title";
+            EXPECT_TRUE(row.intersect(disc).empty());
+            int lit = 0;
+            for (int i = 0; i < 3; ++i) {
+                const Image& star = *e.findByName("star" + std::to_string(i))->get<Image>();
+                if (star.color.r - star.color.b > 0.4f) ++lit;  // gold, not grey
+            }
+            EXPECT_EQ(lit, c.stars);
+        }
+        h.press(spot);
+        h.step();
+        h.release(spot);
+        h.step(2);
+        EXPECT_EQ(gm().level, c.win ? c.level + 1 : c.level);
+        EXPECT_FALSE(gm().gameOverUI->activeSelf());
     }
 }
 
@@ -324,7 +352,7 @@ TEST_F(ArcheryScreens, EveryControlIsAFingerWideAndEveryLabelReadsOnEveryScreen)
                             << o.name << with << " is " << r.w / c.dpr << "x" << r.h / c.dpr
                             << " CSS px";
                     }
-                    if (const Label* l = o.get<Label>(); l && !l->text.empty())
+                    if (const Label* l = o.get<Label>(); l && l->enabled && !l->text.empty())
                         EXPECT_GE(float(l->pixelSize()) / c.dpr, 14.f - 0.5f)
                             << o.name << with << ": \"" << l->text << "\" at "
                             << l->pixelSize() / c.dpr << " CSS px";
