@@ -56,7 +56,13 @@ void MissionHud::frame() {
         replace(text, "{n}", std::to_string(total));
         replace(text, "{s}", total == 1 ? "" : "s");
         replace(text, "{y}", total == 1 ? "y" : "ies");
+        if (introText) introText->text = text;
         missionText->text = std::move(text);
+    }
+    for (Image* icon : {missionIcon.get(), introIcon.get()}) {
+        if (!icon || type < 0) continue;
+        if (size_t(type) < typeSprites.size()) icon->sprite = typeSprites[size_t(type)];
+        if (size_t(type) < typeColours.size()) icon->color = typeColours[size_t(type)];
     }
     if (resultIcon) {
         resultIcon->sprite = shownWon_ ? wonIcon : lostIcon;

@@ -11,7 +11,9 @@
 // that button, in its place, so the player reads what it does; the match still labels its own
 // button "Play", and on the last level hides it. On a win `stars` light one per heart the
 // player's archer kept (`starColour`, the rest `dimColour`), and `starsRow` shows; it hides
-// after a loss. The match does not depend on it.
+// after a loss. `missionIcon` and `introIcon` show the mission's picture (`typeSprites`,
+// `typeColours`, by type) and `introText` the mission's text again (the match's opening card).
+// The match does not depend on it.
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
@@ -31,6 +33,10 @@ class MissionHud : public ComponentOf<MissionHud> {
     Ref<Label> missionText;              // what the mission asks (scene)
     Ref<Label> progressText;             // "done / count" (scene)
     std::vector<std::string> typeTexts;  // by mission type, "{n}" = the count (scene)
+    Ref<Label> introText;                // the opening card's mission text (scene)
+    Ref<Image> missionIcon, introIcon;   // the mission's picture, on the card and the opening
+    std::vector<Sprite> typeSprites;     // by mission type (scene)
+    std::vector<vec4> typeColours;       // by mission type (scene)
     std::string completedText = "Mission completed!";
     Ref<Image> resultIcon;  // the game-over panel's picture (scene)
     Sprite wonIcon = Sprite::Trophy;

@@ -47,7 +47,7 @@ void toggle(Button& b, SceneObject& panel, bool on) {
 
 // ---- Public functions -----------------------------------------------------------------------
 
-MatchScreen buildMatchScreen(Engine& engine, gameManage& gm) {
+MatchScreen buildMatchScreen(Engine& engine, gameManage& gm, int level, const char* placeName) {
     MatchScreen s;
     Canvas& canvas = ui::canvas(engine, "MatchUI");
     SceneObject& root = canvas.object();
@@ -82,9 +82,10 @@ MatchScreen buildMatchScreen(Engine& engine, gameManage& gm) {
         ui::panel(root, "missionCard", ui::anchored({0.5f, 1}, {0, -166}, {900, 132}),
                   {1, 1, 1, 0.86f}, Sprite::Rounded);
     s.topBar = &mission;
-    ui::image(mission, "flag", ui::anchored({0, 0.5f}, {24, 0}, {72, 72}), Sprite::Target,
-              rgb(0xe53935))
-        .raycastTarget = false;
+    Image& flag = ui::image(mission, "flag", ui::anchored({0, 0.5f}, {24, 0}, {72, 72}),
+                            Sprite::Target, rgb(0xe53935));
+    flag.raycastTarget = false;
+    flag.preserveAspect = true;
     Label& missionText =
         ui::label(mission, "missionText", "", ui::anchored({0, 0.5f}, {116, 0}, {532, 120}),
                   {.fontSize = 42, .color = kInk, .align = HAlign::Left, .bold = true});
@@ -105,6 +106,37 @@ MatchScreen buildMatchScreen(Engine& engine, gameManage& gm) {
         "Defeat {n} Chief{s}",     "Hit {n} bullseye{s}",    "Hit {n} barrel{s}",
         "Hit {n} pumpkin{s}",      "Pop {n} balloon{s}",     "Break {n} vase{s}",
         "Hit {n} training dumm{y}"};
+    // The mission's picture: an archer in the kind's colours, a target in the target's.
+    hud.missionIcon = &flag;
+    hud.typeSprites = {Sprite::Target, Sprite::Person, Sprite::Heart,  Sprite::Person,
+                       Sprite::Person, Sprite::Person, Sprite::Person, Sprite::Target,
+                       Sprite::Target, Sprite::Target, Sprite::Target, Sprite::Target,
+                       Sprite::Target};
+    hud.typeColours = {rgb(0xe53935), rgb(0x546e7a), rgb(0xff3b5c), rgb(0x5b8c3a), rgb(0xa0522d),
+                       rgb(0x7b1f1f), rgb(0x5e35b1), rgb(0xe53935), rgb(0xa1662f), rgb(0xfb8c00),
+                       rgb(0xd81b60), rgb(0x26a69a), rgb(0x8d6e63)};
+
+    // ---- Opening card: the level, its place and its mission (removes itself) ----
+    SceneObject& intro = ui::panel(root, "intro", ui::centred({0, 330}, {860, 330}),
+                                   {1, 1, 1, 0.92f}, Sprite::Rounded);
+    intro.get<Image>()->cornerRadius = kCardCorner;
+    intro.get<Image>()->raycastTarget = false;
+    ui::label(intro, "introLevel", "Level " + std::to_string(level),
+              ui::anchored({0.5f, 1}, {0, -30}, {800, 100}),
+              {.fontSize = 80, .color = kInk, .bold = true});
+    ui::label(intro, "introPlace", placeName, ui::anchored({0.5f, 1}, {0, -125}, {800, 60}),
+              {.fontSize = 44, .color = {0.35f, 0.38f, 0.45f, 1}, .bold = true});
+    Image& introIcon = ui::image(intro, "introIcon", ui::anchored({0, 0}, {60, 30}, {100, 100}),
+                                 Sprite::Target, rgb(0xe53935));
+    introIcon.raycastTarget = false;
+    introIcon.preserveAspect = true;
+    Label& introText =
+        ui::label(intro, "introText", "", ui::anchored({0, 0}, {180, 30}, {640, 110}),
+                  {.fontSize = 50, .color = kInk, .align = HAlign::Left, .bold = true});
+    introText.wrap = true;
+    hud.introIcon = &introIcon;
+    hud.introText = &introText;
+    intro.add<existTime>().eTime = 3;
 
     // ---- Opening hint (removes itself) ----
     SceneObject& hint = ui::panel(root, "hint", ui::anchored({0.5f, 0}, {0, 240}, {940, 150}),

@@ -12,6 +12,7 @@
 #include "content/card_style.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
+#include "platform/render.h"
 #include "platform/sim/ad_overlay.h"
 #include "platform/ui.h"
 #include "tests/archery/archery_fixture.h"
@@ -362,6 +363,63 @@ TEST_F(ArcheryScreens, EveryControlIsAFingerWideAndEveryLabelReadsOnEveryScreen)
             EXPECT_GT(controls, 5);
         }
     }
+}
+
+// Every ten levels are played in a place of their own (sky, sea, islands, light), and every
+// match opens on a card naming the level, the place and the mission with its picture; the
+// card is gone once play is under way.
+TEST_F(ArcheryScreens, EveryTenLevelsOpenInAPlaceOfTheirOwnWithTheMissionShown) {
+    struct Look {
+        vec4 sky;
+        vec3 ambient;
+        float sun;
+        vec4 island;
+        std::string place;
+    };
+    std::vector<Look> looks;
+    for (int level : {1, 10, 11, 20, 21, 31, 41, 51, 61, 71, 81, 91, 100}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        startMatch(level);
+        h.step();
+        Look l;
+        l.sky = Camera::main(e)->background;
+        l.ambient = renderSettings(e).ambient;
+        l.sun = e.findByName("sun")->get<Light>()->intensity;
+        l.island = gm().platformLast->find("model")->get<MeshRenderer>()->material->colour;
+        EXPECT_EQ(vec3(renderSettings(e).fogColour), vec3(l.sky)) << "the fog is the sky's";
+        ASSERT_TRUE(shown("intro"));
+        EXPECT_EQ(label("introLevel").text, "Level " + std::to_string(level));
+        l.place = label("introPlace").text;
+        EXPECT_FALSE(l.place.empty());
+        EXPECT_EQ(label("introText").text, label("missionText").text);
+        const Image& icon = *e.findByName("introIcon")->get<Image>();
+        const Image& flag = *e.findByName("flag")->get<Image>();
+        EXPECT_EQ(icon.sprite, flag.sprite);
+        // Opponents to defeat show an archer, hearts a heart, targets a target.
+        const int type = gm().missionType();
+        const Sprite expected = type == 2                               ? Sprite::Heart
+                                : type == 1 || (type >= 3 && type <= 6) ? Sprite::Person
+                                                                        : Sprite::Target;
+        EXPECT_EQ(icon.sprite, expected) << "mission type " << type;
+        looks.push_back(l);
+        h.runSeconds(3.5);
+        EXPECT_FALSE(shown("intro")) << "the opening card stays over play";
+    }
+    auto same = [](const Look& a, const Look& b) {
+        return a.sky == b.sky && a.ambient == b.ambient && a.sun == b.sun && a.island == b.island &&
+               a.place == b.place;
+    };
+    EXPECT_TRUE(same(looks[0], looks[1])) << "levels 1 and 10 share a place";
+    EXPECT_TRUE(same(looks[2], looks[3])) << "levels 11 and 20 share a place";
+    EXPECT_TRUE(same(looks[11], looks[12])) << "levels 91 and 100 share a place";
+    // Levels 1, 11, 21, ..., 91: ten places, each with a sky of its own.
+    const size_t firsts[] = {0, 2, 4, 5, 6, 7, 8, 9, 10, 11};
+    for (size_t i : firsts)
+        for (size_t j : firsts)
+            if (i < j) {
+                EXPECT_NE(looks[i].sky, looks[j].sky) << i << " and " << j;
+                EXPECT_NE(looks[i].place, looks[j].place);
+            }
 }
 
 }  // namespace
