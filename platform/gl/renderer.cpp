@@ -1,6 +1,7 @@
 // The renderer system: clear, the 3D pass, the UI pass, timing.
 
 // ---- Includes -------------------------------------------------------------------------------
+#include <algorithm>
 #include <chrono>
 
 #include "platform/camera.h"
@@ -46,8 +47,22 @@ void GlRenderer::releaseGl() {
     ui_.release();
 }
 
+void GlRenderer::sceneLoaded(Engine&) {
+    fadeLeft_ = fadeSeconds;
+}
+
+float GlRenderer::fadeOpacity() const {
+    if (fadeSeconds <= 0 || fadeLeft_ <= 0) return 0;
+    const float t = std::min(1.f, fadeLeft_ / fadeSeconds);
+    return t * t;  // eased out: most of the scene shows early
+}
+
 void GlRenderer::render(Engine& engine) {
     draw(engine);
+    // Counted after the frame: the first frame of a scene is drawn fully veiled. A long frame
+    // (the load itself, a window opening) counts as a thirtieth of a second, so that the fade
+    // is seen whatever the load cost.
+    if (fadeLeft_ > 0) fadeLeft_ -= std::min(engine.time.unscaledDeltaTime(), 1.f / 30.f);
 }
 
 void GlRenderer::draw(Engine& engine) {
@@ -66,6 +81,15 @@ void GlRenderer::draw(Engine& engine) {
     // The UI system exists once a canvas has been made; asking for it never adds it here.
     UISystem* ui = engine.system<UISystem>();
     const std::vector<UIDrawItem>* items = ui && ready_ ? &ui->drawList() : nullptr;
+    if (const float veil = fadeOpacity(); veil > 0 && ready_) {
+        veiled_.clear();
+        if (items) veiled_.insert(veiled_.end(), items->begin(), items->end());
+        UIDrawItem cover{.kind = UIDrawItem::Kind::Image};
+        cover.rect = cover.clip = {0, 0, screen.x, screen.y};
+        cover.color = {0.02f, 0.03f, 0.06f, veil};
+        veiled_.push_back(cover);
+        items = &veiled_;
+    }
     const Clock::time_point t2 = Clock::now();
     if (items) ui_.prepare(*items);
     const Clock::time_point t3 = Clock::now();

@@ -6,6 +6,8 @@
 // The window (platform/sdl/window.h) makes the context; the app adds the renderer after it:
 //     Window w; w.open({}, engine.log);
 //     engine.addSystem(std::make_unique<GlRenderer>(engine));
+// After every scene load the frame fades in from dark over `fadeSeconds` of real time (a dark
+// veil over the scene and the UI, eased out), so that a change of game or scene is no hard cut.
 // The renderer needs its context current from construction to destruction. Game code never
 // sees it: games describe what to draw in platform/render.h and platform/ui.h. A driver that
 // cannot build the shaders gives error lines and the renderer only clears the screen.
@@ -43,6 +45,12 @@ class GlRenderer final : public System {
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     const char* systemName() const override { return "renderer"; }
+    // Starts the fade-in of the newly loaded scene.
+    void sceneLoaded(Engine& engine) override;
+    // Seconds of real time the fade-in after a scene load lasts (0: none).
+    float fadeSeconds = 0.3f;
+    // The dark veil's opacity in the next frame drawn (0 once the fade is over).
+    float fadeOpacity() const;
     // Step 6: draws the frame.
     void render(Engine& engine) override;
     // Draws the scene and the UI as they are now (render() calls this; the screenshot too).
@@ -65,6 +73,8 @@ class GlRenderer final : public System {
   private:
     MeshPass meshes_;
     UIPass ui_;
+    float fadeLeft_ = 0;              // seconds of the fade-in still to run
+    std::vector<UIDrawItem> veiled_;  // the UI's items and the veil, while it fades
     RenderStats stats_;
     bool ready_ = false;
     uint64_t drawn_ =

@@ -204,5 +204,33 @@ TEST_F(SceneRender, NoMainCameraClearsToBlackAndTheScreenFollowsTheWindow) {
     EXPECT_EQ(engine().screenSize(), vec2(kWidth, kHeight));
 }
 
+// A scene load is no hard cut: the new scene's first frame is dark, it shows within the fade's
+// 0.3 s, and a scene that is not loaded again is never veiled.
+TEST_F(SceneRender, ASceneFadesInAfterItLoads) {
+    const vec4 sky{0.9f, 0.5f, 0.2f, 1.f};
+    engine().scenes.add(0, "bright", [this, sky](Engine&) {
+        addCamera({0, 0, -5}, {0, 0, 0}, sky);
+    });
+    ASSERT_TRUE(engine().loadSceneNow("bright"));
+    frame();
+    EXPECT_LT(at(270, 480).brightness(), 60) << "the first frame shows at once";
+    int seen = 0, previous = at(270, 480).brightness();
+    for (int i = 0; i < 30; ++i) {
+        frame();
+        const int now = at(270, 480).brightness();
+        EXPECT_GE(now, previous - 2) << "the fade goes one way";
+        previous = now;
+        if (near(at(270, 480), bytes(vec3(sky)), 4)) {
+            seen = i + 1;
+            break;
+        }
+    }
+    EXPECT_GT(seen, 5) << "no fade: the scene showed at once";
+    EXPECT_LE(seen, 21) << "the fade is longer than 0.3 s at 60 fps";
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_FLOAT_EQ(renderer->fadeOpacity(), 0.f);
+    EXPECT_TRUE(near(at(270, 480), bytes(vec3(sky)), 2)) << "veiled after the fade";
+}
+
 }  // namespace
 }  // namespace sk::test
