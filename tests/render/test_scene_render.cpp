@@ -232,5 +232,35 @@ TEST_F(SceneRender, ASceneFadesInAfterItLoads) {
     EXPECT_TRUE(near(at(270, 480), bytes(vec3(sky)), 2)) << "veiled after the fade";
 }
 
+// Multisampled, a slanted edge blends into what is behind it; drawn without (what a software
+// rasteriser gets unless it asks), every pixel is one colour or the other.
+class MultisampledRender : public SceneRender {
+  protected:
+    int samples() const override { return 4; }
+};
+
+TEST_F(SceneRender, ASoftwareRasteriserDrawsWithoutMultisamplingUnlessAsked) {
+    if (renderer->softwareRasteriser()) {
+        EXPECT_EQ(renderer->samples(), 0);
+    }
+}
+
+TEST_F(MultisampledRender, ASlantedEdgeBlendsIntoTheBackground) {
+    ASSERT_GT(renderer->samples(), 0) << "the driver grants no multisampling";
+    const vec4 back{0.f, 0.f, 0.f, 1.f};
+    addCamera({0, 0, -5}, {0, 0, 0}, back);
+    MeshRenderer& r = addMesh(Mesh::box(), {0, 0, 0}, {1, 1, 1, 1}, nullptr, /*unlit=*/true);
+    r.object().setLocalScale({2, 2, 0.1f});
+    r.object().setEulerAngles({0, 0, 20});
+    frame();
+    int blended = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const int b = at(x, y).brightness();
+            if (b > 60 && b < 700) ++blended;
+        }
+    EXPECT_GT(blended, 400) << "the edge is stair-stepped";
+}
+
 }  // namespace
 }  // namespace sk::test
