@@ -69,6 +69,8 @@ std::string helpText() {
            "                       archery duel's level select)\n"
            "  --headless           no window, no audio device, no display needed\n"
            "  --fps N              headless frame rate (default 60)\n"
+           "  --msaa N             multisampling, samples per pixel (0 for none; by default 4\n"
+           "                       on a GPU, none on a software rasteriser)\n"
            "  --seconds T          run T seconds, then quit (T x fps frames headless; T wall\n"
            "                       seconds in a window, which otherwise runs until closed)\n"
            "  --seed N             seed of the random numbers (default 1)\n"
@@ -116,6 +118,14 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.scene = v;
+        } else if (a == "--msaa") {
+            if (!value(v)) return r;
+            long long n = 0;
+            if (!parseInt(v, 0, 16, n)) {
+                r.error = "--msaa takes a number of samples from 0 to 16, not \"" + v + "\"";
+                return r;
+            }
+            o.msaa = int(n);
         } else if (a == "--fps") {
             if (!value(v)) return r;
             long long n = 0;

@@ -13,6 +13,7 @@ struct Options {
     std::string scene = "0";  // name or number
     bool headless = false;
     int fps = 60;
+    int msaa = -1;                  // samples per pixel (-1: 4, or what the driver grants)
     std::optional<double> seconds;  // run this long, then quit
     uint64_t seed = 1;
     std::optional<std::string> savePath;

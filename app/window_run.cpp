@@ -293,15 +293,21 @@ bool WindowRun::open() {
         return false;
     }
     e.setScreenSize(s.window.drawableSize());
-    auto owned = std::make_unique<GlRenderer>(e, ProgramCache::defaultPath());
+    auto owned = std::make_unique<GlRenderer>(e, ProgramCache::defaultPath(), s.opt.msaa);
     s.renderer = owned.get();
     e.addSystem(std::move(owned));
     s.renderer->useBakedSprites(sprites);
     s.figures.programsCached = s.renderer->programsLoaded();
     const vec2 px = s.window.drawableSize();
+    const int samples = s.renderer->samples();
+    const std::string sampling = samples ? ", " + std::to_string(samples) + "x multisampling"
+                                 : s.renderer->softwareRasteriser()
+                                     ? ", no multisampling (software)"
+                                     : "";
     e.log.info("window: " + std::to_string(int(px.x)) + "x" + std::to_string(int(px.y)) +
                " pixels, video driver " + s.window.videoDriver() + ", " + s.renderer->driverName() +
-               (s.window.vsync() ? ", vsync" : ""));
+               (s.window.vsync() ? ", vsync" : "") + sampling);
+    e.app.reportFields["msaa_samples"] = std::to_string(samples);
     if (s.window.videoDriver() == "offscreen")
         e.log.info("window: no display, so the window renders offscreen (nothing is shown)");
     // The audio device opens after the first present (see frame()); what the scene started

@@ -16,7 +16,7 @@ build="${1:-${BUILD_DIR:-$root/build}}"
 binary="$build/app/skarvel"
 window_seconds="${SECONDS_WINDOW:-20}"
 headless_seconds="${SECONDS_HEADLESS:-600}"
-[ -x "$binary" ] && [ -x "$build/bench/bench_startup" ] ||
+[ -x "$binary" ] && [ -x "$build/bench/bench_startup" ] && [ -x "$build/bench/pacing_floor" ] ||
   { echo "measure: no $binary or bench_startup; build first (scripts/build.sh)" >&2; exit 2; }
 command -v jq >/dev/null || { echo "measure: needs jq (apt-get install jq)" >&2; exit 2; }
 work="$(mktemp -d)"
@@ -68,6 +68,21 @@ headless_line() {
     "$(peak_mib "$label")"
 }
 
+# The pacing floor beside the games: a bare window that only sleeps, the same figures.
+floor_line() {
+  local prefix="$1"
+  # shellcheck disable=SC2086
+  $prefix "$build/bench/pacing_floor" "$window_seconds" >"$work/floor.json" 2>"$work/floor.err" || {
+    echo "  floor    (pacing_floor failed: $(tail -1 "$work/floor.err"))"
+    return 0
+  }
+  printf "  %-8s %5.1f fps held | presents p50 %5.2f ms, p99 %5.2f ms, %5.2f %% over 20 ms | cpu/frame process %5.2f ms (a bare window that only sleeps)\n" \
+    floor "$(jq -r '.frames' "$work/floor.json" | awk -v s="$window_seconds" '{print $1 / s}')" \
+    "$(jq -r '.present_ms_p50' "$work/floor.json")" "$(jq -r '.present_ms_p99' "$work/floor.json")" \
+    "$(jq -r '.presents_over_20ms_pct' "$work/floor.json")" \
+    "$(jq -r '.process_cpu_ms_per_frame' "$work/floor.json")"
+}
+
 # The start-up figures: bench_startup's medians (exec to first present), game and floor.
 startup_lines() {
   local prefix="$1"
@@ -86,6 +101,7 @@ measure() {
   window_line "w_runner_$name" runner
   run "w_archery_$name" "$prefix" --autoplay --scene gameMission --seconds "$window_seconds"
   window_line "w_archery_$name" archery
+  floor_line "$prefix"
   echo " headless autoplay, $headless_seconds game s at 60 fps:"
   run "h_runner_$name" "$prefix" --headless --autoplay --seconds "$headless_seconds"
   headless_line "h_runner_$name" runner

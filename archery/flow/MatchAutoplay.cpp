@@ -173,6 +173,8 @@ void MatchAutoplay::answerPanels(float dt) {
     panelWait_ = -1e9f;  // once per panel
     if (relive) {
         queueTap("btnReliveNow");
+    } else if (!gm->gameOverDO) {
+        queueTap("btnRetry");  // after a loss the retry stands over the next/play button
     } else if (visible(gm->btnNextObj)) {
         queueTap(gm->btnNextObj->name);
     } else {

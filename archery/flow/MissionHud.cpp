@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "archery/combat/control.h"
 #include "archery/flow/gameManage.h"
 
 namespace sk {
@@ -24,8 +25,21 @@ void replace(std::string& text, std::string_view key, const std::string& with) {
 
 void MissionHud::frame() {
     if (!gm || gm->level <= 0) return;
-    if (retryButton && nextButton && retryButton->activeSelf() == nextButton->activeSelf())
-        retryButton->setActive(!nextButton->activeSelf());
+    const bool over = gm->gameOverUI && gm->gameOverUI->activeInHierarchy();
+    const bool lost = over && !gm->gameOverDO;
+    if (retryButton && nextButton) {
+        const bool retry = lost || !nextButton->activeSelf();
+        if (retryButton->activeSelf() != retry) retryButton->setActive(retry);
+    }
+    // One star per heart kept, shown with the win.
+    const control* archer = gm->player ? gm->player->get<control>() : nullptr;
+    const int lit = gm->gameOverDO && archer ? std::clamp(archer->HP, 1, int(stars.size())) : 0;
+    if (starsRow && starsRow->activeSelf() != gm->gameOverDO) starsRow->setActive(gm->gameOverDO);
+    if (lit != shownStars_) {
+        shownStars_ = lit;
+        for (size_t i = 0; i < stars.size(); ++i)
+            if (stars[i]) stars[i]->color = int(i) < lit ? starColour : dimColour;
+    }
     const int type = gm->missionType();
     const int left = std::max(0, gm->missionCount);
     if (gm->level == shownLevel_ && type == shownType_ && left == shownLeft_ &&
@@ -42,7 +56,13 @@ void MissionHud::frame() {
         replace(text, "{n}", std::to_string(total));
         replace(text, "{s}", total == 1 ? "" : "s");
         replace(text, "{y}", total == 1 ? "y" : "ies");
+        if (introText) introText->text = text;
         missionText->text = std::move(text);
+    }
+    for (Image* icon : {missionIcon.get(), introIcon.get()}) {
+        if (!icon || type < 0) continue;
+        if (size_t(type) < typeSprites.size()) icon->sprite = typeSprites[size_t(type)];
+        if (size_t(type) < typeColours.size()) icon->color = typeColours[size_t(type)];
     }
     if (resultIcon) {
         resultIcon->sprite = shownWon_ ? wonIcon : lostIcon;

@@ -4,6 +4,7 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include <cmath>
 
+#include "archery/combat/FlightTrail.h"
 #include "archery/combat/HealthPips.h"
 #include "archery/combat/atkObjS.h"
 #include "archery/combat/control.h"
@@ -50,6 +51,16 @@ const FigureStyle kEnemyStyles[4] = {
     {rgb(0xf0c8a0), rgb(0x5e35b1), rgb(0x311b92), rgb(0xffc107), 3, true, 1.1f},
 };
 
+// A streak behind a flying projectile: a cone from `width` at the projectile to a point behind.
+void addTrail(SceneObject& root, float width, MaterialPtr material, float seconds) {
+    SceneObject& streak = root.addChild("trail");
+    show(streak, {part(Mesh::cone(), {0, 0, 0.5f}, {width, 1.f, width}, {1, 1, 1, 1}, {90, 0, 0})},
+         std::move(material));
+    FlightTrail& t = root.add<FlightTrail>();
+    t.streak = &streak;
+    t.seconds = seconds;
+}
+
 void buildProjectile(SceneObject& root, int kind) {
     root.name = std::string(kProjectiles[kind]).substr(8);
     root.tag = std::string(tags::atkObj);
@@ -76,11 +87,15 @@ void buildProjectile(SceneObject& root, int kind) {
             show(model, {part(Mesh::cylinder(), {0, 0, 0}, {0.07f, 0.6f, 0.07f}, rgb(0x795548)),
                          part(Mesh::box(), {0, 0.22f, 0.1f}, {0.06f, 0.2f, 0.24f}, rgb(0xb0bec5))});
             break;
-        default:  // a fireball
+        default:  // a fireball: a hot core in a flame, trailing fire
             show(model,
                  {part(Mesh::sphere(), {0, 0, 0}, vec3(0.46f), rgb(0xff7043)),
                   part(Mesh::sphere(), {0, 0, 0}, vec3(0.3f), rgb(0xffeb3b))},
                  glow({1, 1, 1, 1}));
+            show(model.addChild("flame"),
+                 {part(Mesh::sphere(), {0, 0, 0}, vec3(0.72f), {1, 1, 1, 1})},
+                 glow(rgb(0xff5722, 0.45f)));
+            addTrail(root, 0.3f, glow(rgb(0xffb300, 0.75f)), 0.14f);
             break;
     }
 }
@@ -166,6 +181,7 @@ void registerArcherTemplates(Engine& engine) {
               part(Mesh::box(), {0, -0.08f, 0.42f}, {0.03f, 0.16f, 0.22f}, rgb(0xe53935)),
               part(Mesh::box(), {0.08f, 0, 0.42f}, {0.16f, 0.03f, 0.22f}, rgb(0xffffff))});
         root.addChild("hitPoint").setLocalPosition({0, 0, -0.45f});
+        addTrail(root, 0.06f, glow(rgb(0xffffff, 0.6f)), 0.08f);
     });
     for (int i = 0; i < 4; ++i) {
         engine.resources.addTemplate(kProjectiles[i],

@@ -91,15 +91,33 @@ struct MatchScreen {
     SceneObject* btnReliveObj = nullptr;
     SceneObject* btnNextObj = nullptr;
     Image* reliveTime = nullptr;
+    SceneObject* topBar = nullptr;  // the lowest rect of the HUD's top band (the mission card)
 };
-// The canvas of the match: hearts, level and mission, pause, relive, game over, hint.
-MatchScreen buildMatchScreen(Engine& engine, gameManage& gm);
+// The canvas of the match: hearts, level and mission, pause, relive, game over, hint, and the
+// opening card that names the level, its place (`placeName`) and its mission.
+MatchScreen buildMatchScreen(Engine& engine, gameManage& gm, int level, const char* placeName);
 
 // ---- Sounds (sounds.cpp) --------------------------------------------------------------------
 // The music's volume, as the runner's: the mix leaves the effects and the click room above it.
 inline constexpr float kDuelMusicVolume = 0.5f;
 // The scene's music loop ("sounds/duel_music", from its first run) and the buttons' click.
 void buildDuelSounds(Engine& engine);
+
+// ---- The levels' looks (themes.cpp) ---------------------------------------------------------
+// One look per ten levels: the sky (also the fog), the sea and the far hills, a tint of the
+// islands, the sun and the ambient light, the clouds.
+struct DuelTheme {
+    const char* name;
+    vec4 sky;
+    int sea, hills;
+    vec4 islandTint;
+    float sunIntensity;
+    vec3 sunAngles;  // degrees
+    vec3 ambient;
+    vec4 cloud;
+};
+// The look of a level (1..100; others are clamped).
+const DuelTheme& themeForLevel(int level);
 
 // ---- Scenes ---------------------------------------------------------------------------------
 void buildMissionScene(Engine& engine);  // mission_scene.cpp

@@ -51,9 +51,9 @@ void buildBurst(SceneObject& root, const BurstDef& d) {
 
 void registerEffectTemplates(Engine& engine) {
     static const BurstDef defs[] = {
-        {"FX/enemy_hit", 8, 0.8f, 0.1f, 0.45f, 0.18f, 0xffca28, 0xff7043, &Mesh::box, 0.6f},
+        {"FX/enemy_hit", 14, 1.5f, 0.2f, 0.5f, 0.3f, 0xffca28, 0xff7043, &Mesh::box, 0.65f},
         {"FX/heart_hit", 10, 1.1f, 0.3f, 0.6f, 0.22f, 0xff4f7b, 0xffc1d0, &Mesh::sphere, 0.8f},
-        {"FX/people_hit", 8, 0.9f, 0.2f, 0.45f, 0.2f, 0xff1744, 0xffffff, &Mesh::box, 0.6f},
+        {"FX/people_hit", 14, 1.5f, 0.3f, 0.5f, 0.3f, 0xff1744, 0xffffff, &Mesh::box, 0.65f},
         {"FX/FXrelive", 14, 1.8f, 1.2f, 0.9f, 0.25f, 0xffd740, 0xfff59d, &Mesh::sphere, 1.2f},
         {"FX/target_dead", 10, 1.6f, 0.6f, 0.7f, 0.28f, 0xbcaaa4, 0xfff3e0, &Mesh::box, 0.9f},
     };

@@ -123,27 +123,33 @@ void buildWind(SceneObject& root) {
     SceneObject& marker = root.addChild("point");
     marker.setLocalPosition({0, 0, 1});
     w.point = &marker;
-    // The look: a pale band along the stroke, flowing chevrons and a head at the far end.
+    // The look: a deep blue band along the stroke with navy edges, flowing white chevrons and
+    // a white head at the far end: it reads on the pale sky, on the sea and over the islands.
     show(root.addChild("band"),
-         {part(Mesh::box(), {0, 0, 0.5f}, {0.02f, tune::windWidth, 1.f}, {1, 1, 1, 1}),
-          part(Mesh::box(), {0, tune::windWidth * 0.5f, 0.5f}, {0.03f, 0.06f, 1.f}, {1, 1, 1, 1}),
-          part(Mesh::box(), {0, -tune::windWidth * 0.5f, 0.5f}, {0.03f, 0.06f, 1.f}, {1, 1, 1, 1})},
-         glow(rgb(0xb3e5fc, 0.28f)));
+         {part(Mesh::box(), {0, 0, 0.5f}, {0.02f, tune::windWidth, 1.f}, {1, 1, 1, 1})},
+         glow(rgb(0x01579b, 0.5f)));
+    show(root.addChild("edges"),
+         {part(Mesh::box(), {-0.02f, tune::windWidth * 0.5f, 0.5f}, {0.03f, 0.1f, 1.f},
+               {1, 1, 1, 1}),
+          part(Mesh::box(), {-0.02f, -tune::windWidth * 0.5f, 0.5f}, {0.03f, 0.1f, 1.f},
+               {1, 1, 1, 1})},
+         glow(rgb(0x002f6c, 0.95f)));
     WindLook& look = root.add<WindLook>();
-    const MaterialPtr mark = glow(rgb(0xffffff, 0.75f));
+    const MaterialPtr mark = glow(rgb(0xffffff));
     for (int i = 0; i < 10; ++i) {
         SceneObject& chev = root.addChild("c" + std::to_string(i));
-        show(
-            chev,
-            {part(Mesh::box(), {0, 0.16f, -0.19f}, {0.03f, 0.5f, 0.08f}, {1, 1, 1, 1}, {-50, 0, 0}),
-             part(Mesh::box(), {0, -0.16f, -0.19f}, {0.03f, 0.5f, 0.08f}, {1, 1, 1, 1},
-                  {50, 0, 0})},
-            mark);
+        show(chev,
+             {part(Mesh::box(), {-0.03f, 0.2f, -0.24f}, {0.03f, 0.62f, 0.12f}, {1, 1, 1, 1},
+                   {-50, 0, 0}),
+              part(Mesh::box(), {-0.03f, -0.2f, -0.24f}, {0.03f, 0.62f, 0.12f}, {1, 1, 1, 1},
+                   {50, 0, 0})},
+             mark);
         look.marks.push_back(&chev);
     }
     SceneObject& head = root.addChild("head");
-    show(head, {part(Mesh::cone(), {0, 0, 0.15f}, {0.04f, 0.5f, 0.9f}, {1, 1, 1, 1}, {90, 0, 0})},
-         glow(rgb(0xe1f5fe, 0.9f)));
+    show(head,
+         {part(Mesh::cone(), {-0.03f, 0, 0.15f}, {0.04f, 0.7f, 1.0f}, {1, 1, 1, 1}, {90, 0, 0})},
+         glow(rgb(0xffffff, 0.95f)));
     look.head = &head;
 }
 

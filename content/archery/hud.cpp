@@ -47,7 +47,7 @@ void toggle(Button& b, SceneObject& panel, bool on) {
 
 // ---- Public functions -----------------------------------------------------------------------
 
-MatchScreen buildMatchScreen(Engine& engine, gameManage& gm) {
+MatchScreen buildMatchScreen(Engine& engine, gameManage& gm, int level, const char* placeName) {
     MatchScreen s;
     Canvas& canvas = ui::canvas(engine, "MatchUI");
     SceneObject& root = canvas.object();
@@ -81,9 +81,11 @@ MatchScreen buildMatchScreen(Engine& engine, gameManage& gm) {
     SceneObject& mission =
         ui::panel(root, "missionCard", ui::anchored({0.5f, 1}, {0, -166}, {900, 132}),
                   {1, 1, 1, 0.86f}, Sprite::Rounded);
-    ui::image(mission, "flag", ui::anchored({0, 0.5f}, {24, 0}, {72, 72}), Sprite::Target,
-              rgb(0xe53935))
-        .raycastTarget = false;
+    s.topBar = &mission;
+    Image& flag = ui::image(mission, "flag", ui::anchored({0, 0.5f}, {24, 0}, {72, 72}),
+                            Sprite::Target, rgb(0xe53935));
+    flag.raycastTarget = false;
+    flag.preserveAspect = true;
     Label& missionText =
         ui::label(mission, "missionText", "", ui::anchored({0, 0.5f}, {116, 0}, {532, 120}),
                   {.fontSize = 42, .color = kInk, .align = HAlign::Left, .bold = true});
@@ -104,6 +106,37 @@ MatchScreen buildMatchScreen(Engine& engine, gameManage& gm) {
         "Defeat {n} Chief{s}",     "Hit {n} bullseye{s}",    "Hit {n} barrel{s}",
         "Hit {n} pumpkin{s}",      "Pop {n} balloon{s}",     "Break {n} vase{s}",
         "Hit {n} training dumm{y}"};
+    // The mission's picture: an archer in the kind's colours, a target in the target's.
+    hud.missionIcon = &flag;
+    hud.typeSprites = {Sprite::Target, Sprite::Person, Sprite::Heart,  Sprite::Person,
+                       Sprite::Person, Sprite::Person, Sprite::Person, Sprite::Target,
+                       Sprite::Target, Sprite::Target, Sprite::Target, Sprite::Target,
+                       Sprite::Target};
+    hud.typeColours = {rgb(0xe53935), rgb(0x546e7a), rgb(0xff3b5c), rgb(0x5b8c3a), rgb(0xa0522d),
+                       rgb(0x7b1f1f), rgb(0x5e35b1), rgb(0xe53935), rgb(0xa1662f), rgb(0xfb8c00),
+                       rgb(0xd81b60), rgb(0x26a69a), rgb(0x8d6e63)};
+
+    // ---- Opening card: the level, its place and its mission (removes itself) ----
+    SceneObject& intro = ui::panel(root, "intro", ui::centred({0, 330}, {860, 330}),
+                                   {1, 1, 1, 0.92f}, Sprite::Rounded);
+    intro.get<Image>()->cornerRadius = kCardCorner;
+    intro.get<Image>()->raycastTarget = false;
+    ui::label(intro, "introLevel", "Level " + std::to_string(level),
+              ui::anchored({0.5f, 1}, {0, -30}, {800, 100}),
+              {.fontSize = 80, .color = kInk, .bold = true});
+    ui::label(intro, "introPlace", placeName, ui::anchored({0.5f, 1}, {0, -125}, {800, 60}),
+              {.fontSize = 44, .color = {0.35f, 0.38f, 0.45f, 1}, .bold = true});
+    Image& introIcon = ui::image(intro, "introIcon", ui::anchored({0, 0}, {60, 30}, {100, 100}),
+                                 Sprite::Target, rgb(0xe53935));
+    introIcon.raycastTarget = false;
+    introIcon.preserveAspect = true;
+    Label& introText =
+        ui::label(intro, "introText", "", ui::anchored({0, 0}, {180, 30}, {640, 110}),
+                  {.fontSize = 50, .color = kInk, .align = HAlign::Left, .bold = true});
+    introText.wrap = true;
+    hud.introIcon = &introIcon;
+    hud.introText = &introText;
+    intro.add<existTime>().eTime = 3;
 
     // ---- Opening hint (removes itself) ----
     SceneObject& hint = ui::panel(root, "hint", ui::anchored({0.5f, 0}, {0, 240}, {940, 150}),
@@ -158,7 +191,7 @@ MatchScreen buildMatchScreen(Engine& engine, gameManage& gm) {
              .object();
 
     // ---- Game over ----
-    SceneObject& overCard = modal(root, "gameOverUI", {800, 860}, s.gameOverUI);
+    SceneObject& overCard = modal(root, "gameOverUI", {800, 980}, s.gameOverUI);
     s.gameOverUI->add<AudioSource>();  // the win and lose screens' own cue
     s.gameOverText =
         &ui::label(overCard, "gameOverText", "", ui::anchored({0.5f, 1}, {0, -60}, {740, 140}),
@@ -166,10 +199,10 @@ MatchScreen buildMatchScreen(Engine& engine, gameManage& gm) {
     // The picture says how it ended: a trophy, or a spent heart (the archer ran out of them);
     // each button says what it does, in words and a picture.
     // On a dark disc: the gold trophy and the grey heart hardly show on the white card alone.
-    ui::image(overCard, "resultBack", ui::centred({0, 110}, {220, 220}), Sprite::Circle,
+    ui::image(overCard, "resultBack", ui::centred({0, 60}, {220, 220}), Sprite::Circle,
               rgb(0x283593))
         .raycastTarget = false;
-    Image& result = ui::image(overCard, "result", ui::centred({0, 110}, {150, 150}), Sprite::Trophy,
+    Image& result = ui::image(overCard, "result", ui::centred({0, 60}, {150, 150}), Sprite::Trophy,
                               rgb(0xffb300));
     result.raycastTarget = false;
     result.preserveAspect = true;
@@ -180,7 +213,7 @@ MatchScreen buildMatchScreen(Engine& engine, gameManage& gm) {
     // scene is played again either way, so one button does it, its arrow or replay mark set by
     // the outcome.
     Button& next = ui::button(overCard, "btnNext", "Next", game, "btnRestart",
-                              ui::centred({0, -115}, {560, 160}), buttonStyle(0x43a047, 68));
+                              ui::centred({0, -165}, {560, 160}), buttonStyle(0x43a047, 68));
     Image& nextIcon = ui::image(next.object(), "Icon", ui::anchored({0, 0.5f}, {36, 0}, {96, 96}),
                                 Sprite::ArrowRight, kWhite);
     nextIcon.raycastTarget = false;
@@ -188,15 +221,26 @@ MatchScreen buildMatchScreen(Engine& engine, gameManage& gm) {
     s.btnNextObj = &next.object();
     // The match hides the next/play button after a loss on the last level; a retry stands in.
     Button& retry = ui::button(overCard, "btnRetry", "Retry", game, "btnRestart",
-                               ui::centred({0, -115}, {560, 160}), buttonStyle(0x43a047, 68));
+                               ui::centred({0, -165}, {560, 160}), buttonStyle(0x43a047, 68));
     ui::image(retry.object(), "Icon", ui::anchored({0, 0.5f}, {36, 0}, {96, 96}), Sprite::Restart,
               kWhite)
         .raycastTarget = false;
     retry.object().setActive(false);
     hud.nextButton = &next.object();
     hud.retryButton = &retry.object();
+    // The win's stars, one per heart kept, over the trophy's disc.
+    SceneObject& stars = ui::group(overCard, "stars", ui::centred({0, 232}, {360, 110}));
+    for (int i = 0; i < 3; ++i) {
+        Image& star = ui::image(stars, ("star" + std::to_string(i)).c_str(),
+                                ui::centred({float(i - 1) * 120.f, i == 1 ? 12.f : 0.f}, {96, 96}),
+                                Sprite::Star, rgb(0xffc107));
+        star.raycastTarget = false;
+        hud.stars.push_back(&star);
+    }
+    stars.setActive(false);
+    hud.starsRow = &stars;
     Button& menu = ui::button(overCard, "btnMenu", "Menu", game, "btnMain",
-                              ui::centred({0, -295}, {560, 130}), buttonStyle(0x546e7a, 60));
+                              ui::centred({0, -345}, {560, 130}), buttonStyle(0x546e7a, 60));
     ui::image(menu.object(), "Icon", ui::anchored({0, 0.5f}, {40, 0}, {84, 84}), Sprite::Home,
               kWhite)
         .raycastTarget = false;

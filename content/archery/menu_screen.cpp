@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <string>
 
+#include "archery/flow/GuideFace.h"
+#include "archery/flow/LevelGridView.h"
 #include "archery/flow/btncontrol.h"
 #include "archery/flow/mainManage.h"
 #include "common/keys.h"
@@ -24,15 +26,11 @@ namespace {
 const vec4 kWhite{1, 1, 1, 1};
 const vec4 kInk = {0.16f, 0.18f, 0.24f, 1};
 
-// The grid of level buttons, in the container's own units: 70 per row of ten, so that the
-// scroll range of 70 per row moves one row per 70. The container is shown 1.3 times larger.
+// The grid of level buttons, in the container's own units: 70 per line, so that the scroll
+// range of 70 per row of ten moves one line of ten per 70 (a narrow screen's lines hold five).
+// The container is shown 1.9 times larger: a cell is 122 reference pixels, 44 CSS pixels or
+// more on every screen from a 412-pixel-wide phone to a 1280×720 window.
 constexpr float kCell = 64, kGap = 6, kPad = 3;
-constexpr float kGridScale = 1.3f;
-constexpr float kGridWidth = 700;  // ten cells of 70
-// The viewport shows six rows. The scroll range spans all ten rows (70 per row), so the slider
-// stops at 0.4 of it: four rows up, the last row then at the viewport's bottom.
-constexpr float kRowsShown = 6;
-constexpr float kSliderMax = (10 - kRowsShown) / 10;
 // The bottom band that an ad banner may cover (its 100 reference pixels and a margin): nothing
 // that takes a tap is laid out in it.
 constexpr float kBannerBand = 140;
@@ -87,18 +85,15 @@ void buildLevelSelect(SceneObject& canvas, mainManage& menu) {
         if (p) p->setActive(false);
     });
 
-    // The viewport clips the grid; the scaled group shows the container 1.3 times larger, and
-    // the container moves up by the slider's value × the scroll range. Viewport and slider start
-    // far enough below the close button that the slider's round handle, which rises above its
-    // track, stays clear of it.
-    const vec2 view{kGridWidth * kGridScale, 70 * kRowsShown * kGridScale};
-    SceneObject& viewport = ui::group(card, "viewport", ui::anchored({0, 1}, {30, -215}, view));
+    // The viewport clips the grid; the scaled group shows the container enlarged, and the
+    // container moves up by the slider's value × the scroll range. LevelGridView sizes the
+    // viewport, the slider and the card for the screen's shape; the slider stands clear of the
+    // grid's last column.
+    SceneObject& viewport =
+        ui::group(card, "viewport", ui::anchored({0, 1}, {40, -215}, {700, 420}));
     viewport.get<UIRect>()->clipChildren = true;
-    SceneObject& scaled =
-        ui::group(viewport, "scaled", ui::anchored({0, 1}, {0, 0}, {kGridWidth, 70 * kRowsShown}));
-    scaled.setLocalScale({kGridScale, kGridScale, 1});
-    SceneObject& grid =
-        ui::group(scaled, "levelObj", ui::anchored({0, 1}, {0, 0}, {kGridWidth, 700}));
+    SceneObject& scaled = ui::group(viewport, "scaled", ui::anchored({0, 1}, {0, 0}, {700, 420}));
+    SceneObject& grid = ui::group(scaled, "levelObj", ui::anchored({0, 1}, {0, 0}, {700, 700}));
     GridLayout& layout = grid.add<GridLayout>();
     layout.cellSize = {kCell, kCell};
     layout.spacing = {kGap, kGap};
@@ -107,16 +102,22 @@ void buildLevelSelect(SceneObject& canvas, mainManage& menu) {
     menu.levelObj = &grid;
     menu.btnLevel = &buildLevelButton(grid);
 
-    Slider& slider =
-        ui::slider(card, "levelSlider", ui::anchored({1, 1}, {-30, -215}, {70, view.y}),
-                   SliderDirection::TopToBottom, 0, kSliderMax);
+    Slider& slider = ui::slider(card, "levelSlider", ui::anchored({1, 1}, {-40, -215}, {120, 420}),
+                                SliderDirection::TopToBottom, 0, 1);
     slider.onValueChanged.bind(target, "levelSliderMove");
     // A round knob (the handle's rect is wider than the track): stretched, it reads as a blob.
     if (SceneObject* knob = slider.object().find("Handle"))
         knob->get<Image>()->preserveAspect = true;
     menu.levelSlider = &slider;
 
-    ui::label(card, "hint", "Drag the bar to scroll", ui::anchored({0.5f, 0}, {0, 40}, {800, 80}),
+    LevelGridView& view = panel.add<LevelGridView>();
+    view.menu = &menu;
+    view.scaled = &scaled;
+    view.viewport = viewport.get<UIRect>();
+    view.card = card.get<UIRect>();
+
+    ui::label(card, "hint", "Swipe the grid or drag the bar",
+              ui::anchored({0.5f, 0}, {0, 40}, {800, 80}),
               {.fontSize = 40, .color = {0.4f, 0.43f, 0.5f, 1}});
     panel.setActive(false);
     menu.levelSelectUI = &panel;
@@ -150,6 +151,12 @@ void buildMenuScreen(Engine& e, mainManage& menu) {
         ui::button(root, "btnGuide", "Guide\nopen", target, "btnGuide",
                    ui::anchored({0, 0}, {40, kBannerBand}, {260, 150}), buttonStyle(0x8e24aa, 44));
     menu.guideText = guide.object().find("Text")->get<Label>();
+    // The player reads the guide's state in plain words; the menu's own label stays hidden.
+    GuideFace& face = guide.object().add<GuideFace>();
+    face.menu = &menu;
+    face.back = guide.object().get<Image>();
+    face.face = &ui::label(guide.object(), "Face", "Hints\nON", ui::fill(6),
+                           {.fontSize = 46, .color = kWhite, .bold = true});
 
     // The way back to the runner game, scene 0.
     SceneLink& toRunner = root.add<SceneLink>();

@@ -13,4 +13,5 @@ target_sources(sk_content PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/menu_field.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mission_scene.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sounds.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/themes.cpp
 )

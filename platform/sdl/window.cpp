@@ -2,6 +2,8 @@
 
 // ---- Includes -------------------------------------------------------------------------------
 #include <SDL2/SDL.h>
+#include <chrono>
+#include <thread>
 
 #include "platform/audio/mixer_library.h"  // pausing the mixer's channels while suspended
 #include "platform/sdl/event_input.h"
@@ -220,14 +222,20 @@ double Window::presentOnTime(int targetFps) {
     const uint64_t due = im.nextPresent;
     const uint64_t from = now;
     if (now < due) {
-        // Sleep most of the wait, then wait out the last few milliseconds awake: on a busy
-        // machine a sleeping thread wakes late, and a present late by more than that is a long
-        // gap. Without vsync the drawing is finished, so nothing else of ours needs the core;
-        // with vsync the swap waits anyway, and the wait yields.
-        const uint64_t ms = (due - now) * 1000 / freq;
-        if (ms > 3) SDL_Delay(Uint32(ms - 3));
-        while ((now = SDL_GetPerformanceCounter()) < due)
-            if (im.vsync) SDL_Delay(0);
+        // Sleep for the wait rather than watch the clock: a long sleep ends a millisecond
+        // early (a busy machine wakes a sleeping thread late), the rest is slept in halves, so
+        // a late wake costs at most half of what was left, and only the last 0.2 ms is waited
+        // out awake. With vsync the swap waits anyway, and the last stretch yields.
+        const uint64_t slack = freq / 1000, fine = freq / 5000;
+        while ((now = SDL_GetPerformanceCounter()) < due) {
+            const uint64_t left = due - now;
+            if (left > fine) {
+                const uint64_t sleep = left > 2 * slack ? left - slack : left / 2;
+                std::this_thread::sleep_for(std::chrono::nanoseconds(sleep * 1000000000ull / freq));
+            } else if (im.vsync) {
+                SDL_Delay(0);
+            }
+        }
     }
     SDL_GL_SwapWindow(im.window);
     im.nextPresent = due + period;

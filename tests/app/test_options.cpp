@@ -58,6 +58,9 @@ TEST(Options, BadValuesNameTheFlag) {
         {{"--window", "0x960"}, "--window"},
         {{"--window", "540x960x2"}, "--window"},
         {{"--window", "99999x960"}, "--window"},
+        {{"--msaa", "-1"}, "--msaa"},
+        {{"--msaa", "17"}, "--msaa"},
+        {{"--msaa", "four"}, "--msaa"},
     };
     for (const Case& c : cases) {
         const ParseResult r = parseOptions(c.args);
@@ -70,7 +73,7 @@ TEST(Options, HelpListsEveryFlag) {
     const std::string help = helpText();
     for (const char* flag : {"--scene", "--headless", "--fps", "--seconds", "--seed", "--save",
                              "--script", "--autoplay", "--autoplay-miss", "--log", "--report",
-                             "--screenshot", "--window", "--help"})
+                             "--screenshot", "--window", "--msaa", "--help"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
 

@@ -44,6 +44,37 @@ TEST_F(Arrows, AnArrowFacesBackAlongItsFlight) {
     EXPECT_LT(glm::dot(a.object().forward(), glm::normalize(v)), -0.99f);
 }
 
+// A flying arrow or fireball trails a streak back along its path, however it spins; once it
+// stops (stuck in a platform, at rest) the streak is gone.
+TEST_F(Arrows, AFlyingProjectileTrailsAStreakBackAlongItsPathAndNoneOnceItStops) {
+    stage(1);
+    const struct {
+        const char* path;
+        vec3 dir;
+        float power;
+    } cases[] = {{"archery/arrow", {1, 1, 0}, 50}, {"archery/fireball", {-1, 1, 0}, 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        atkObjS& a = launch(c.path, kAbove, c.dir, c.power);
+        h.step(4);
+        SceneObject* streak = a.object().find("trail");
+        ASSERT_NE(streak, nullptr);
+        ASSERT_TRUE(streak->activeInHierarchy());
+        const vec3 v = glm::normalize(a.rig->velocity());
+        const vec3 back = streak->rotation() * vec3(0, 0, 1);
+        EXPECT_LT(glm::dot(back, v), -0.95f) << "the streak points along the flight";
+        EXPECT_GT(streak->localScale().z, 0.2f);
+        EXPECT_NEAR(glm::distance(streak->position(), a.object().position()), 0, 1e-3f);
+    }
+    // An arrow into a platform: stuck, no streak.
+    SceneObject& ground = spawn("archery/platform00", kAbove + vec3(3, -1, 0));
+    (void)ground;
+    atkObjS& a = launch("archery/arrow", kAbove + vec3(0, 1, 0), {1, -0.6f, 0}, 40, false);
+    h.runSeconds(1.5);
+    ASSERT_TRUE(a.object().find("trail"));
+    EXPECT_FALSE(a.object().find("trail")->activeInHierarchy());
+}
+
 TEST_F(Arrows, AnArrowThroughAHeartGivesAHitPointRaisesEventTwoAndFliesOn) {
     for (int hp : {3, 2}) {
         stage(16);  // "2_1": the first heart wins

@@ -181,24 +181,78 @@ TEST_F(LevelSelect, TheSliderScrollsSeventyUnitsPerRowOfTen) {
     }
 }
 
-TEST_F(LevelSelect, TheSliderBringsTheLastRowIntoViewAndWithinReach) {
-    e.store().setInt(keys::levelComplete(90), 1);  // 91 and 92 open
+TEST_F(LevelSelect, TheSliderBringsTheLastLineIntoViewAndWithinReach) {
+    // Upright the grid holds five levels a line, on a wide screen ten; either way the slider's
+    // end shows the last line whole and reachable, and the grid never runs under the slider.
+    const struct {
+        const char* what;
+        vec2 screen;
+        int lastLineStart;  // the first level of the last line
+    } cases[] = {{"upright", {1080, 1920}, 96}, {"wide", {1920, 1080}, 91}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        e.setScreenSize(c.screen);
+        e.store().setInt(keys::levelComplete(94), 1);  // 95 and 96 open
+        openMenu();
+        menu().btnLevelSelect();
+        h.step();
+        auto all = buttons();
+        UISystem& ui = UISystem::of(e);
+        const ScreenRect view = rectOf(*e.findByName("viewport"));
+        const ScreenRect bar = rectOf(menu().levelSlider->object());
+        for (int level : {1, 5, 10})
+            EXPECT_LE(rectOf(all[level]->object()).x + rectOf(all[level]->object()).w, bar.x)
+                << "level " << level << " runs under the slider";
+        EXPECT_EQ(ui.pointerTargetAt(rectOf(all[c.lastLineStart]->object()).centre()), nullptr)
+            << "the last line starts out of the viewport";
+        Slider& slider = *menu().levelSlider;
+        slider.setValue(slider.maxValue);
+        const ScreenRect last = rectOf(all[c.lastLineStart]->object());
+        EXPECT_GE(last.y, view.y);
+        EXPECT_LE(last.y + last.h, view.y + view.h + 0.5f);
+        EXPECT_GT(last.y + last.h, view.y + view.h - last.h) << "the last line at the bottom";
+        EXPECT_EQ(ui.pointerTargetAt(last.centre()), &all[c.lastLineStart]->object());
+        EXPECT_EQ(ui.pointerTargetAt(rectOf(all[1]->object()).centre()), nullptr)
+            << "line one has scrolled out";
+    }
+}
+
+TEST_F(LevelSelect, ASwipeOnTheGridScrollsItAndStartsNoLevel) {
     openMenu();
     menu().btnLevelSelect();
-    auto all = buttons();
-    UISystem& ui = UISystem::of(e);
-    const ScreenRect rowSix = rectOf(all[51]->object());
-    EXPECT_EQ(ui.pointerTargetAt(rectOf(all[91]->object()).centre()), nullptr)
-        << "row ten starts out of the viewport";
+    h.step();
     Slider& slider = *menu().levelSlider;
-    slider.setValue(slider.maxValue);
-    // The slider's range stops where the last row stands in the sixth row's place.
-    const ScreenRect last = rectOf(all[91]->object());
-    EXPECT_NEAR(last.x, rowSix.x, 0.5f);
-    EXPECT_NEAR(last.y, rowSix.y, 0.5f);
-    EXPECT_EQ(ui.pointerTargetAt(last.centre()), &all[91]->object());
-    EXPECT_EQ(ui.pointerTargetAt(rectOf(all[1]->object()).centre()), nullptr)
-        << "row one has scrolled out";
+    const vec2 from = rectOf(buttons()[12]->object()).centre();  // a locked cell
+    const vec2 start = rectOf(buttons()[2]->object()).centre();  // an open one
+    // Up by 400 reference pixels, in steps, released: the grid follows the finger.
+    h.press(start);
+    h.step();
+    for (int i = 1; i <= 10; ++i) {
+        h.drag(start - vec2(0, 40.f * float(i)));
+        h.step();
+    }
+    h.release(start - vec2(0, 400));
+    h.step(2);
+    EXPECT_EQ(e.scenes.activeName(), "main") << "the swipe started level 2";
+    EXPECT_FALSE(menu().loadingUI->activeSelf());
+    EXPECT_GT(slider.value(), 0.f);
+    // The cell under the finger at the press moved up with it (within the threshold's slack).
+    EXPECT_NEAR(rectOf(buttons()[2]->object()).centre().y, start.y - 400, 20);
+    // Down again past the top: the grid stops at its start.
+    h.press(from);
+    h.step();
+    for (int i = 1; i <= 10; ++i) {
+        h.drag(from + vec2(0, 80.f * float(i)));
+        h.step();
+    }
+    h.release(from + vec2(0, 800));
+    h.step(2);
+    EXPECT_FLOAT_EQ(slider.value(), 0.f);
+    // A tap that does not move stays the button's: level 2 starts.
+    const vec2 two = rectOf(buttons()[2]->object()).centre();
+    tapAt(two);
+    h.step();
+    EXPECT_EQ(e.store().getInt(keys::level), 2);
 }
 
 TEST_F(LevelSelect, FingerGuidesStartEveryFingerCdAndTheToggleStopsNewOnes) {
@@ -228,6 +282,10 @@ TEST_F(LevelSelect, FingerGuidesStartEveryFingerCdAndTheToggleStopsNewOnes) {
 
     tapButton("btnGuide");
     EXPECT_EQ(m.guideText->text, "Guide\nclose");
+    // The player reads the state in plain words, not the menu's "open"/"close".
+    const Label& face = *e.findByName("btnGuide")->find("Face")->get<Label>();
+    EXPECT_EQ(face.text, "Hints\nOFF");
+    EXPECT_FALSE(m.guideText->enabled);
     EXPECT_TRUE(m.fingerDO) << "switching off leaves the running guide alone";
     h.runSeconds(12);
     EXPECT_FALSE(m.fingerDO);
@@ -235,6 +293,7 @@ TEST_F(LevelSelect, FingerGuidesStartEveryFingerCdAndTheToggleStopsNewOnes) {
 
     tapButton("btnGuide");
     EXPECT_EQ(m.guideText->text, "Guide\nopen");
+    EXPECT_EQ(face.text, "Hints\nON");
     h.step();
     EXPECT_TRUE(m.fingerDO) << "timeTemp is long past: the next frame starts one";
 }

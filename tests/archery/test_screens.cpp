@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "archery/combat/HealthPips.h"
+#include "archery/flow/btncontrol.h"
 #include "content/card_style.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
+#include "platform/render.h"
 #include "platform/sim/ad_overlay.h"
 #include "platform/ui.h"
 #include "tests/archery/archery_fixture.h"
@@ -69,19 +71,27 @@ TEST_F(ArcheryScreens, TheGameOverButtonsSayAndShowWhatTheyDo) {
         const char* what;
         int level;
         bool win;
+        int hearts;  // the player's hit points at the end
         const char* title;
-        const char* next;  // the next/play button's label, or nullptr when it is hidden
+        const char* next;   // the match's own next/play label, or nullptr when it is hidden
+        const char* shown;  // what the button the player taps there reads
         Sprite icon;
+        int stars;  // lit stars (-1: no stars shown)
     } cases[] = {
-        {"a win: on to the next level", 5, true, "Mission Completed", "Next", Sprite::ArrowRight},
-        {"a loss: the same level again", 5, false, "Level Failed", "Play", Sprite::Restart},
-        {"a loss on the last level: a retry instead", 100, false, "Level Failed", nullptr,
-         Sprite::Restart},
+        {"a win with three hearts", 5, true, 3, "Mission Completed", "Next", "Next",
+         Sprite::ArrowRight, 3},
+        {"a win with one heart", 5, true, 1, "Mission Completed", "Next", "Next",
+         Sprite::ArrowRight, 1},
+        {"a loss: the same level again", 5, false, 0, "Level Failed", "Play", "Retry",
+         Sprite::Restart, -1},
+        {"a loss on the last level", 100, false, 0, "Level Failed", nullptr, "Retry",
+         Sprite::Restart, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         startMatch(c.level);
         holdFire();
+        archer().HP = c.hearts;
         if (c.win) {
             gm().missionCount = 1;
             gm().missionCheck(gm().missionType());
@@ -103,30 +113,50 @@ TEST_F(ArcheryScreens, TheGameOverButtonsSayAndShowWhatTheyDo) {
             e.findByName("resultBack") ? e.findByName("resultBack")->get<Image>() : &card;
         EXPECT_GE(contrast(vec3(result.color), vec3(back->color)), 3.f);
         EXPECT_GE(contrast(vec3(back->color), vec3(card.color)), 3.f);
-        // Between the title's text and the buttons, touching neither.
+        // Between the title's text and the buttons, touching neither; the stars too.
         const ScreenRect disc = rectOf(back->object());
         const ScreenRect title = textRect(*gm().gameOverText);
         EXPECT_TRUE(disc.intersect(title).empty());
         EXPECT_TRUE(disc.intersect(rectOf(*gm().btnNextObj)).empty());
+        // The match's own label is as it always was.
         if (c.next) {
             EXPECT_TRUE(gm().btnNextObj->activeSelf());
             EXPECT_EQ(nextLabel(), c.next);
-            EXPECT_EQ(nextIcon(), c.icon);
-            EXPECT_FALSE(shown("btnRetry")) << "two buttons that do the same";
         } else {
             EXPECT_FALSE(gm().btnNextObj->activeSelf());
-            ASSERT_TRUE(shown("btnRetry"));
-            EXPECT_EQ(e.findByName("btnRetry")->find("Icon")->get<Image>()->sprite, c.icon);
-            // And it plays the level again.
-            const std::optional<vec2> at = UISystem::of(e).locateButton("btnRetry");
-            ASSERT_TRUE(at.has_value());
-            h.press(*at);
-            h.step();
-            h.release(*at);
-            h.step(2);
-            EXPECT_EQ(gm().level, 100);
-            EXPECT_FALSE(gm().gameOverUI->activeSelf());
         }
+        // The button the player meets in that place, what it reads and shows, and that it plays.
+        const vec2 spot = rectOf(c.next ? *gm().btnNextObj : *e.findByName("btnRetry")).centre();
+        SceneObject* tapped = UISystem::of(e).pointerTargetAt(spot);
+        ASSERT_NE(tapped, nullptr);
+        EXPECT_EQ(tapped->find("Text")->get<Label>()->text, c.shown);
+        EXPECT_EQ(tapped->find("Icon")->get<Image>()->sprite, c.icon);
+        int drawnButtons = 0;
+        for (const char* b : {"btnNext", "btnRetry"})
+            if (shown(b) && UISystem::of(e).pointerTargetAt(spot) == e.findByName(b))
+                ++drawnButtons;
+        EXPECT_EQ(drawnButtons, 1) << "one button takes the tap there";
+        // Stars: one per heart kept on a win, none after a loss.
+        if (c.stars < 0) {
+            EXPECT_FALSE(shown("stars"));
+        } else {
+            ASSERT_TRUE(shown("stars"));
+            const ScreenRect row = rectOf(*e.findByName("stars"));
+            EXPECT_TRUE(row.intersect(title).empty()) << "the stars run into the title";
+            EXPECT_TRUE(row.intersect(disc).empty());
+            int lit = 0;
+            for (int i = 0; i < 3; ++i) {
+                const Image& star = *e.findByName("star" + std::to_string(i))->get<Image>();
+                if (star.color.r - star.color.b > 0.4f) ++lit;  // gold, not grey
+            }
+            EXPECT_EQ(lit, c.stars);
+        }
+        h.press(spot);
+        h.step();
+        h.release(spot);
+        h.step(2);
+        EXPECT_EQ(gm().level, c.win ? c.level + 1 : c.level);
+        EXPECT_FALSE(gm().gameOverUI->activeSelf());
     }
 }
 
@@ -279,6 +309,117 @@ TEST_F(ArcheryScreens, TextOverTheSceneReadsAgainstTheSky) {
             EXPECT_GT(seen, 0);
         }
     }
+}
+
+// Every control a finger uses is at least 44 CSS pixels on its short side, and every label at
+// least 14 CSS pixels, on each screen the duel is made for: phones from 9:16 to 9:21 (desktop
+// windows, and a 412×915 phone in the browser at two device pixels per CSS pixel) and landscape
+// windows. Every panel that can open is looked at in turn.
+TEST_F(ArcheryScreens, EveryControlIsAFingerWideAndEveryLabelReadsOnEveryScreen) {
+    const struct {
+        const char* what;
+        vec2 screen;  // device pixels
+        float dpr;    // device pixels per CSS pixel
+    } screens[] = {
+        {"540x960 window", {540, 960}, 1},   {"540x1170 window", {540, 1170}, 1},
+        {"412x915 phone", {824, 1830}, 2},   {"1080x2520 phone", {1080, 2520}, 2.625f},
+        {"1280x720 window", {1280, 720}, 1}, {"1920x1080 window", {1920, 1080}, 1},
+    };
+    for (const auto& c : screens) {
+        SCOPED_TRACE(c.what);
+        e.setScreenSize(c.screen);
+        for (const char* scene : {"main", "gameMission"}) {
+            SCOPED_TRACE(scene);
+            ASSERT_TRUE(e.loadSceneNow(scene));
+            h.step(2);
+            std::vector<SceneObject*> panels = {nullptr};
+            for (const char* p : {"levelSelectUI", "pausePanel", "reliveUI", "gameOverUI"})
+                e.forEachObject([&](SceneObject& o) {
+                    if (o.name == p) panels.push_back(&o);
+                });
+            int controls = 0;
+            for (SceneObject* panel : panels) {
+                if (panel) panel->setActive(true);
+                h.step();  // a panel's own layout (the level grid) settles in its frame
+                UISystem::of(e).updateLayout();
+                const std::string with = panel ? " with " + panel->name + " open" : "";
+                e.forEachObject([&](SceneObject& o) {
+                    if (!o.activeInHierarchy() || !o.get<UIRect>()) return;
+                    const bool control = o.get<Button>() || o.get<Slider>() || o.get<btncontrol>();
+                    if (control) {
+                        ++controls;
+                        const ScreenRect r = rectOf(o);
+                        EXPECT_GE(std::min(r.w, r.h) / c.dpr, 44.f - 0.5f)
+                            << o.name << with << " is " << r.w / c.dpr << "x" << r.h / c.dpr
+                            << " CSS px";
+                    }
+                    if (const Label* l = o.get<Label>(); l && l->enabled && !l->text.empty())
+                        EXPECT_GE(float(l->pixelSize()) / c.dpr, 14.f - 0.5f)
+                            << o.name << with << ": \"" << l->text << "\" at "
+                            << l->pixelSize() / c.dpr << " CSS px";
+                });
+                if (panel) panel->setActive(false);
+            }
+            EXPECT_GT(controls, 5);
+        }
+    }
+}
+
+// Every ten levels are played in a place of their own (sky, sea, islands, light), and every
+// match opens on a card naming the level, the place and the mission with its picture; the
+// card is gone once play is under way.
+TEST_F(ArcheryScreens, EveryTenLevelsOpenInAPlaceOfTheirOwnWithTheMissionShown) {
+    struct Look {
+        vec4 sky;
+        vec3 ambient;
+        float sun;
+        vec4 island;
+        std::string place;
+    };
+    std::vector<Look> looks;
+    for (int level : {1, 10, 11, 20, 21, 31, 41, 51, 61, 71, 81, 91, 100}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        startMatch(level);
+        h.step();
+        Look l;
+        l.sky = Camera::main(e)->background;
+        l.ambient = renderSettings(e).ambient;
+        l.sun = e.findByName("sun")->get<Light>()->intensity;
+        l.island = gm().platformLast->find("model")->get<MeshRenderer>()->material->colour;
+        EXPECT_EQ(vec3(renderSettings(e).fogColour), vec3(l.sky)) << "the fog is the sky's";
+        ASSERT_TRUE(shown("intro"));
+        EXPECT_EQ(label("introLevel").text, "Level " + std::to_string(level));
+        l.place = label("introPlace").text;
+        EXPECT_FALSE(l.place.empty());
+        EXPECT_EQ(label("introText").text, label("missionText").text);
+        const Image& icon = *e.findByName("introIcon")->get<Image>();
+        const Image& flag = *e.findByName("flag")->get<Image>();
+        EXPECT_EQ(icon.sprite, flag.sprite);
+        // Opponents to defeat show an archer, hearts a heart, targets a target.
+        const int type = gm().missionType();
+        const Sprite expected = type == 2                               ? Sprite::Heart
+                                : type == 1 || (type >= 3 && type <= 6) ? Sprite::Person
+                                                                        : Sprite::Target;
+        EXPECT_EQ(icon.sprite, expected) << "mission type " << type;
+        looks.push_back(l);
+        h.runSeconds(3.5);
+        EXPECT_FALSE(shown("intro")) << "the opening card stays over play";
+    }
+    auto same = [](const Look& a, const Look& b) {
+        return a.sky == b.sky && a.ambient == b.ambient && a.sun == b.sun && a.island == b.island &&
+               a.place == b.place;
+    };
+    EXPECT_TRUE(same(looks[0], looks[1])) << "levels 1 and 10 share a place";
+    EXPECT_TRUE(same(looks[2], looks[3])) << "levels 11 and 20 share a place";
+    EXPECT_TRUE(same(looks[11], looks[12])) << "levels 91 and 100 share a place";
+    // Levels 1, 11, 21, ..., 91: ten places, each with a sky of its own.
+    const size_t firsts[] = {0, 2, 4, 5, 6, 7, 8, 9, 10, 11};
+    for (size_t i : firsts)
+        for (size_t j : firsts)
+            if (i < j) {
+                EXPECT_NE(looks[i].sky, looks[j].sky) << i << " and " << j;
+                EXPECT_NE(looks[i].place, looks[j].place);
+            }
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include "archery/combat/wind.h"
 #include "common/existTime.h"
 #include "platform/camera.h"
+#include "platform/render.h"
 #include "tests/archery/archery_fixture.h"
+#include "tests/support/contrast.h"
 
 namespace sk::test {
 namespace {
@@ -255,6 +257,23 @@ TEST_F(FieldObjects, TheFollowerKeepsItsStartingOffset) {
     EXPECT_LT(partway.x, 5.f);
     h.runSeconds(3);
     EXPECT_LT(distance(follower.position(), {6, 1, -10}), 1e-3f);
+}
+
+// A wind zone reads on the match's pale sky: its band, blended over the sky, stands apart from
+// it, its edges and its marks stand out of the band.
+TEST_F(WindPush, AZoneReadsOnThePaleSky) {
+    startMatch(1);
+    const vec3 sky = vec3(Camera::main(e)->background);
+    SceneObject& z = zone(4);
+    auto seen = [&](const char* child, vec3 under) {
+        const Material& m = *z.find(child)->get<MeshRenderer>()->material;
+        return glm::mix(under, vec3(m.colour), m.colour.a);
+    };
+    const vec3 band = seen("band", sky);
+    EXPECT_GE(contrast(band, sky), 1.6f) << "the band is pale on pale";
+    EXPECT_GE(contrast(seen("edges", band), band), 3.f);
+    EXPECT_GE(contrast(seen("head", band), band), 3.f);
+    EXPECT_GE(contrast(seen("c0", band), band), 3.f);
 }
 
 }  // namespace

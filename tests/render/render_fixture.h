@@ -48,13 +48,15 @@ class RenderTest : public ::testing::Test {
             window.open({.width = kWidth, .height = kHeight, .vsync = false, .visible = false},
                         engine().log, &engine()))
             << "no window";
-        auto r = std::make_unique<GlRenderer>(engine());
+        auto r = std::make_unique<GlRenderer>(engine(), std::string(), samples());
         renderer = r.get();
         engine().addSystem(std::move(r));
         ASSERT_TRUE(renderer->ready()) << lastError();
     }
 
     Engine& engine() { return h.engine; }
+    // The samples per pixel the renderer is asked for (-1: its own choice).
+    virtual int samples() const { return -1; }
 
     std::string lastError() const {
         for (auto it = h.engine.log.entries().rbegin(); it != h.engine.log.entries().rend(); ++it)

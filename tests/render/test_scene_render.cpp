@@ -204,5 +204,63 @@ TEST_F(SceneRender, NoMainCameraClearsToBlackAndTheScreenFollowsTheWindow) {
     EXPECT_EQ(engine().screenSize(), vec2(kWidth, kHeight));
 }
 
+// A scene load is no hard cut: the new scene's first frame is dark, it shows within the fade's
+// 0.3 s, and a scene that is not loaded again is never veiled.
+TEST_F(SceneRender, ASceneFadesInAfterItLoads) {
+    const vec4 sky{0.9f, 0.5f, 0.2f, 1.f};
+    engine().scenes.add(0, "bright", [this, sky](Engine&) {
+        addCamera({0, 0, -5}, {0, 0, 0}, sky);
+    });
+    ASSERT_TRUE(engine().loadSceneNow("bright"));
+    frame();
+    EXPECT_LT(at(270, 480).brightness(), 60) << "the first frame shows at once";
+    int seen = 0, previous = at(270, 480).brightness();
+    for (int i = 0; i < 30; ++i) {
+        frame();
+        const int now = at(270, 480).brightness();
+        EXPECT_GE(now, previous - 2) << "the fade goes one way";
+        previous = now;
+        if (near(at(270, 480), bytes(vec3(sky)), 4)) {
+            seen = i + 1;
+            break;
+        }
+    }
+    EXPECT_GT(seen, 5) << "no fade: the scene showed at once";
+    EXPECT_LE(seen, 21) << "the fade is longer than 0.3 s at 60 fps";
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_FLOAT_EQ(renderer->fadeOpacity(), 0.f);
+    EXPECT_TRUE(near(at(270, 480), bytes(vec3(sky)), 2)) << "veiled after the fade";
+}
+
+// Multisampled, a slanted edge blends into what is behind it; drawn without (what a software
+// rasteriser gets unless it asks), every pixel is one colour or the other.
+class MultisampledRender : public SceneRender {
+  protected:
+    int samples() const override { return 4; }
+};
+
+TEST_F(SceneRender, ASoftwareRasteriserDrawsWithoutMultisamplingUnlessAsked) {
+    if (renderer->softwareRasteriser()) {
+        EXPECT_EQ(renderer->samples(), 0);
+    }
+}
+
+TEST_F(MultisampledRender, ASlantedEdgeBlendsIntoTheBackground) {
+    ASSERT_GT(renderer->samples(), 0) << "the driver grants no multisampling";
+    const vec4 back{0.f, 0.f, 0.f, 1.f};
+    addCamera({0, 0, -5}, {0, 0, 0}, back);
+    MeshRenderer& r = addMesh(Mesh::box(), {0, 0, 0}, {1, 1, 1, 1}, nullptr, /*unlit=*/true);
+    r.object().setLocalScale({2, 2, 0.1f});
+    r.object().setEulerAngles({0, 0, 20});
+    frame();
+    int blended = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const int b = at(x, y).brightness();
+            if (b > 60 && b < 700) ++blended;
+        }
+    EXPECT_GT(blended, 400) << "the edge is stair-stepped";
+}
+
 }  // namespace
 }  // namespace sk::test
