@@ -62,8 +62,10 @@ int replayApp(const Options& opt) {
     }
     if (!opt.headless) return -1;  // shown in a window by runApp
     const replay::ReplayResult r = replay::replayHeadless(*parsed.recording);
-    std::printf("%s\n", replay::resultJson(r).c_str());
-    std::fflush(stdout);
+    if (r.outcome != replay::Outcome::Refused) {
+        std::printf("%s\n", replay::resultJson(r).c_str());
+        std::fflush(stdout);
+    }
     switch (r.outcome) {
         case replay::Outcome::Match:
             return 0;
@@ -92,6 +94,7 @@ int replayApp(const Options& opt) {
 int runApp(const Options& given) {
     const auto start = std::chrono::steady_clock::now();
     Options opt = given;
+    if (opt.replayPath) opt.replayPath = RunRecording::recordingPath(*opt.replayPath);
     std::optional<replay::Recording> shown;  // a --replay shown in a window
     if (opt.replayPath) {
         replay::ParseResult parsed = replay::readRecordingFile(*opt.replayPath);
