@@ -240,6 +240,34 @@ TEST(RecordReplay, AnAlteredRecordingNamesTheFrameWhereItParts) {
     }
 }
 
+// Two minutes of the runner with the finger dragging all the time fit in 16 KB: a sweep from
+// side to side at a steady speed (scripted), and the autoplayer's steering.
+TEST(RecordReplay, TwoMinutesOfSteadyDraggingFitInSixteenKilobytes) {
+    test::RunSetup sweep;
+    sweep.seed = 12;
+    sweep.script = "0.5 tap StartButton\n";
+    float x = 540, step = 3.7f;
+    sweep.actions.push_back({ScriptAction::Kind::Press, 3.6, {x, 1500}, {}, Key::Escape, 0});
+    for (double t = 3.6 + 1.0 / 60; t < 120; t += 1.0 / 60) {
+        if (x + step > 900 || x + step < 180) step = -step;
+        x += step;
+        sweep.actions.push_back({ScriptAction::Kind::Drag, t, {x, 1500}, {}, Key::Escape, 0});
+    }
+    sweep.seconds = 120;
+    test::RunSetup bot;
+    bot.seed = 12;
+    bot.autoplay = true;
+    bot.seconds = 120;
+    for (const auto& [name, run] : {std::pair{"steady sweep", sweep}, std::pair{"autoplay", bot}}) {
+        const replay::Recording rec = test::recordRun(run);
+        const size_t bytes = replay::encodeRecording(rec).size();
+        std::printf("two minutes of %s: %zu frames, %zu events, %zu bytes\n", name,
+                    rec.frames.size(), rec.events.size(), bytes);
+        EXPECT_GT(rec.events.size(), 6000u) << name;
+        EXPECT_LT(bytes, 16u * 1024) << name;
+    }
+}
+
 // A recording of another simulation version, or longer than the cap, is refused unplayed.
 TEST(RecordReplay, AnotherSimulationVersionOrALengthOverTheCapIsRefused) {
     test::RunSetup run;

@@ -186,7 +186,7 @@ Body whole(uint64_t frames, std::initializer_list<uint8_t> stream, uint64_t chec
 TEST(RecordingFormat, AHandMadeFileAsTheDocumentLaysItOutReads) {
     // 120 frames at 60 fps: two runs of 60 frames; a press, then a steady move and a frame.
     const replay::ParseResult p =
-        replay::parseRecording(file(whole(121, {0x40, 60, 0x3B, 0x3B, 0x50, 2, 4, 0x80 + 60}, 2)));
+        replay::parseRecording(file(whole(121, {0x40, 60, 0x3B, 0x3B, 0x50, 2, 4, 0xC0}, 2)));
     ASSERT_TRUE(p.recording) << p.error;
     EXPECT_EQ(p.recording->frames.size(), 121u);
     EXPECT_EQ(p.recording->frames[0], 1.0 / 60);
@@ -218,7 +218,7 @@ TEST(RecordingFormat, AbsurdOrInconsistentContentIsRefusedWithOneLine) {
         {"more frames run than stated", file(whole(10, {0x40, 60, 0x3F})), "more frames"},
         {"fewer frames run than stated", file(whole(10, {0x40, 60, 0x02})), "not the 10"},
         {"a frame without a duration", file(whole(1, {0x00})), "duration"},
-        {"an unknown entry", file(whole(1, {0x40, 60, 0x77, 0x00})), "unknown"},
+        {"an unknown entry", file(whole(1, {0x40, 60, 0x7A, 0x00})), "unknown"},
         {"an event after the last frame", file(whole(1, {0x40, 60, 0x00, 0x53, 0})),
          "after the last"},
         {"a duration of 10^9 s", file(whole(1, {0x41, 0xFE, 0xFF, 0xFF, 0xFF, 0x0F, 0x00})),
