@@ -116,6 +116,10 @@ int runApp(const Options& given) {
         opt.seed = shown->seed;
         opt.fps = int(shown->fps);
         opt.autoplay = false;
+        // The game lays itself out and takes the pointer for the recorded screen: the window
+        // shows it at that size (a headless recording's is the 1080×1920 reference screen).
+        opt.windowWidth = std::clamp(int(std::lround(shown->screenWidth)), 200, 8192);
+        opt.windowHeight = std::clamp(int(std::lround(shown->screenHeight)), 200, 8192);
     }
     auto recording = std::make_shared<RunRecording>(opt, std::move(shown));
     HarnessOptions ho;
