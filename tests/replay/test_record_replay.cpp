@@ -133,10 +133,12 @@ std::vector<Case> cases() {
     }
     {
         test::RunSetup r;
+        // Seed 5 parted at frame 5579 while the autoplayer's ray casts brought the physics up
+        // to date in the middle of a frame (which its replay, without it, does not).
         r.scene = "gameMission";
-        r.seed = 2;
+        r.seed = 5;
         r.autoplay = true;
-        r.seconds = 60;
+        r.seconds = 120;
         out.push_back({"duel autoplay", r, [](const Seen&, const replay::Recording& rec) {
                            EXPECT_FALSE(rec.final.positions.empty());
                        }});
