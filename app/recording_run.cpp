@@ -36,7 +36,7 @@ void RunRecording::prepare(Engine& e) {
         player_->quitWhenDone = true;
         return;
     }
-    if (!opt_.recordPath) return;
+    if (!opt_.recordPath && opt_.headless) return;
     replay::RecordSetup setup;
     setup.scene = opt_.scene;
     setup.seed = opt_.seed;
@@ -53,6 +53,19 @@ void RunRecording::prepare(Engine& e) {
         SimServices::of(e);
     }
     recorder_ = std::make_unique<replay::Recorder>(e, setup);
+    if (!opt_.headless) {
+        kept_ = std::make_unique<KeptRuns>(e, *recorder_);
+        recorder_->afterFrame = [this](Engine& engine) { kept_->afterFrame(engine); };
+    }
+}
+
+bool RunRecording::watchOver() const {
+    return player_ && (player_->done() || player_->viewerStopped());
+}
+
+void RunRecording::catchUp(Engine& e) {
+    if (!player_ || !replay_) return;
+    while (!player_->done() && player_->framesPlayed() < replay_->watchFrom) e.runFrame(0);
 }
 
 int RunRecording::finish(Engine& e) {
@@ -78,6 +91,7 @@ int RunRecording::finish(Engine& e) {
     if (!recorder_) return 0;
     const replay::Recording rec = recorder_->finish();
     recorder_.reset();
+    if (!opt_.recordPath) return 0;
     std::string error;
     const std::string path = recordingPath(*opt_.recordPath);
     if (!replay::writeRecordingFile(path, rec, error)) {

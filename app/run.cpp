@@ -10,12 +10,14 @@
 #include <memory>
 #include <sstream>
 
+#include "app/kept_runs.h"
 #include "app/recording_run.h"
 #include "app/report.h"
 #include "app/run.h"
 #include "app/window_run.h"
 #include "content/scenes.h"
 #include "platform/audio.h"
+#include "platform/core/frame_host.h"
 #include "platform/core/harness.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
@@ -91,7 +93,22 @@ int replayApp(const Options& opt) {
     return 2;
 }
 
-int runApp(const Options& given) {
+namespace {
+
+// A run in a window that goes on, when it ends, with the kept run its player asked to watch, and
+// from that back to the game (`backTo`: the game's options, for a kept run being watched).
+struct Watching {
+    std::string asked;       // "last" or "best": the run the game-over card asked to watch
+    bool watchOver = false;  // the watched run was seen to its end, or the viewer stopped it
+};
+
+}  // namespace
+
+// Starts the app with `given`; a window run is opened and handed back in `loop` (to be run on
+// the frame host), anything else runs here. Returns the exit code (of a window run: 0, or the
+// code of its failing to open).
+int startApp(const Options& given, std::unique_ptr<HostedLoop>& loop,
+             std::shared_ptr<const Options> backTo) {
     const auto start = std::chrono::steady_clock::now();
     Options opt = given;
     if (opt.replayPath) opt.replayPath = RunRecording::recordingPath(*opt.replayPath);
@@ -117,9 +134,12 @@ int runApp(const Options& given) {
         opt.fps = int(shown->fps);
         opt.autoplay = false;
         // The game lays itself out and takes the pointer for the recorded screen: the window
-        // shows it at that size (a headless recording's is the 1080×1920 reference screen).
-        opt.windowWidth = std::clamp(int(std::lround(shown->screenWidth)), 200, 8192);
-        opt.windowHeight = std::clamp(int(std::lround(shown->screenHeight)), 200, 8192);
+        // shows it at that size (a headless recording's is the 1080×1920 reference screen). A
+        // kept run was played in the game's own window.
+        if (!backTo) {
+            opt.windowWidth = std::clamp(int(std::lround(shown->screenWidth)), 200, 8192);
+            opt.windowHeight = std::clamp(int(std::lround(shown->screenHeight)), 200, 8192);
+        }
     }
     auto recording = std::make_shared<RunRecording>(opt, std::move(shown));
     HarnessOptions ho;
@@ -192,9 +212,45 @@ int runApp(const Options& given) {
         if (opt.autoplay) addRunnerAutoplay(engine, opt.autoplayMiss, opt.seed);
         recording->prepare(engine);
     };
-    if (!opt.headless)
-        return runInWindow(std::move(harness), opt, start, prepare,
-                           [recording](Engine& engine) { return recording->finish(engine); });
+    if (!opt.headless) {
+        auto watching = std::make_shared<Watching>();
+        auto run = openWindowRun(
+            std::move(harness), opt, start, prepare,
+            [recording, watching](Engine& engine) {
+                watching->asked = engine.app.watchRequested;
+                watching->watchOver = recording->watchOver();
+                return recording->finish(engine);
+            },
+            [recording](Engine& engine) { recording->catchUp(engine); });
+        if (!run) return 1;
+        const std::string store = opt.savePath.value_or(SaveStore::defaultPath());
+        run->thenRun([opt, backTo, watching, store]() -> std::unique_ptr<HostedLoop> {
+            std::unique_ptr<HostedLoop> next;
+            if (backTo) {
+                // A watched run is over: the game again, played by hand (not when the window
+                // was closed).
+                if (watching->watchOver) {
+                    Options game = *backTo;
+                    game.scriptPath.reset();
+                    std::fprintf(stderr, "info: watch: back to the game\n");
+                    startApp(game, next, nullptr);
+                }
+            } else if (!watching->asked.empty()) {
+                std::fprintf(stderr, "info: watch: showing the %s run\n", watching->asked.c_str());
+                Options watch = opt;
+                watch.replayPath = KeptRuns::path(store, watching->asked);
+                watch.recordPath.reset();
+                watch.scriptPath.reset();
+                watch.autoplay = false;
+                watch.screenshotPath.reset();
+                if (startApp(watch, next, std::make_shared<const Options>(opt)) != 0 || !next)
+                    startApp(opt, next, nullptr);  // it cannot be shown: the game again
+            }
+            return next;
+        });
+        loop = std::move(run);
+        return 0;
+    }
     // Headless frames run a thousand times faster than real time: the log's lines reach stderr
     // in batches, at most kEchoBatch of wall time after they were logged.
     e.log.holdEcho(true);
@@ -218,9 +274,16 @@ int runApp(const Options& given) {
     e.log.holdEcho(false);
     const int recorded = recording->finish(e);
     const double wall = std::chrono::duration<double>(end - start).count();
-    const double loop = std::chrono::duration<double>(end - loopStart).count();
-    if (opt.report) std::printf("%s\n", reportJson(h, wall, loop).c_str());
+    const double loopSeconds = std::chrono::duration<double>(end - loopStart).count();
+    if (opt.report) std::printf("%s\n", reportJson(h, wall, loopSeconds).c_str());
     return recorded;
+}
+
+int runApp(const Options& options) {
+    std::unique_ptr<HostedLoop> loop;
+    const int code = startApp(options, loop, nullptr);
+    if (!loop) return code;
+    return runHostedLoop(std::move(loop));
 }
 
 }  // namespace sk

@@ -149,6 +149,8 @@ struct WindowRun::State {
     bool hidden = false;
     std::function<void(Engine&)> prepare;   // the engine's set-up, beside the window's opening
     std::function<int(Engine&)> finishing;  // the engine's work at the end
+    std::function<void(Engine&)> loaded;    // the engine's work once the scene is loaded
+    std::function<std::unique_ptr<HostedLoop>()> then;  // the run after this one
     bool audioOpened = false;
 };
 
@@ -163,6 +165,22 @@ void WindowRun::prepareBeside(std::function<void(Engine&)> prepare) {
 
 void WindowRun::finishWith(std::function<int(Engine&)> finishing) {
     s_->finishing = std::move(finishing);
+}
+
+void WindowRun::afterLoading(std::function<void(Engine&)> loaded) {
+    s_->loaded = std::move(loaded);
+}
+
+void WindowRun::thenRun(std::function<std::unique_ptr<HostedLoop>()> then) {
+    s_->then = std::move(then);
+}
+
+std::unique_ptr<HostedLoop> WindowRun::next() {
+    if (!s_->then) return nullptr;
+    const auto then = std::move(s_->then);
+    s_->then = nullptr;
+    owned_.reset();  // this run's engine and audio device go before the next run's come
+    return then();
 }
 
 bool WindowRun::open() {
@@ -189,6 +207,7 @@ bool WindowRun::open() {
         warmPages();
         if (s.prepare) s.prepare(e);
         e.loadSceneNow(s.opt.scene);
+        if (s.loaded) s.loaded(e);
         showStoreNotice(e, kStoreNoticeSeconds);
         UISystem& ui = UISystem::of(e);
         ui.font(false);
@@ -359,13 +378,26 @@ int runInWindow(Harness& h, const Options& opt, Clock::time_point start) {
     return runHostedLoop(std::move(run));
 }
 
-int runInWindow(std::unique_ptr<Harness> h, const Options& opt, Clock::time_point start,
-                std::function<void(Engine&)> prepare, std::function<int(Engine&)> finishing) {
+std::unique_ptr<WindowRun> openWindowRun(std::unique_ptr<Harness> h, const Options& opt,
+                                         Clock::time_point start,
+                                         std::function<void(Engine&)> prepare,
+                                         std::function<int(Engine&)> finishing,
+                                         std::function<void(Engine&)> loaded) {
     auto run = std::make_unique<WindowRun>(*h, opt, start);
     run->own(std::move(h));
     run->prepareBeside(std::move(prepare));
     run->finishWith(std::move(finishing));
-    if (!run->open()) return 1;
+    run->afterLoading(std::move(loaded));
+    if (!run->open()) return nullptr;
+    return run;
+}
+
+int runInWindow(std::unique_ptr<Harness> h, const Options& opt, Clock::time_point start,
+                std::function<void(Engine&)> prepare, std::function<int(Engine&)> finishing,
+                std::function<void(Engine&)> loaded) {
+    auto run = openWindowRun(std::move(h), opt, start, std::move(prepare), std::move(finishing),
+                             std::move(loaded));
+    if (!run) return 1;
     return runHostedLoop(std::move(run));
 }
 

@@ -72,6 +72,10 @@ class Application {
     // A recording's input drives the game: the scenes add no autoplayer of their own (the
     // autoplayer's input is in the recording), while `autoplay` still says how it was played.
     bool replaying = false;
+    // The player's kept runs that can be watched ("last", "best"), as the app keeps them; and
+    // the one a watch button asked for (the app then ends this run and shows that one).
+    std::vector<std::string> watchableRuns;
+    std::string watchRequested;
     // Extra fields of the --report object: name → JSON value text (a number, "text", true…).
     std::map<std::string, std::string> reportFields;
 

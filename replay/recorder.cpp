@@ -100,6 +100,12 @@ Recording Recorder::finish() {
     return std::move(rec_);
 }
 
+Recording Recorder::snapshot() const {
+    Recording copy = rec_;
+    if (engine_) copy.final = finalState(*engine_);
+    return copy;
+}
+
 void Recorder::noteScreen() {
     const vec2 now = engine_->screenSize();
     if (now == screen_) return;
@@ -139,12 +145,20 @@ void Recorder::frameStarting(Engine& e, double& dt) {
 void Recorder::frameEnded(Engine& e) {
     if (rec_.frames.size() % rec_.checkpointInterval == 0)
         rec_.checkpoints.push_back(uint32_t(stateDigest(e)));
+    if (afterFrame) afterFrame(e);
 }
 
 Player::Player(Engine& e, const Recording& r)
     : engine_(&e), rec_(r), screen_(r.screenWidth, r.screenHeight) {
     e.setFrameWatcher(this);
-    e.input.queueFilter = [this](QueuedInput&) { return injecting_; };
+    e.input.queueFilter = [this](QueuedInput& q) {
+        if (injecting_) return true;
+        if (quitWhenDone && q.kind == QueuedInput::Kind::Key && q.key == Key::Escape) {
+            viewerStopped_ = true;
+            engine_->app.quit();
+        }
+        return false;
+    };
 }
 
 Player::~Player() {

@@ -18,6 +18,7 @@
 
 // ---- Includes -------------------------------------------------------------------------------
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -48,6 +49,10 @@ class Recorder final : public FrameWatcher {
     Recording finish();
     // The recording so far (no final state yet).
     const Recording& recording() const { return rec_; }
+    // A copy of the recording so far with the final state of now; the recording goes on.
+    Recording snapshot() const;
+    // Called after every recorded frame (the app keeps the runner's runs from it).
+    std::function<void(Engine&)> afterFrame;
 
     void frameStarting(Engine& engine, double& realSeconds) override;
     void frameEnded(Engine& engine) override;
@@ -79,8 +84,10 @@ class Player final : public FrameWatcher {
     Player& operator=(const Player&) = delete;
 
     bool done() const { return next_ >= rec_.frames.size(); }
-    // Asks the app to quit after the last recorded frame (a replay shown in a window).
+    // Asks the app to quit after the last recorded frame (a replay shown in a window); the
+    // viewer's back key (Escape) then quits it early, and viewerStopped() says so.
     bool quitWhenDone = false;
+    bool viewerStopped() const { return viewerStopped_; }
     uint64_t framesPlayed() const { return next_; }
     // The first checkpoint whose digest differed, if one did.
     const std::optional<Difference>& difference() const { return difference_; }
@@ -96,6 +103,7 @@ class Player final : public FrameWatcher {
     double clockSeconds_ = 0;
     bool injecting_ = false;
     bool playing_ = false;  // a recorded frame is running
+    bool viewerStopped_ = false;
     vec2 screen_;           // the recording's screen size as of the frame
     std::optional<uint64_t> lastMatch_;
     std::optional<Difference> difference_;

@@ -17,6 +17,7 @@
 #include "runner/play/BallBehavior.h"
 #include "runner/progress/GameManager.h"
 #include "runner/progress/MenuScript.h"
+#include "runner/progress/RunWatch.h"
 #include "runner/services/AdManager.h"
 #include "runner/services/Leaderboard.h"
 
@@ -177,7 +178,7 @@ void gameOverPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
         ui::panel(canvas, "GameOverPanel", ui::fill(), {0.05f, 0.05f, 0.12f, 0.55f});
     s.gameOver = &over;
     SceneObject& card =
-        ui::panel(over, "Card", centred({0, 120}, {860, 900}), kCard, Sprite::Rounded);
+        ui::panel(over, "Card", centred({0, 60}, {860, 1040}), kCard, Sprite::Rounded);
     card.get<Image>()->cornerRadius = kCardCorner;
     ui::label(card, "Title", "GAME OVER", anchored({0.5f, 1}, {0, -70}, {800, 140}),
               {.fontSize = 110, .color = kInk, .bold = true});
@@ -193,6 +194,20 @@ void gameOverPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
     ui::button(card, kRestartButton, "RESTART", Ref<Component>(w.menu), "OnClickRestartButton",
                anchored({0.5f, 0}, {0, 110}, {560, 170}),
                {.color = kAccent, .text = {.fontSize = 80, .color = kWhite, .bold = true}});
+    // Watching the kept last and best runs: shown while the app keeps them.
+    RunWatch& watch = card.add<RunWatch>();
+    const ui::ButtonStyle watchStyle{.color = kBlue,
+                                     .text = {.fontSize = 44, .color = kWhite, .bold = true}};
+    watch.watchLast =
+        &ui::button(card, "WatchLast", "WATCH LAST", Ref<Component>(&watch), "WatchLastRun",
+                    anchored({0.5f, 0}, {-195, 325}, {360, 110}), watchStyle)
+             .object();
+    watch.watchBest =
+        &ui::button(card, "WatchBest", "WATCH BEST", Ref<Component>(&watch), "WatchBestRun",
+                    anchored({0.5f, 0}, {195, 325}, {360, 110}), watchStyle)
+             .object();
+    watch.watchLast->setActive(false);
+    watch.watchBest->setActive(false);
 }
 
 void settingsPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
