@@ -104,7 +104,7 @@ class Player final : public FrameWatcher {
     bool injecting_ = false;
     bool playing_ = false;  // a recorded frame is running
     bool viewerStopped_ = false;
-    vec2 screen_;           // the recording's screen size as of the frame
+    vec2 screen_;  // the recording's screen size as of the frame
     std::optional<uint64_t> lastMatch_;
     std::optional<Difference> difference_;
 };
