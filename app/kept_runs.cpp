@@ -49,13 +49,15 @@ KeptRuns::KeptRuns(Engine& e, replay::Recorder& recorder)
 }
 
 void KeptRuns::afterFrame(Engine& e) {
-    const BallBehavior* ball = BallBehavior::BB;
+    BallBehavior* ball = BallBehavior::BB;
     if (!ball || e.scenes.activeName() != "runner") return;
-    if (ball != runner_) {
+    // (A reference, not an address: a new scene's runner may take the old one's memory.)
+    if (!runner_ || runner_.get() != ball) {
         // A new scene: it was loaded at the end of the frame just run (so its run starts with
         // the next), or, for the session's first, before the first frame.
-        runStart_ = !runner_ && e.time.frameCount() == 1 ? 0 : e.time.frameCount();
+        runStart_ = !sawRunner_ && e.time.frameCount() == 1 ? 0 : e.time.frameCount();
         runner_ = ball;
+        sawRunner_ = true;
         kept_ = false;
     }
     if (ball->isDead && !kept_) {

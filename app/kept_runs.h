@@ -13,6 +13,7 @@
 #include <string>
 
 #include "replay/recorder.h"
+#include "runner/play/BallBehavior.h"
 
 namespace sk {
 
@@ -29,11 +30,12 @@ class KeptRuns {
     void keep(Engine& engine);
     replay::Recorder& recorder_;
     std::string storePath_;
-    const void* runner_ = nullptr;  // the runner of the current run (a new scene's is another)
-    uint64_t runStart_ = 0;         // the frame its scene started in
-    bool kept_ = false;             // its end is kept
-    int64_t bestTiles_ = -1;        // the kept best run's tiles (-1: none)
-    bool failed_ = false;           // a file could not be written (said once)
+    Ref<BallBehavior> runner_;  // the runner of the current run (a new scene's is another)
+    bool sawRunner_ = false;    // a runner was seen before
+    uint64_t runStart_ = 0;     // the frame its scene started in
+    bool kept_ = false;         // its end is kept
+    int64_t bestTiles_ = -1;    // the kept best run's tiles (-1: none)
+    bool failed_ = false;       // a file could not be written (said once)
 };
 
 }  // namespace sk

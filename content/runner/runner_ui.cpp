@@ -194,20 +194,20 @@ void gameOverPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
     ui::button(card, kRestartButton, "RESTART", Ref<Component>(w.menu), "OnClickRestartButton",
                anchored({0.5f, 0}, {0, 110}, {560, 170}),
                {.color = kAccent, .text = {.fontSize = 80, .color = kWhite, .bold = true}});
-    // Watching the kept last and best runs: shown while the app keeps them.
+    // Watching the kept last and best runs: they take taps while the app keeps them.
     RunWatch& watch = card.add<RunWatch>();
-    const ui::ButtonStyle watchStyle{.color = kBlue,
+    watch.color = kBlue;
+    watch.dimmed = vec4(0.62f, 0.66f, 0.74f, 1.f);
+    const ui::ButtonStyle watchStyle{.color = watch.dimmed,
                                      .text = {.fontSize = 44, .color = kWhite, .bold = true}};
     watch.watchLast =
         &ui::button(card, "WatchLast", "WATCH LAST", Ref<Component>(&watch), "WatchLastRun",
-                    anchored({0.5f, 0}, {-195, 325}, {360, 110}), watchStyle)
-             .object();
+                    anchored({0.5f, 0}, {-195, 325}, {360, 110}), watchStyle);
     watch.watchBest =
         &ui::button(card, "WatchBest", "WATCH BEST", Ref<Component>(&watch), "WatchBestRun",
-                    anchored({0.5f, 0}, {195, 325}, {360, 110}), watchStyle)
-             .object();
-    watch.watchLast->setActive(false);
-    watch.watchBest->setActive(false);
+                    anchored({0.5f, 0}, {195, 325}, {360, 110}), watchStyle);
+    watch.watchLast->interactable = false;
+    watch.watchBest->interactable = false;
 }
 
 void settingsPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {

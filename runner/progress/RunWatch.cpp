@@ -25,12 +25,16 @@ void RunWatch::declareOperations() {
     addOperation("WatchBestRun", [this] { WatchBestRun(); });
 }
 
+void RunWatch::show(Button& button, bool kept) {
+    if (button.interactable == kept) return;
+    button.interactable = kept;
+    if (Image* image = button.object().get<Image>()) image->color = kept ? color : dimmed;
+}
+
 void RunWatch::frame() {
     const Engine& e = engine();
-    if (watchLast && watchLast->activeSelf() != kept(e, "last"))
-        watchLast->setActive(kept(e, "last"));
-    if (watchBest && watchBest->activeSelf() != kept(e, "best"))
-        watchBest->setActive(kept(e, "best"));
+    if (watchLast) show(*watchLast, kept(e, "last"));
+    if (watchBest) show(*watchBest, kept(e, "best"));
 }
 
 void RunWatch::watch(const char* which) {
