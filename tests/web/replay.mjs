@@ -120,6 +120,40 @@ export function replayCases({ origin, check }) {
       }
     }],
 
+    ['the game-over card\'s WATCH LAST shows the kept run as it was played, then the game again', async () => {
+      const { browser, profile } = await launch();
+      try {
+        const { page, seen } = await openPage(browser, origin());
+        await page.goto(gameUrl(origin(), ''), { waitUntil: 'load' });
+        await waitFor(page, () => window.skarvel && window.skarvel.state === 'running' && window.skarvel.frames > 30,
+          { timeout: 30000, what: 'the start screen' });
+        const tapOn = async (name) => {
+          const r = await waitFor(page, (n) => window.skarvel.rectOf(n), { arg: name, timeout: 20000, what: `${name} on screen` });
+          await page.touchscreen.tap(r.x + r.w / 2, r.y + r.h / 2);
+        };
+        await tapOn('StartButton');
+        // Without steering the runner falls within seconds; the card then offers the kept run.
+        await waitFor(page, () => window.skarvel.recordings.list().includes('last-run.rec'),
+          { timeout: 30000, what: 'the fall to keep last-run.rec' });
+        await sleep(500);
+        await tapOn('WatchLast');
+        const said = (text) => seen.console.some((l) => l.text.includes(text));
+        for (let i = 0; i < 100 && !said('watch: showing the last run'); i++) await sleep(100);
+        check(said('watch: showing the last run'), `no watching began: ${seen.console.slice(-4).map((l) => l.text).join(' | ')}`);
+        for (let i = 0; i < 300 && !said('watch: back to the game'); i++) await sleep(100);
+        check(said('watch: back to the game'), `the watched run did not end: ${seen.console.slice(-4).map((l) => l.text).join(' | ')}`);
+        const f = await read(page, () => window.skarvel.frames);
+        await waitFor(page, (n) => window.skarvel.state === 'running' && window.skarvel.frames > n + 30,
+          { arg: f, timeout: 10000, what: 'the game to run again' });
+        check(!seen.console.some((l) => l.text.includes('parts from the recording')), 'the watched run parted from its recording');
+        check(await read(page, () => window.skarvel.rectOf('StartButton')), 'the game did not come back to its start screen');
+        check(seen.errors.length === 0, `page errors: ${seen.errors.join(' / ')}`);
+      } finally {
+        await browser.close();
+        fs.rmSync(profile, { recursive: true, force: true });
+      }
+    }],
+
     ['a recording kept in the browser is offered as a download of the same bytes', async () => {
       const dir = tempDir();
       const { browser, profile } = await launch();
