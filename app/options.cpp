@@ -90,6 +90,8 @@ std::string helpText() {
            "                       recorded state (exit 0; 1 naming the first frame that\n"
            "                       differs; 2 for a file that cannot be played); in a window,\n"
            "                       show the run as it was played\n"
+           "  --watch last|best    show the runner's kept last or best run as the game-over\n"
+           "                       card's WATCH buttons do, then the game\n"
            "  --help               this text\n";
 }
 
@@ -156,6 +158,13 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.seed = s;
+        } else if (a == "--watch") {
+            if (!value(v)) return r;
+            if (v != "last" && v != "best") {
+                r.error = "--watch takes last or best, not \"" + v + "\"";
+                return r;
+            }
+            o.watch = v;
         } else if (a == "--window") {
             if (!value(v)) return r;
             if (!parseSize(v, o.windowWidth, o.windowHeight)) {
@@ -181,8 +190,13 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             return r;
         }
     }
-    if (o.replayPath && (o.recordPath || o.scriptPath || o.autoplay)) {
-        r.error = std::string("--replay plays the recording's own input: drop ") +
+    if (o.watch && o.replayPath) {
+        r.error = "--watch shows a kept run: drop --replay";
+        return r;
+    }
+    if ((o.replayPath || o.watch) && (o.recordPath || o.scriptPath || o.autoplay)) {
+        r.error = std::string(o.watch ? "--watch" : "--replay") +
+                  " plays the recording's own input: drop " +
                   (o.recordPath   ? "--record"
                    : o.scriptPath ? "--script"
                                   : "--autoplay");

@@ -26,6 +26,7 @@ struct Options {
     bool report = false;
     std::optional<std::string> recordPath;  // write a recording of the run here (--record)
     std::optional<std::string> replayPath;  // play this recording (--replay)
+    std::optional<std::string> watch;       // show the kept "last" or "best" run (--watch)
     bool help = false;
 };
 

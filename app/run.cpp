@@ -109,6 +109,15 @@ struct Watching {
 // code of its failing to open).
 int startApp(const Options& given, std::unique_ptr<HostedLoop>& loop,
              std::shared_ptr<const Options> backTo) {
+    if (given.watch && !backTo) {
+        // The kept run, then the game (as the game-over card's watch buttons go).
+        Options game = given;
+        game.watch.reset();
+        Options watch = game;
+        watch.replayPath =
+            KeptRuns::path(given.savePath.value_or(SaveStore::defaultPath()), *given.watch);
+        return startApp(watch, loop, std::make_shared<const Options>(game));
+    }
     const auto start = std::chrono::steady_clock::now();
     Options opt = given;
     if (opt.replayPath) opt.replayPath = RunRecording::recordingPath(*opt.replayPath);
@@ -224,30 +233,40 @@ int startApp(const Options& given, std::unique_ptr<HostedLoop>& loop,
             [recording](Engine& engine) { recording->catchUp(engine); });
         if (!run) return 1;
         const std::string store = opt.savePath.value_or(SaveStore::defaultPath());
-        run->thenRun([opt, backTo, watching, store]() -> std::unique_ptr<HostedLoop> {
-            std::unique_ptr<HostedLoop> next;
-            if (backTo) {
+        run->thenRun(
+            [backTo, watching] {
+                // A browser shows the kept run, and then the game again, by loading its page
+                // anew (it leaves no audio of the old run behind).
+                if (!backTo) {
+                    if (watching->asked.empty()) return false;
+                    std::fprintf(stderr, "info: watch: showing the %s run\n",
+                                 watching->asked.c_str());
+                    return !restartAfterThisRun("--watch " + watching->asked);
+                }
                 // A watched run is over: the game again, played by hand (not when the window
                 // was closed).
-                if (watching->watchOver) {
+                if (!watching->watchOver) return false;
+                std::fprintf(stderr, "info: watch: back to the game\n");
+                return !restartAfterThisRun("");
+            },
+            [opt, backTo, watching, store]() -> std::unique_ptr<HostedLoop> {
+                std::unique_ptr<HostedLoop> next;
+                if (backTo) {
                     Options game = *backTo;
                     game.scriptPath.reset();
-                    std::fprintf(stderr, "info: watch: back to the game\n");
                     startApp(game, next, nullptr);
+                } else if (!watching->asked.empty()) {
+                    Options watch = opt;
+                    watch.replayPath = KeptRuns::path(store, watching->asked);
+                    watch.recordPath.reset();
+                    watch.scriptPath.reset();
+                    watch.autoplay = false;
+                    watch.screenshotPath.reset();
+                    if (startApp(watch, next, std::make_shared<const Options>(opt)) != 0 || !next)
+                        startApp(opt, next, nullptr);  // it cannot be shown: the game again
                 }
-            } else if (!watching->asked.empty()) {
-                std::fprintf(stderr, "info: watch: showing the %s run\n", watching->asked.c_str());
-                Options watch = opt;
-                watch.replayPath = KeptRuns::path(store, watching->asked);
-                watch.recordPath.reset();
-                watch.scriptPath.reset();
-                watch.autoplay = false;
-                watch.screenshotPath.reset();
-                if (startApp(watch, next, std::make_shared<const Options>(opt)) != 0 || !next)
-                    startApp(opt, next, nullptr);  // it cannot be shown: the game again
-            }
-            return next;
-        });
+                return next;
+            });
         loop = std::move(run);
         return 0;
     }

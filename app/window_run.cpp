@@ -12,6 +12,7 @@
 
 #include "app/report.h"
 #include "platform/audio.h"
+#include "platform/audio/backend.h"
 #include "platform/core/frame_time_summary.h"
 #include "platform/core/harness.h"
 #include "platform/core/outside.h"
@@ -151,6 +152,7 @@ struct WindowRun::State {
     std::function<int(Engine&)> finishing;  // the engine's work at the end
     std::function<void(Engine&)> loaded;    // the engine's work once the scene is loaded
     std::function<std::unique_ptr<HostedLoop>()> then;  // the run after this one
+    std::function<bool()> goesOn;                       // whether there is one
     bool audioOpened = false;
 };
 
@@ -171,15 +173,20 @@ void WindowRun::afterLoading(std::function<void(Engine&)> loaded) {
     s_->loaded = std::move(loaded);
 }
 
-void WindowRun::thenRun(std::function<std::unique_ptr<HostedLoop>()> then) {
+void WindowRun::thenRun(std::function<bool()> goesOn,
+                        std::function<std::unique_ptr<HostedLoop>()> then) {
+    s_->goesOn = std::move(goesOn);
     s_->then = std::move(then);
 }
 
 std::unique_ptr<HostedLoop> WindowRun::next() {
-    if (!s_->then) return nullptr;
+    if (!s_->then || !s_->goesOn || !s_->goesOn()) return nullptr;
     const auto then = std::move(s_->then);
     s_->then = nullptr;
-    owned_.reset();  // this run's engine and audio device go before the next run's come
+    // This run's engine and audio device go before the next run's come (the device first,
+    // while the engine its mixer calls back into is still whole).
+    AudioSystem::of(s_->h.engine).setBackend(makeSilentBackend());
+    owned_.reset();
     return then();
 }
 

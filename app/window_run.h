@@ -60,9 +60,10 @@ class WindowRun final : public HostedLoop {
     // first frame is shown); false (with a line on stderr) when there is no window.
     bool open();
 
-    // The run to go on with after this one (see HostedLoop::next); made once this run's
-    // harness is gone (its audio device and engine), so the two never run at once.
-    void thenRun(std::function<std::unique_ptr<HostedLoop>()> then);
+    // The run to go on with after this one (see HostedLoop::next): when `goesOn` says there is
+    // one, `then` makes it once this run's harness is gone (its audio device and engine), so
+    // the two never run at once. Without one the harness stays until the run is destroyed.
+    void thenRun(std::function<bool()> goesOn, std::function<std::unique_ptr<HostedLoop>()> then);
 
     bool frame() override;
     std::unique_ptr<HostedLoop> next() override;

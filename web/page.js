@@ -9,7 +9,10 @@
 
   const SAVE_DIR = '/data/skarvel';  // $XDG_DATA_HOME/skarvel: the store's default folder
   const LOCK_NAME = 'skarvel-save';
-  const SYNC_POLL_MS = 100;  // a write is copied to IndexedDB within this and one copy's time
+  const SYNC_POLL_MS = 100;
+  const NEXT_START = 'skarvel-next-start';  // session storage: the flags of a start the game asked for
+  // The only flags a start the game asked for may carry: showing one of the kept runs.
+  const KEPT_RUN_FLAGS = ['--watch last', '--watch best'];  // a write is copied to IndexedDB within this and one copy's time
 
   const canvas = document.getElementById('canvas');
   const loading = document.getElementById('loading');
@@ -27,6 +30,8 @@
     hidden: document.visibilityState === 'hidden',
     touched: false,      // a gesture came: sound may start
     noteTimer: 0,
+    restart: false,      // the game asked for the page to load again when its run ends
+    restartArgs: '',     // with these flags (a kept run to show), once
   };
 
   const skarvel = {
@@ -79,6 +84,12 @@
   // The flags of ?args=... (the same as on the desktop). --save is not used: the save lives in
   // IndexedDB.
   function flags() {
+    let asked = null;
+    try {
+      asked = sessionStorage.getItem(NEXT_START);
+      sessionStorage.removeItem(NEXT_START);
+    } catch (e) { /* no session storage */ }
+    if (asked && KEPT_RUN_FLAGS.includes(asked)) return asked.split(' ');
     const text = new URLSearchParams(location.search).get('args') || '';
     const words = text.split(/\s+/).filter((w) => w.length > 0);
     const out = [];
@@ -251,7 +262,22 @@
         }
       }
     },
+    restart(args) {
+      page.restart = true;
+      page.restartArgs = String(args || '');
+    },
     closed(code) {
+      if (page.restart && !code) {
+        // The game asked to start again (to show a kept run, or after it): once the save is
+        // copied, with the flags it gave for the next start only.
+        skarvel.state = 'restarting';
+        try {
+          if (page.restartArgs) sessionStorage.setItem(NEXT_START, page.restartArgs);
+          else sessionStorage.removeItem(NEXT_START);
+        } catch (e) { /* no session storage: the page's own flags */ }
+        syncNow().then(() => { releaseSaveLock(); location.reload(); });
+        return;
+      }
       skarvel.state = 'closed';
       canvas.hidden = true;
       loading.hidden = true;

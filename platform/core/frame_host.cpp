@@ -31,6 +31,10 @@ int runHostedLoop(std::unique_ptr<HostedLoop> loop) {
     return code;
 }
 
+bool restartAfterThisRun(const std::string&) {
+    return false;
+}
+
 std::function<void()> startBeside(std::function<void()> work) {
     struct Job {
         std::function<void()> work;

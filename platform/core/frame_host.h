@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace sk {
@@ -50,6 +51,12 @@ class HostedLoop {
 // Drives `loop` as this platform does (see above); returns its exit code on the desktop, 0 at
 // once in a browser.
 int runHostedLoop(std::unique_ptr<HostedLoop> loop);
+
+// Asks the platform to start the app afresh once this run has ended, where it does that better
+// than a new run of this process (a browser loads its page again, which leaves no audio of the
+// old run behind), with `args` in place of its command line ("": the page's own); false where
+// it does not (the desktop), and the caller goes on with a new run itself.
+bool restartAfterThisRun(const std::string& args);
 
 // Starts `work` beside the calling thread and returns the wait for its end, which rethrows what
 // the work threw. The desktop runs it on a thread of its own; a browser page, which has one

@@ -72,6 +72,11 @@ int runHostedLoop(std::unique_ptr<HostedLoop> loop) {
     return 0;
 }
 
+bool restartAfterThisRun(const std::string& args) {
+    skarvel_page_restart(args.c_str());
+    return true;
+}
+
 std::function<void()> startBeside(std::function<void()> work) {
     work();  // the page's one thread
     return [] {};

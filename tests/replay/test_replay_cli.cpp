@@ -169,6 +169,9 @@ TEST(ReplayCli, FlagsThatCannotGoWithAReplayOrARecordingAreRefused) {
         {"--headless --replay x.rec --script s.txt", "drop --script"},
         {"--headless --seconds 1 --record " + ::testing::TempDir(), "is a folder"},
         {"--headless --replay", "needs a value"},
+        {"--headless --watch first", "takes last or best"},
+        {"--headless --watch last --replay x.rec", "drop --replay"},
+        {"--headless --watch best --autoplay", "drop --autoplay"},
     };
     for (const Case& c : table) {
         SCOPED_TRACE(c.args);

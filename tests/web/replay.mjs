@@ -142,11 +142,11 @@ export function replayCases({ origin, check }) {
         check(said('watch: showing the last run'), `no watching began: ${seen.console.slice(-4).map((l) => l.text).join(' | ')}`);
         for (let i = 0; i < 300 && !said('watch: back to the game'); i++) await sleep(100);
         check(said('watch: back to the game'), `the watched run did not end: ${seen.console.slice(-4).map((l) => l.text).join(' | ')}`);
-        const f = await read(page, () => window.skarvel.frames);
-        await waitFor(page, (n) => window.skarvel.state === 'running' && window.skarvel.frames > n + 30,
-          { arg: f, timeout: 10000, what: 'the game to run again' });
+        // The page loads itself again: the game's start screen.
+        await waitFor(page, () => window.skarvel && window.skarvel.state === 'running' && window.skarvel.frames > 30 &&
+          window.skarvel.rectOf('StartButton'), { timeout: 30000, what: 'the game to start again' });
+        check(await read(page, () => window.skarvel.recordings.list().includes('last-run.rec')), 'the kept run is gone after the restart');
         check(!seen.console.some((l) => l.text.includes('parts from the recording')), 'the watched run parted from its recording');
-        check(await read(page, () => window.skarvel.rectOf('StartButton')), 'the game did not come back to its start screen');
         check(seen.errors.length === 0, `page errors: ${seen.errors.join(' / ')}`);
       } finally {
         await browser.close();
