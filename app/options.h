@@ -25,6 +25,9 @@ struct Options {
     int windowWidth = 540;  // the window's starting size in points (--window WxH)
     int windowHeight = 960;
     bool report = false;
+    std::optional<std::string> recordPath;  // write a recording of the run here (--record)
+    std::optional<std::string> replayPath;  // play this recording (--replay)
+    std::optional<std::string> watch;       // show the kept "last" or "best" run (--watch)
     bool help = false;
 };
 

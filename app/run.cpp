@@ -10,15 +10,18 @@
 #include <memory>
 #include <sstream>
 
+#include "app/kept_runs.h"
+#include "app/recording_run.h"
 #include "app/report.h"
 #include "app/run.h"
 #include "app/window_run.h"
 #include "content/scenes.h"
 #include "platform/audio.h"
-#include "platform/audio/synth.h"  // the names of the game's clips
+#include "platform/core/frame_host.h"
 #include "platform/core/harness.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
+#include "replay/replay.h"
 
 namespace sk {
 
@@ -28,21 +31,6 @@ namespace {
 
 // How long a headless run holds the log's lines before writing them to stderr.
 constexpr std::chrono::milliseconds kEchoBatch{20};
-
-// Looks every clip of the games up once: a missing one gives its one error line now and is
-// replaced by a short silence, so that the scenes (which ask for clips at every load) play on
-// quietly without repeating the line.
-void preloadClips(Engine& e) {
-    AudioSystem& audio = AudioSystem::of(e);
-    for (const std::string& name : synth::clipNames()) {
-        const std::string path = "sounds/" + name;
-        if (audio.load(path)) continue;
-        auto silence = std::make_shared<AudioClip>();
-        silence->name = path;
-        silence->samples.assign(size_t(silence->sampleRate / 10), 0);
-        audio.addClip(path, silence);
-    }
-}
 
 }  // namespace
 
@@ -64,12 +52,109 @@ std::string reportJson(const Harness& h, double wallSeconds, double frameLoopSec
     return o.str();
 }
 
-int runApp(const Options& opt) {
+// --replay: headless, the replay and its result (exit 0 when it reached the recorded state, 1
+// naming the frame from which it parted, 2 when it cannot be played); in a window, the run
+// shown as it was played.
+int replayApp(const Options& opt) {
+    replay::ParseResult parsed = replay::readRecordingFile(*opt.replayPath);
+    if (!parsed.recording) {
+        std::fprintf(stderr, "skarvel: --replay %s\n", parsed.error.c_str());
+        return 2;
+    }
+    if (!opt.headless) return -1;  // shown in a window by runApp
+    const replay::ReplayResult r = replay::replayHeadless(*parsed.recording);
+    if (r.outcome != replay::Outcome::Refused) {
+        std::printf("%s\n", replay::resultJson(r).c_str());
+        std::fflush(stdout);
+    }
+    switch (r.outcome) {
+        case replay::Outcome::Match:
+            return 0;
+        case replay::Outcome::Differs:
+            if (r.matchedBefore)
+                std::fprintf(stderr,
+                             "skarvel: --replay %s: the replay parts from the recording at frame "
+                             "%llu (it matched at frame %llu)\n",
+                             opt.replayPath->c_str(),
+                             static_cast<unsigned long long>(r.firstDifferingFrame),
+                             static_cast<unsigned long long>(r.lastMatchingFrame));
+            else
+                std::fprintf(stderr,
+                             "skarvel: --replay %s: the replay parts from the recording at frame "
+                             "%llu (no earlier checkpoint)\n",
+                             opt.replayPath->c_str(),
+                             static_cast<unsigned long long>(r.firstDifferingFrame));
+            return 1;
+        case replay::Outcome::Refused:
+            break;
+    }
+    std::fprintf(stderr, "skarvel: --replay %s: %s\n", opt.replayPath->c_str(), r.error.c_str());
+    return 2;
+}
+
+namespace {
+
+// A run in a window that goes on, when it ends, with the kept run its player asked to watch, and
+// from that back to the game (`backTo`: the game's options, for a kept run being watched).
+struct Watching {
+    std::string asked;       // "last" or "best": the run the game-over card asked to watch
+    bool watchOver = false;  // the watched run was seen to its end, or the viewer stopped it
+};
+
+}  // namespace
+
+// Starts the app with `given`; a window run is opened and handed back in `loop` (to be run on
+// the frame host), anything else runs here. Returns the exit code (of a window run: 0, or the
+// code of its failing to open).
+int startApp(const Options& given, std::unique_ptr<HostedLoop>& loop,
+             std::shared_ptr<const Options> backTo) {
+    if (given.watch && !backTo) {
+        // The kept run, then the game (as the game-over card's watch buttons go).
+        Options game = given;
+        game.watch.reset();
+        Options watch = game;
+        watch.replayPath =
+            KeptRuns::path(given.savePath.value_or(SaveStore::defaultPath()), *given.watch);
+        return startApp(watch, loop, std::make_shared<const Options>(game));
+    }
     const auto start = std::chrono::steady_clock::now();
+    Options opt = given;
+    if (opt.replayPath) opt.replayPath = RunRecording::recordingPath(*opt.replayPath);
+    std::optional<replay::Recording> shown;  // a --replay shown in a window
+    if (opt.replayPath) {
+        replay::ParseResult parsed = replay::readRecordingFile(*opt.replayPath);
+        if (!parsed.recording) {
+            std::fprintf(stderr, "skarvel: --replay %s\n", parsed.error.c_str());
+            return 2;
+        }
+        if (opt.headless) return replayApp(opt);
+        if (parsed.recording->simulationVersion != replay::simulationVersion()) {
+            std::fprintf(stderr,
+                         "skarvel: --replay %s: the recording is of simulation version %u; this "
+                         "build plays version %u\n",
+                         opt.replayPath->c_str(), parsed.recording->simulationVersion,
+                         replay::simulationVersion());
+            return 2;
+        }
+        shown = std::move(parsed.recording);
+        opt.scene = shown->scene;
+        opt.seed = shown->seed;
+        opt.fps = int(shown->fps);
+        opt.autoplay = false;
+        // The game lays itself out and takes the pointer for the recorded screen: the window
+        // shows it at that size (a headless recording's is the 1080×1920 reference screen). A
+        // kept run was played in the game's own window.
+        if (!backTo) {
+            opt.windowWidth = std::clamp(int(std::lround(shown->screenWidth)), 200, 8192);
+            opt.windowHeight = std::clamp(int(std::lround(shown->screenHeight)), 200, 8192);
+        }
+    }
+    auto recording = std::make_shared<RunRecording>(opt, std::move(shown));
     HarnessOptions ho;
     ho.fps = opt.fps;
     ho.seed = opt.seed;
     ho.measure = true;
+    if (recording->replaying()) ho.screen = vec2(1080.f, 1920.f);
     // On the heap: a browser's frame loop goes on with the harness after this returns.
     auto harness = std::make_unique<Harness>(ho);
     Harness& h = *harness;
@@ -109,6 +194,16 @@ int runApp(const Options& opt) {
     e.app.autoplayMiss = opt.autoplayMiss;
     e.app.autoplaySeed = opt.seed;
     registerContent(e);
+    if (opt.recordPath) {
+        // Refused now, before the run, rather than lost at its end.
+        const std::string path = RunRecording::recordingPath(*opt.recordPath);
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec)) {
+            std::fprintf(stderr, "skarvel: --record %s is a folder; give a file name\n",
+                         opt.recordPath->c_str());
+            return 2;
+        }
+    }
     if (!e.scenes.findByNameOrNumber(opt.scene)) {
         std::string known;
         for (auto& s : e.scenes.all())
@@ -119,12 +214,65 @@ int runApp(const Options& opt) {
     }
     // The store is opened once the command line is known to be good: a refused one touches
     // no save. A window run does this beside the opening of its window.
-    auto prepare = [opt](Engine& engine) {
+    auto prepare = [opt, recording](Engine& engine) {
+        if (recording->replaying()) {
+            recording->prepare(engine);
+            return;
+        }
         engine.setStore(std::make_unique<SaveStore>(opt.savePath.value_or(SaveStore::defaultPath()),
                                                     engine.log));
-        preloadClips(engine);
+        replay::preloadClips(engine);
+        recording->prepare(engine);
     };
-    if (!opt.headless) return runInWindow(std::move(harness), opt, start, prepare);
+    if (!opt.headless) {
+        auto watching = std::make_shared<Watching>();
+        auto run = openWindowRun(
+            std::move(harness), opt, start, prepare,
+            [recording, watching](Engine& engine) {
+                watching->asked = engine.app.watchRequested;
+                watching->watchOver = recording->watchOver();
+                return recording->finish(engine);
+            },
+            [recording](Engine& engine) { recording->catchUp(engine); });
+        if (!run) return 1;
+        const std::string store = opt.savePath.value_or(SaveStore::defaultPath());
+        run->thenRun(
+            [backTo, watching] {
+                // A browser shows the kept run, and then the game again, by loading its page
+                // anew (it leaves no audio of the old run behind).
+                if (!backTo) {
+                    if (watching->asked.empty()) return false;
+                    std::fprintf(stderr, "info: watch: showing the %s run\n",
+                                 watching->asked.c_str());
+                    return !restartAfterThisRun("--watch " + watching->asked);
+                }
+                // A watched run is over: the game again, played by hand (not when the window
+                // was closed).
+                if (!watching->watchOver) return false;
+                std::fprintf(stderr, "info: watch: back to the game\n");
+                return !restartAfterThisRun("");
+            },
+            [opt, backTo, watching, store]() -> std::unique_ptr<HostedLoop> {
+                std::unique_ptr<HostedLoop> next;
+                if (backTo) {
+                    Options game = *backTo;
+                    game.scriptPath.reset();
+                    startApp(game, next, nullptr);
+                } else if (!watching->asked.empty()) {
+                    Options watch = opt;
+                    watch.replayPath = KeptRuns::path(store, watching->asked);
+                    watch.recordPath.reset();
+                    watch.scriptPath.reset();
+                    watch.autoplay = false;
+                    watch.screenshotPath.reset();
+                    if (startApp(watch, next, std::make_shared<const Options>(opt)) != 0 || !next)
+                        startApp(opt, next, nullptr);  // it cannot be shown: the game again
+                }
+                return next;
+            });
+        loop = std::move(run);
+        return 0;
+    }
     // Headless frames run a thousand times faster than real time: the log's lines reach stderr
     // in batches, at most kEchoBatch of wall time after they were logged.
     e.log.holdEcho(true);
@@ -146,10 +294,18 @@ int runApp(const Options& opt) {
 
     const auto end = std::chrono::steady_clock::now();
     e.log.holdEcho(false);
+    const int recorded = recording->finish(e);
     const double wall = std::chrono::duration<double>(end - start).count();
-    const double loop = std::chrono::duration<double>(end - loopStart).count();
-    if (opt.report) std::printf("%s\n", reportJson(h, wall, loop).c_str());
-    return 0;
+    const double loopSeconds = std::chrono::duration<double>(end - loopStart).count();
+    if (opt.report) std::printf("%s\n", reportJson(h, wall, loopSeconds).c_str());
+    return recorded;
+}
+
+int runApp(const Options& options) {
+    std::unique_ptr<HostedLoop> loop;
+    const int code = startApp(options, loop, nullptr);
+    if (!loop) return code;
+    return runHostedLoop(std::move(loop));
 }
 
 }  // namespace sk

@@ -12,6 +12,7 @@
 
 #include "app/report.h"
 #include "platform/audio.h"
+#include "platform/audio/backend.h"
 #include "platform/core/frame_time_summary.h"
 #include "platform/core/harness.h"
 #include "platform/core/outside.h"
@@ -227,7 +228,11 @@ struct WindowRun::State {
     bool pacedByHost = false;  // the host's clock paces the frames: a frame only presents
     Clock::time_point hiddenSince{};
     bool hidden = false;
-    std::function<void(Engine&)> prepare;  // the engine's set-up, beside the window's opening
+    std::function<void(Engine&)> prepare;   // the engine's set-up, beside the window's opening
+    std::function<int(Engine&)> finishing;  // the engine's work at the end
+    std::function<void(Engine&)> loaded;    // the engine's work once the scene is loaded
+    std::function<std::unique_ptr<HostedLoop>()> then;  // the run after this one
+    std::function<bool()> goesOn;                       // whether there is one
     bool audioOpened = false;
 };
 
@@ -238,6 +243,31 @@ WindowRun::~WindowRun() = default;
 
 void WindowRun::prepareBeside(std::function<void(Engine&)> prepare) {
     s_->prepare = std::move(prepare);
+}
+
+void WindowRun::finishWith(std::function<int(Engine&)> finishing) {
+    s_->finishing = std::move(finishing);
+}
+
+void WindowRun::afterLoading(std::function<void(Engine&)> loaded) {
+    s_->loaded = std::move(loaded);
+}
+
+void WindowRun::thenRun(std::function<bool()> goesOn,
+                        std::function<std::unique_ptr<HostedLoop>()> then) {
+    s_->goesOn = std::move(goesOn);
+    s_->then = std::move(then);
+}
+
+std::unique_ptr<HostedLoop> WindowRun::next() {
+    if (!s_->then || !s_->goesOn || !s_->goesOn()) return nullptr;
+    const auto then = std::move(s_->then);
+    s_->then = nullptr;
+    // This run's engine and audio device go before the next run's come (the device first,
+    // while the engine its mixer calls back into is still whole).
+    AudioSystem::of(s_->h.engine).setBackend(makeSilentBackend());
+    owned_.reset();
+    return then();
 }
 
 bool WindowRun::open() {
@@ -264,6 +294,7 @@ bool WindowRun::open() {
         warmPages();
         if (s.prepare) s.prepare(e);
         e.loadSceneNow(s.opt.scene);
+        if (s.loaded) s.loaded(e);
         showStoreNotice(e, kStoreNoticeSeconds);
         watchStoreWrites(e);
         UISystem& ui = UISystem::of(e);
@@ -397,6 +428,7 @@ int WindowRun::finish() {
     }
 
     int code = 0;
+    if (s.finishing) code = s.finishing(e);
     if (s.opt.screenshotPath) {
         s.renderer->draw(e);
         const vec2 size = e.screenSize();
@@ -440,12 +472,26 @@ int runInWindow(Harness& h, const Options& opt, Clock::time_point start) {
     return runHostedLoop(std::move(run));
 }
 
-int runInWindow(std::unique_ptr<Harness> h, const Options& opt, Clock::time_point start,
-                std::function<void(Engine&)> prepare) {
+std::unique_ptr<WindowRun> openWindowRun(std::unique_ptr<Harness> h, const Options& opt,
+                                         Clock::time_point start,
+                                         std::function<void(Engine&)> prepare,
+                                         std::function<int(Engine&)> finishing,
+                                         std::function<void(Engine&)> loaded) {
     auto run = std::make_unique<WindowRun>(*h, opt, start);
     run->own(std::move(h));
     run->prepareBeside(std::move(prepare));
-    if (!run->open()) return 1;
+    run->finishWith(std::move(finishing));
+    run->afterLoading(std::move(loaded));
+    if (!run->open()) return nullptr;
+    return run;
+}
+
+int runInWindow(std::unique_ptr<Harness> h, const Options& opt, Clock::time_point start,
+                std::function<void(Engine&)> prepare, std::function<int(Engine&)> finishing,
+                std::function<void(Engine&)> loaded) {
+    auto run = openWindowRun(std::move(h), opt, start, std::move(prepare), std::move(finishing),
+                             std::move(loaded));
+    if (!run) return 1;
     return runHostedLoop(std::move(run));
 }
 

@@ -55,11 +55,23 @@ class WindowRun final : public HostedLoop {
     // Work on the engine that open() runs beside the window's opening, before the scene loads
     // (the store, the clips: what runApp sets up). It must not touch the window or GL.
     void prepareBeside(std::function<void(Engine&)> prepare);
+    // Work on the engine at the end of the run, before the report; a code other than 0 from it
+    // is the run's exit code.
+    void finishWith(std::function<int(Engine&)> finishing);
+    // Work on the engine once the scene is loaded, beside the window's opening like
+    // prepareBeside's.
+    void afterLoading(std::function<void(Engine&)> loaded);
     // Opens the window and the renderer and loads the scene (the audio device opens after the
     // first frame is shown); false (with a line on stderr) when there is no window.
     bool open();
 
+    // The run to go on with after this one (see HostedLoop::next): when `goesOn` says there is
+    // one, `then` makes it once this run's harness is gone (its audio device and engine), so
+    // the two never run at once. Without one the harness stays until the run is destroyed.
+    void thenRun(std::function<bool()> goesOn, std::function<std::unique_ptr<HostedLoop>()> then);
+
     bool frame() override;
+    std::unique_ptr<HostedLoop> next() override;
     void setPacedByHost(bool paced) override;
     void setHidden(bool hidden) override;
     int finish() override;
@@ -71,14 +83,26 @@ class WindowRun final : public HostedLoop {
     std::unique_ptr<State> s_;
 };
 
+// Makes a window run owning `harness` and opens it (WindowRun's hooks as runInWindow's below);
+// nullptr (with a line on stderr) when there is no window.
+std::unique_ptr<WindowRun> openWindowRun(std::unique_ptr<Harness> harness, const Options& options,
+                                         std::chrono::steady_clock::time_point start,
+                                         std::function<void(Engine&)> prepare = {},
+                                         std::function<int(Engine&)> finishing = {},
+                                         std::function<void(Engine&)> loaded = {});
+
 // Runs a window run on the platform's frame host; returns the exit code (1: no window).
 // `harness` must outlive the run: on a desktop it does (the loop ends before this returns).
 int runInWindow(Harness& harness, const Options& options,
                 std::chrono::steady_clock::time_point start);
 // The same with a harness the run owns (a browser's loop goes on after this returns), and the
 // engine's set-up to make beside the window's opening (WindowRun::prepareBeside).
+// `finishing` runs at the end of the run, before the report (the recording is written); a code
+// it returns other than 0 is the run's exit code.
 int runInWindow(std::unique_ptr<Harness> harness, const Options& options,
                 std::chrono::steady_clock::time_point start,
-                std::function<void(Engine&)> prepare = {});
+                std::function<void(Engine&)> prepare = {},
+                std::function<int(Engine&)> finishing = {},
+                std::function<void(Engine&)> loaded = {});
 
 }  // namespace sk

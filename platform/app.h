@@ -85,6 +85,13 @@ class Application {
     bool autoplay = false;
     int autoplayMiss = 0;       // the runner's autoplayer misses about one landing in this many
     uint64_t autoplaySeed = 1;  // of the autoplayers' own decisions (the run's --seed)
+    // A recording's input drives the game: the scenes add no autoplayer of their own (the
+    // autoplayer's input is in the recording), while `autoplay` still says how it was played.
+    bool replaying = false;
+    // The player's kept runs that can be watched ("last", "best"), as the app keeps them; and
+    // the one a watch button asked for (the app then ends this run and shows that one).
+    std::vector<std::string> watchableRuns;
+    std::string watchRequested;
     // Extra fields of the --report object: name → JSON value text (a number, "text", true…).
     std::map<std::string, std::string> reportFields;
 

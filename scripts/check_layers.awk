@@ -4,13 +4,15 @@
 # include that breaks the rule and exits 1 if there was any.
 #
 # Arrows point down only: app -> content -> games (runner, archery) -> common -> platform.
+# replay/ (recording and replaying runs) builds whole games as app/ does, and is of its layer;
+# scores/ (the scores service) is a program of its own above them, as tests/ and bench/ are.
 #   - No folder includes one of a higher layer, and the two games do not include each other.
 #   - Game code (common/, runner/, archery/, content/) includes only platform/*.h of the
 #     platform, never platform/<impl>/; the platform's headers (platform/*.h) include no
 #     platform/<impl>/ either.
 #   - Outside platform/<impl>/ nothing includes a library's header (SDL, GL, Bullet, SQLite,
 #     JNI, emscripten, stb...): only the C++ standard library and glm, the maths vocabulary.
-# tests/ and bench/ may include anything.
+# tests/, bench/ and scores/ may include anything.
 
 # The layer of a project path: platform, common, games (runner, archery), content, app.
 function rank(path, top) {
@@ -20,8 +22,8 @@ function rank(path, top) {
     if (top == "common") return 2
     if (top == "runner" || top == "archery") return 3
     if (top == "content") return 4
-    if (top == "app") return 5
-    if (top == "tests" || top == "bench") return 6
+    if (top == "app" || top == "replay") return 5
+    if (top == "tests" || top == "bench" || top == "scores") return 6
     return 0
 }
 function topOf(path, top) {

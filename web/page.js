@@ -9,7 +9,10 @@
 
   const SAVE_DIR = '/data/skarvel';  // $XDG_DATA_HOME/skarvel: the store's default folder
   const LOCK_NAME = 'skarvel-save';
-  const SYNC_POLL_MS = 100;  // a write is copied to IndexedDB within this and one copy's time
+  const SYNC_POLL_MS = 100;
+  const NEXT_START = 'skarvel-next-start';  // session storage: the flags of a start the game asked for
+  // The only flags a start the game asked for may carry: showing one of the kept runs.
+  const KEPT_RUN_FLAGS = ['--watch last', '--watch best'];  // a write is copied to IndexedDB within this and one copy's time
 
   const canvas = document.getElementById('canvas');
   const loading = document.getElementById('loading');
@@ -27,6 +30,8 @@
     hidden: document.visibilityState === 'hidden',
     touched: false,      // a gesture came: sound may start
     noteTimer: 0,
+    restart: false,      // the game asked for the page to load again when its run ends
+    restartArgs: '',     // with these flags (a kept run to show), once
   };
 
   const skarvel = {
@@ -79,6 +84,12 @@
   // The flags of ?args=... (the same as on the desktop). --save is not used: the save lives in
   // IndexedDB.
   function flags() {
+    let asked = null;
+    try {
+      asked = sessionStorage.getItem(NEXT_START);
+      sessionStorage.removeItem(NEXT_START);
+    } catch (e) { /* no session storage */ }
+    if (asked && KEPT_RUN_FLAGS.includes(asked)) return asked.split(' ');
     const text = new URLSearchParams(location.search).get('args') || '';
     const words = text.split(/\s+/).filter((w) => w.length > 0);
     const out = [];
@@ -251,7 +262,22 @@
         }
       }
     },
+    restart(args) {
+      page.restart = true;
+      page.restartArgs = String(args || '');
+    },
     closed(code) {
+      if (page.restart && !code) {
+        // The game asked to start again (to show a kept run, or after it): once the save is
+        // copied, with the flags it gave for the next start only.
+        skarvel.state = 'restarting';
+        try {
+          if (page.restartArgs) sessionStorage.setItem(NEXT_START, page.restartArgs);
+          else sessionStorage.removeItem(NEXT_START);
+        } catch (e) { /* no session storage: the page's own flags */ }
+        syncNow().then(() => { releaseSaveLock(); location.reload(); });
+        return;
+      }
       skarvel.state = 'closed';
       canvas.hidden = true;
       loading.hidden = true;
@@ -316,6 +342,50 @@
     return rect;
   }
 
+  // ---- Recordings: --record NAME and --replay NAME use a file of the save's folder ------------
+
+  // A recording's bytes as base64 text, or null (the page's tests read and write them so).
+  function recordingPath(name) {
+    const n = String(name);
+    if (!/^[A-Za-z0-9._-]+$/.test(n) || n.startsWith('.')) throw new Error('not a recording name: ' + n);
+    return SAVE_DIR + '/' + n;
+  }
+  skarvel.recordings = {
+    list() {
+      if (!page.ready) return [];
+      return Module.FS.readdir(SAVE_DIR).filter((n) => n.endsWith('.rec')).sort();
+    },
+    read(name) {
+      let bytes;
+      try { bytes = Module.FS.readFile(recordingPath(name)); } catch (e) { return null; }
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      return btoa(text);
+    },
+    // Keeps a recording (base64) in the save's folder; resolves once it is in IndexedDB.
+    write(name, base64) {
+      const text = atob(base64);
+      const bytes = new Uint8Array(text.length);
+      for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+      Module.FS.writeFile(recordingPath(name), bytes);
+      return syncNow().then(() => true);
+    },
+    // Offers the recording as a download; false when there is none of that name.
+    download(name) {
+      let bytes;
+      try { bytes = Module.FS.readFile(recordingPath(name)); } catch (e) { return false; }
+      const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+      const a = document.createElement('a');
+      a.href = url;
+      a.download = String(name);
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      setTimeout(() => URL.revokeObjectURL(url), 10000);
+      return true;
+    },
+  };
+
   document.getElementById('restart').addEventListener('click', () => { location.reload(); });
 
   // ---- Start ----------------------------------------------------------------------------------
@@ -326,7 +396,7 @@
     skarvelPage: doors,
     print(line) {
       console.log(line);
-      if (line.startsWith('{"scene"')) skarvel.report = line;
+      if (line.startsWith('{"scene"') || line.startsWith('{"outcome"')) skarvel.report = line;
     },
     printErr(line) {
       if (line.startsWith('error:') || line.startsWith('skarvel:')) console.error(line);

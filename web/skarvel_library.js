@@ -18,6 +18,9 @@ mergeInto(LibraryManager.library, {
   skarvel_page_closed: function (code) {
     Module['skarvelPage'].closed(code);
   },
+  skarvel_page_restart: function (args) {
+    Module['skarvelPage'].restart(UTF8ToString(args));
+  },
   skarvel_page_share: function (title, text) {
     return Module['skarvelPage'].share(UTF8ToString(title), UTF8ToString(text));
   },

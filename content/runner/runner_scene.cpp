@@ -109,7 +109,8 @@ AudioSource& sound(Engine& e, SceneObject& parent, const char* name, const char*
 void buildScene(Engine& e) {
     // Under --autoplay the runner plays itself: first, so that it sees each frame before the
     // scene's own components, and kept across loads, so that it plays on after each restart.
-    if (e.app.autoplay) addRunnerAutoplay(e, e.app.autoplayMiss, e.app.autoplaySeed);
+    if (e.app.autoplay && !e.app.replaying)
+        addRunnerAutoplay(e, e.app.autoplayMiss, e.app.autoplaySeed);
 
     renderSettings(e).fog = true;
     renderSettings(e).fogStart = 25;

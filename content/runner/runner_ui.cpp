@@ -16,6 +16,7 @@
 #include "runner/progress/CoinCounterFx.h"
 #include "runner/progress/GameManager.h"
 #include "runner/progress/MenuScript.h"
+#include "runner/progress/RunWatch.h"
 #include "runner/progress/ScreenShape.h"
 #include "runner/services/AdManager.h"
 #include "runner/services/Leaderboard.h"
@@ -208,11 +209,12 @@ void gameOverPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
         ui::panel(canvas, "GameOverPanel", ui::fill(), {0.05f, 0.05f, 0.12f, 0.55f});
     s.gameOver = &over;
     SceneObject& card =
-        ui::panel(over, "Card", centred({0, 120}, {860, 900}), kCard, Sprite::Rounded);
+        ui::panel(over, "Card", centred({0, 60}, {860, 1040}), kCard, Sprite::Rounded);
     card.get<Image>()->cornerRadius = kCardCorner;
-    // A wide screen's area is 1080 high: the card keeps its contents and loses its margins.
-    over.add<ScreenShape>().add(*card.get<UIRect>(), centred({0, 120}, {860, 900}),
-                                centred({0, 20}, {860, 840}));
+    // A wide screen's area is 1080 high: the card keeps its contents, shrunk a little to keep
+    // a margin.
+    over.add<ScreenShape>().add(*card.get<UIRect>(), centred({0, 60}, {860, 1040}),
+                                centred({0, 0}, {860, 1040}), 1.f, 0.96f);
     ui::label(card, "Title", "GAME OVER", anchored({0.5f, 1}, {0, -70}, {800, 140}),
               {.fontSize = 110, .color = kInk, .bold = true});
     ui::label(card, "ScoreCaption", "SCORE", anchored({0.5f, 1}, {0, -230}, {600, 70}),
@@ -224,13 +226,23 @@ void gameOverPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
         &ui::label(card, "Best", "Best = 0", anchored({0.5f, 1}, {0, -500}, {700, 90}),
                    {.fontSize = 64, .color = kInk});
     w.game->GameOverCoins = &coinCounter(over, "Coins");
-    Button& restart =
-        ui::button(card, kRestartButton, "RESTART", Ref<Component>(w.menu), "OnClickRestartButton",
-                   anchored({0.5f, 0}, {0, 110}, {560, 170}),
-                   {.color = kAccent, .text = {.fontSize = 80, .color = kWhite, .bold = true}});
-    over.get<ScreenShape>()->add(*restart.object().get<UIRect>(),
-                                 anchored({0.5f, 0}, {0, 110}, {560, 170}),
-                                 anchored({0.5f, 0}, {0, 55}, {560, 170}));
+    ui::button(card, kRestartButton, "RESTART", Ref<Component>(w.menu), "OnClickRestartButton",
+               anchored({0.5f, 0}, {0, 110}, {560, 170}),
+               {.color = kAccent, .text = {.fontSize = 80, .color = kWhite, .bold = true}});
+    // Watching the kept last and best runs: they take taps while the app keeps them.
+    RunWatch& watch = card.add<RunWatch>();
+    watch.color = kBlue;
+    watch.dimmed = vec4(0.62f, 0.66f, 0.74f, 1.f);
+    const ui::ButtonStyle watchStyle{.color = watch.dimmed,
+                                     .text = {.fontSize = 44, .color = kWhite, .bold = true}};
+    watch.watchLast =
+        &ui::button(card, "WatchLast", "WATCH LAST", Ref<Component>(&watch), "WatchLastRun",
+                    anchored({0.5f, 0}, {-195, 325}, {360, 110}), watchStyle);
+    watch.watchBest =
+        &ui::button(card, "WatchBest", "WATCH BEST", Ref<Component>(&watch), "WatchBestRun",
+                    anchored({0.5f, 0}, {195, 325}, {360, 110}), watchStyle);
+    watch.watchLast->interactable = false;
+    watch.watchBest->interactable = false;
 }
 
 void settingsPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {

@@ -324,6 +324,8 @@ void Engine::runFirstRuns() {
 // ---- Frame loop -----------------------------------------------------------------------------
 
 void Engine::runFrame(double realSeconds) {
+    if (watcher_) watcher_->frameStarting(*this, realSeconds);
+    inFrame_ = true;
     time.beginFrame(realSeconds);
 
     // 1. Input edges.
@@ -371,6 +373,8 @@ void Engine::runFrame(double realSeconds) {
         buildScene(**pending);
     }
     time.endFrame();
+    inFrame_ = false;
+    if (watcher_) watcher_->frameEnded(*this);
 }
 
 void Engine::dispatchPointer() {

@@ -21,9 +21,18 @@ namespace sk {
 // ---- Public functions -----------------------------------------------------------------------
 
 int runHostedLoop(std::unique_ptr<HostedLoop> loop) {
-    while (loop->frame()) {
+    int code = 0;
+    while (loop) {
+        while (loop->frame()) {
+        }
+        code = loop->finish();
+        loop = loop->next();
     }
-    return loop->finish();
+    return code;
+}
+
+bool restartAfterThisRun(const std::string&) {
+    return false;
 }
 
 std::function<void()> startBeside(std::function<void()> work) {

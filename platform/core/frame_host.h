@@ -3,14 +3,15 @@
 // A run (the app's window run) says how to run one frame and how to end. The platform's host
 // drives it:
 //   - the desktop (platform/core/frame_host.cpp) loops on the calling thread: frame(), frame(),
-//     ... until frame() returns false, then finish(), and returns its exit code. Each frame
-//     paces itself (it presents on the target rate's grid);
+//     ... until frame() returns false, then finish(), then the same with next() while there is
+//     one, and returns the last exit code. Each frame paces itself (it presents on the target
+//     rate's grid);
 //   - a browser (platform/web/frame_host.cpp) owns the loop itself: runHostedLoop() says
 //     setPacedByHost(true) (the page's animation frames pace: a frame only presents), hands the
 //     run to the browser and returns at once, so that main() can return to the browser. One
 //     frame() runs per animation frame; while the page is hidden no frame runs and
-//     setHidden(true) has been called. When frame() returns false, finish() runs and the run
-//     is destroyed (a moment later).
+//     setHidden(true) has been called. When frame() returns false, finish() runs, and the
+//     run's next() goes on in its place; without one the run is destroyed (a moment later).
 // So everything a run uses must belong to the run (or outlive the process): nothing on the
 // stack of the function that called runHostedLoop().
 #pragma once
@@ -21,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace sk {
@@ -36,6 +38,10 @@ class HostedLoop {
     virtual void setHidden(bool hidden) = 0;
     // Ends the run (screenshot, report) and returns the exit code.
     virtual int finish() = 0;
+    // After finish(): the run to go on with (the app shows a kept run, then starts its game
+    // again), opened and ready for its first frame; nothing when this was the last. The host
+    // destroys this run once it has answered.
+    virtual std::unique_ptr<HostedLoop> next() { return nullptr; }
     // Where the active UI element or button named `name` (an object's name, or the operation a
     // button is bound to, as `tap NAME` takes) is on screen: x, y, width, height in drawable
     // pixels; nothing when no such element is shown. For a host's diagnostics.
@@ -45,6 +51,12 @@ class HostedLoop {
 // Drives `loop` as this platform does (see above); returns its exit code on the desktop, 0 at
 // once in a browser.
 int runHostedLoop(std::unique_ptr<HostedLoop> loop);
+
+// Asks the platform to start the app afresh once this run has ended, where it does that better
+// than a new run of this process (a browser loads its page again, which leaves no audio of the
+// old run behind), with `args` in place of its command line ("": the page's own); false where
+// it does not (the desktop), and the caller goes on with a new run itself.
+bool restartAfterThisRun(const std::string& args);
 
 // Starts `work` beside the calling thread and returns the wait for its end, which rethrows what
 // the work threw. The desktop runs it on a thread of its own; a browser page, which has one

@@ -34,8 +34,15 @@ void runOneFrame(void*) {
     Host& h = host();
     if (!h.loop) return;
     if (!h.loop->frame()) {
-        emscripten_cancel_main_loop();
         const int code = h.loop->finish();
+        if (std::unique_ptr<HostedLoop> next = h.loop->next()) {
+            // The app goes on with another run (a kept run shown, then the game again).
+            next->setPacedByHost(true);
+            h.loop = std::move(next);
+            if (h.hidden) h.loop->setHidden(true);
+            return;
+        }
+        emscripten_cancel_main_loop();
         skarvel_page_closed(code);
         // The harness, the engine and its audio device go a little later: the key or touch
         // that ended the run may have asked the page's audio context to resume, and closing
@@ -63,6 +70,11 @@ int runHostedLoop(std::unique_ptr<HostedLoop> loop) {
     emscripten_set_main_loop_arg(runOneFrame, nullptr, 0, 0);
     if (h.hidden) emscripten_pause_main_loop();
     return 0;
+}
+
+bool restartAfterThisRun(const std::string& args) {
+    skarvel_page_restart(args.c_str());
+    return true;
 }
 
 std::function<void()> startBeside(std::function<void()> work) {

@@ -6,6 +6,8 @@
 //   skarvel_page_started()       the frame loop was handed to the browser
 //   skarvel_page_frame(n)        n frames have run (the first one hides the loading line)
 //   skarvel_page_closed(code)    the run ended (the back key): the page shows its "closed" note
+//   skarvel_page_restart(a)      when the run ends, the page loads itself again (not "closed"),
+//                                with the flags `a` (a kept run to show) or its own ("")
 //   skarvel_page_share(t, x)     Web Share API or clipboard; 2 = share sheet, 1 = clipboard, 0 =
 //   none skarvel_page_vibrate(p, n)   navigator.vibrate(pattern of n ms values); 0 without a
 //   vibrator skarvel_page_open(url)       a new tab, only while a tap is fresh; 0 when refused
@@ -23,6 +25,7 @@ extern "C" {
 void skarvel_page_started();
 void skarvel_page_frame(double frames);
 void skarvel_page_closed(int code);
+void skarvel_page_restart(const char* args);
 int skarvel_page_share(const char* title, const char* text);
 int skarvel_page_vibrate(const double* pattern, int count);
 int skarvel_page_open(const char* url);

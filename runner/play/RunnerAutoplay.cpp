@@ -42,6 +42,7 @@ RunnerAutoplay& addRunnerAutoplay(Engine& engine, int missEvery, uint64_t seed) 
     if (SceneObject* kept = engine.findByName("RunnerAutoplay"))
         if (auto* a = kept->get<RunnerAutoplay>(); a && !kept->isDestroyPending()) return *a;
     SceneObject& o = engine.createObject("RunnerAutoplay");
+    o.tag = "autoplay";  // not part of the game's state: a replay plays its input without it
     engine.keepAcrossLoads(o);
     auto& a = o.add<RunnerAutoplay>();
     a.missEvery = missEvery;
