@@ -214,7 +214,7 @@ void gameOverPanel(SceneObject& canvas, const MenuWiring& w, Screens& s) {
     // A wide screen's area is 1080 high: the card keeps its contents, shrunk a little to keep
     // a margin.
     over.add<ScreenShape>().add(*card.get<UIRect>(), centred({0, 60}, {860, 1040}),
-                                centred({0, 0}, {860, 1040}), 1.f, 0.96f);
+                                centred({0, 24}, {860, 1040}), 1.f, 0.92f);
     ui::label(card, "Title", "GAME OVER", anchored({0.5f, 1}, {0, -70}, {800, 140}),
               {.fontSize = 110, .color = kInk, .bold = true});
     ui::label(card, "ScoreCaption", "SCORE", anchored({0.5f, 1}, {0, -230}, {600, 70}),
