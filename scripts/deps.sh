@@ -30,6 +30,9 @@ else
     xvfb xauth                        # a display for rendering tests
     clang-format                      # scripts/check: the layout rule of .clang-format
     openjdk-17-jdk-headless           # JNI bridge tests against a real JVM
+    libcpp-httplib-dev nlohmann-json3-dev libssl-dev  # the scores service: HTTP, JSON, SHA-256
+    libpq-dev postgresql              # its PostgreSQL backend, and the cluster its tests start
+    libcurl4-openssl-dev              # the desktop game's client of the scores service
   )
 fi
 
