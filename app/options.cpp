@@ -84,6 +84,12 @@ std::string helpText() {
            "  --report             print one JSON object with the run's figures at the end\n"
            "  --screenshot FILE    write a PNG of the window's last frame at the end of the run\n"
            "                       (after the --script; needs a window, not --headless)\n"
+           "  --record FILE        write a recording of the run to FILE at its end (a window\n"
+           "                       run also when it is closed)\n"
+           "  --replay FILE        play a recording: headless, check that it reaches the\n"
+           "                       recorded state (exit 0; 1 naming the first frame that\n"
+           "                       differs; 2 for a file that cannot be played); in a window,\n"
+           "                       show the run as it was played\n"
            "  --help               this text\n";
 }
 
@@ -157,7 +163,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                     "--window takes WIDTHxHEIGHT in points, each 200 to 8192, not \"" + v + "\"";
                 return r;
             }
-        } else if (a == "--save" || a == "--script" || a == "--log" || a == "--screenshot") {
+        } else if (a == "--save" || a == "--script" || a == "--log" || a == "--screenshot" ||
+                   a == "--record" || a == "--replay") {
             if (!value(v)) return r;
             if (v.empty()) {
                 r.error = a + " needs a path";
@@ -166,11 +173,20 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             (a == "--save"     ? o.savePath
              : a == "--script" ? o.scriptPath
              : a == "--log"    ? o.logPath
+             : a == "--record" ? o.recordPath
+             : a == "--replay" ? o.replayPath
                                : o.screenshotPath) = v;
         } else {
             r.error = "unknown flag \"" + a + "\" (see --help)";
             return r;
         }
+    }
+    if (o.replayPath && (o.recordPath || o.scriptPath || o.autoplay)) {
+        r.error = std::string("--replay plays the recording's own input: drop ") +
+                  (o.recordPath   ? "--record"
+                   : o.scriptPath ? "--script"
+                                  : "--autoplay");
+        return r;
     }
     if (o.headless && o.screenshotPath)
         r.error =

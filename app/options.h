@@ -24,6 +24,8 @@ struct Options {
     int windowWidth = 540;  // the window's starting size in points (--window WxH)
     int windowHeight = 960;
     bool report = false;
+    std::optional<std::string> recordPath;  // write a recording of the run here (--record)
+    std::optional<std::string> replayPath;  // play this recording (--replay)
     bool help = false;
 };
 

@@ -10,15 +10,16 @@
 #include <memory>
 #include <sstream>
 
+#include "app/recording_run.h"
 #include "app/report.h"
 #include "app/run.h"
 #include "app/window_run.h"
 #include "content/scenes.h"
 #include "platform/audio.h"
-#include "platform/audio/synth.h"  // the names of the game's clips
 #include "platform/core/harness.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
+#include "replay/replay.h"
 #include "runner/play/RunnerAutoplay.h"
 
 namespace sk {
@@ -29,21 +30,6 @@ namespace {
 
 // How long a headless run holds the log's lines before writing them to stderr.
 constexpr std::chrono::milliseconds kEchoBatch{20};
-
-// Looks every clip of the games up once: a missing one gives its one error line now and is
-// replaced by a short silence, so that the scenes (which ask for clips at every load) play on
-// quietly without repeating the line.
-void preloadClips(Engine& e) {
-    AudioSystem& audio = AudioSystem::of(e);
-    for (const std::string& name : synth::clipNames()) {
-        const std::string path = "sounds/" + name;
-        if (audio.load(path)) continue;
-        auto silence = std::make_shared<AudioClip>();
-        silence->name = path;
-        silence->samples.assign(size_t(silence->sampleRate / 10), 0);
-        audio.addClip(path, silence);
-    }
-}
 
 }  // namespace
 
@@ -65,12 +51,75 @@ std::string reportJson(const Harness& h, double wallSeconds, double frameLoopSec
     return o.str();
 }
 
-int runApp(const Options& opt) {
+// --replay: headless, the replay and its result (exit 0 when it reached the recorded state, 1
+// naming the frame from which it parted, 2 when it cannot be played); in a window, the run
+// shown as it was played.
+int replayApp(const Options& opt) {
+    replay::ParseResult parsed = replay::readRecordingFile(*opt.replayPath);
+    if (!parsed.recording) {
+        std::fprintf(stderr, "skarvel: --replay %s\n", parsed.error.c_str());
+        return 2;
+    }
+    if (!opt.headless) return -1;  // shown in a window by runApp
+    const replay::ReplayResult r = replay::replayHeadless(*parsed.recording);
+    std::printf("%s\n", replay::resultJson(r).c_str());
+    std::fflush(stdout);
+    switch (r.outcome) {
+        case replay::Outcome::Match:
+            return 0;
+        case replay::Outcome::Differs:
+            if (r.matchedBefore)
+                std::fprintf(stderr,
+                             "skarvel: --replay %s: the replay parts from the recording at frame "
+                             "%llu (it matched at frame %llu)\n",
+                             opt.replayPath->c_str(),
+                             static_cast<unsigned long long>(r.firstDifferingFrame),
+                             static_cast<unsigned long long>(r.lastMatchingFrame));
+            else
+                std::fprintf(stderr,
+                             "skarvel: --replay %s: the replay parts from the recording at frame "
+                             "%llu (no earlier checkpoint)\n",
+                             opt.replayPath->c_str(),
+                             static_cast<unsigned long long>(r.firstDifferingFrame));
+            return 1;
+        case replay::Outcome::Refused:
+            break;
+    }
+    std::fprintf(stderr, "skarvel: --replay %s: %s\n", opt.replayPath->c_str(), r.error.c_str());
+    return 2;
+}
+
+int runApp(const Options& given) {
     const auto start = std::chrono::steady_clock::now();
+    Options opt = given;
+    std::optional<replay::Recording> shown;  // a --replay shown in a window
+    if (opt.replayPath) {
+        replay::ParseResult parsed = replay::readRecordingFile(*opt.replayPath);
+        if (!parsed.recording) {
+            std::fprintf(stderr, "skarvel: --replay %s\n", parsed.error.c_str());
+            return 2;
+        }
+        if (opt.headless) return replayApp(opt);
+        if (parsed.recording->simulationVersion != replay::simulationVersion()) {
+            std::fprintf(stderr,
+                         "skarvel: --replay %s: the recording is of simulation version %u; this "
+                         "build plays version %u\n",
+                         opt.replayPath->c_str(), parsed.recording->simulationVersion,
+                         replay::simulationVersion());
+            return 2;
+        }
+        shown = std::move(parsed.recording);
+        opt.scene = shown->scene;
+        opt.seed = shown->seed;
+        opt.fps = int(shown->fps);
+        opt.autoplay = false;
+    }
+    auto recording = std::make_shared<RunRecording>(opt, std::move(shown));
     HarnessOptions ho;
     ho.fps = opt.fps;
     ho.seed = opt.seed;
     ho.measure = true;
+    if (recording->replaying()) ho.screen = vec2(1080.f, 1920.f);
     // On the heap: a browser's frame loop goes on with the harness after this returns.
     auto harness = std::make_unique<Harness>(ho);
     Harness& h = *harness;
@@ -105,6 +154,16 @@ int runApp(const Options& opt) {
     }
     e.app.autoplay = opt.autoplay;
     registerContent(e);
+    if (opt.recordPath) {
+        // Refused now, before the run, rather than lost at its end.
+        const std::string path = RunRecording::recordingPath(*opt.recordPath);
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec)) {
+            std::fprintf(stderr, "skarvel: --record %s is a folder; give a file name\n",
+                         opt.recordPath->c_str());
+            return 2;
+        }
+    }
     if (!e.scenes.findByNameOrNumber(opt.scene)) {
         std::string known;
         for (auto& s : e.scenes.all())
@@ -115,13 +174,20 @@ int runApp(const Options& opt) {
     }
     // The store is opened once the command line is known to be good: a refused one touches
     // no save. A window run does this beside the opening of its window.
-    auto prepare = [opt](Engine& engine) {
+    auto prepare = [opt, recording](Engine& engine) {
+        if (recording->replaying()) {
+            recording->prepare(engine);
+            return;
+        }
         engine.setStore(std::make_unique<SaveStore>(opt.savePath.value_or(SaveStore::defaultPath()),
                                                     engine.log));
-        preloadClips(engine);
+        replay::preloadClips(engine);
         if (opt.autoplay) addRunnerAutoplay(engine, opt.autoplayMiss, opt.seed);
+        recording->prepare(engine);
     };
-    if (!opt.headless) return runInWindow(std::move(harness), opt, start, prepare);
+    if (!opt.headless)
+        return runInWindow(std::move(harness), opt, start, prepare,
+                           [recording](Engine& engine) { return recording->finish(engine); });
     // Headless frames run a thousand times faster than real time: the log's lines reach stderr
     // in batches, at most kEchoBatch of wall time after they were logged.
     e.log.holdEcho(true);
@@ -143,10 +209,11 @@ int runApp(const Options& opt) {
 
     const auto end = std::chrono::steady_clock::now();
     e.log.holdEcho(false);
+    const int recorded = recording->finish(e);
     const double wall = std::chrono::duration<double>(end - start).count();
     const double loop = std::chrono::duration<double>(end - loopStart).count();
     if (opt.report) std::printf("%s\n", reportJson(h, wall, loop).c_str());
-    return 0;
+    return recorded;
 }
 
 }  // namespace sk

@@ -147,7 +147,8 @@ struct WindowRun::State {
     bool pacedByHost = false;  // the host's clock paces the frames: a frame only presents
     Clock::time_point hiddenSince{};
     bool hidden = false;
-    std::function<void(Engine&)> prepare;  // the engine's set-up, beside the window's opening
+    std::function<void(Engine&)> prepare;   // the engine's set-up, beside the window's opening
+    std::function<int(Engine&)> finishing;  // the engine's work at the end
     bool audioOpened = false;
 };
 
@@ -158,6 +159,10 @@ WindowRun::~WindowRun() = default;
 
 void WindowRun::prepareBeside(std::function<void(Engine&)> prepare) {
     s_->prepare = std::move(prepare);
+}
+
+void WindowRun::finishWith(std::function<int(Engine&)> finishing) {
+    s_->finishing = std::move(finishing);
 }
 
 bool WindowRun::open() {
@@ -310,6 +315,7 @@ int WindowRun::finish() {
     }
 
     int code = 0;
+    if (s.finishing) code = s.finishing(e);
     if (s.opt.screenshotPath) {
         s.renderer->draw(e);
         const vec2 size = e.screenSize();
@@ -354,10 +360,11 @@ int runInWindow(Harness& h, const Options& opt, Clock::time_point start) {
 }
 
 int runInWindow(std::unique_ptr<Harness> h, const Options& opt, Clock::time_point start,
-                std::function<void(Engine&)> prepare) {
+                std::function<void(Engine&)> prepare, std::function<int(Engine&)> finishing) {
     auto run = std::make_unique<WindowRun>(*h, opt, start);
     run->own(std::move(h));
     run->prepareBeside(std::move(prepare));
+    run->finishWith(std::move(finishing));
     if (!run->open()) return 1;
     return runHostedLoop(std::move(run));
 }

@@ -50,6 +50,9 @@ class WindowRun final : public HostedLoop {
     // Work on the engine that open() runs beside the window's opening, before the scene loads
     // (the store, the clips: what runApp sets up). It must not touch the window or GL.
     void prepareBeside(std::function<void(Engine&)> prepare);
+    // Work on the engine at the end of the run, before the report; a code other than 0 from it
+    // is the run's exit code.
+    void finishWith(std::function<int(Engine&)> finishing);
     // Opens the window and the renderer and loads the scene (the audio device opens after the
     // first frame is shown); false (with a line on stderr) when there is no window.
     bool open();
@@ -72,8 +75,11 @@ int runInWindow(Harness& harness, const Options& options,
                 std::chrono::steady_clock::time_point start);
 // The same with a harness the run owns (a browser's loop goes on after this returns), and the
 // engine's set-up to make beside the window's opening (WindowRun::prepareBeside).
+// `finishing` runs at the end of the run, before the report (the recording is written); a code
+// it returns other than 0 is the run's exit code.
 int runInWindow(std::unique_ptr<Harness> harness, const Options& options,
                 std::chrono::steady_clock::time_point start,
-                std::function<void(Engine&)> prepare = {});
+                std::function<void(Engine&)> prepare = {},
+                std::function<int(Engine&)> finishing = {});
 
 }  // namespace sk

@@ -69,6 +69,9 @@ class Application {
     std::string packageIdentifier = "com.skarvel.game";
     // The app plays itself (--autoplay); the scenes' autoplayers read this.
     bool autoplay = false;
+    // A recording's input drives the game: the scenes add no autoplayer of their own (the
+    // autoplayer's input is in the recording), while `autoplay` still says how it was played.
+    bool replaying = false;
     // Extra fields of the --report object: name → JSON value text (a number, "text", true…).
     std::map<std::string, std::string> reportFields;
 

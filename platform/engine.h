@@ -73,6 +73,17 @@ class PointerLayer {
     virtual void cancel() {}
 };
 
+// Watches, and may steer, every frame: a recorder notes each frame's duration and the state it
+// left; a replay gives each frame its recorded duration and input. Called on the engine's thread.
+class FrameWatcher {
+  public:
+    virtual ~FrameWatcher() = default;
+    // Before step 1 of a frame; may change the frame's real duration (seconds).
+    virtual void frameStarting(Engine&, double& realSeconds) = 0;
+    // After step 8 of the frame.
+    virtual void frameEnded(Engine&) = 0;
+};
+
 // Where a script's `tap NAME` presses: the centre of a visible, interactable button.
 using ButtonLocator = std::function<std::optional<vec2>(Engine&, std::string_view name)>;
 
@@ -144,6 +155,11 @@ class Engine {
             if (auto* t = dynamic_cast<T*>(s.get())) return t;
         return nullptr;
     }
+    // The one frame watcher (nullptr: none); the caller keeps it alive while it is set.
+    void setFrameWatcher(FrameWatcher* watcher) { watcher_ = watcher; }
+    FrameWatcher* frameWatcher() const { return watcher_; }
+    // True from the start to the end of runFrame (what is queued then belongs to the next frame).
+    bool inFrame() const { return inFrame_; }
     void addPointerLayer(PointerLayer* layer);
     void removePointerLayer(PointerLayer* layer);
     ButtonLocator buttonLocator;
@@ -196,6 +212,8 @@ class Engine {
     std::vector<std::unique_ptr<System>> systems_;
     std::vector<PointerLayer*> pointerLayers_;
     PointerLayer* pointerOwner_ = nullptr;
+    FrameWatcher* watcher_ = nullptr;
+    bool inFrame_ = false;
 
     // Components by hook, in creation order (nullptr: removed, compacted at the end of frame).
     std::vector<Component*> physicsList_, frameList_, afterFrameList_;

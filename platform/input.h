@@ -13,6 +13,7 @@
 
 // ---- Includes -------------------------------------------------------------------------------
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -20,6 +21,13 @@
 namespace sk {
 
 enum class Key { Escape, Delete, F11 };
+
+// An event as it is queued (for a queue filter).
+struct QueuedInput {
+    enum class Kind { Press, Move, Release, Key } kind;
+    glm::vec2 pos;  // screen pixels (press, move, release)
+    Key key;
+};
 
 class Input {
   public:
@@ -43,14 +51,15 @@ class Input {
     void beginFrame();
     // Drops queued events and state (scene-independent; used by tests).
     void clear();
+    // Called for every event as it is queued, before it joins the queue; it may change the
+    // event (a recorder puts positions on its grid) or drop it by returning false (a replay
+    // keeps the window's own input out). Unset: every event is queued as it is.
+    std::function<bool(QueuedInput&)> queueFilter;
 
   private:
-    enum class Kind { Press, Move, Release, Key };
-    struct Event {
-        Kind kind;
-        glm::vec2 pos;
-        Key key;
-    };
+    using Kind = QueuedInput::Kind;
+    using Event = QueuedInput;
+    void push(Event e);
     std::deque<Event> queue_;
     std::vector<Key> keys_;
     glm::vec2 pos_{0.f};

@@ -40,10 +40,20 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sk {
 
 class Log;
+
+// One stored key and its value (an int, or a text when isText).
+struct StoredValue {
+    std::string key;
+    bool isText = false;
+    int32_t number = 0;
+    std::string text;
+    bool operator==(const StoredValue&) const = default;
+};
 
 class SaveStore {
   public:
@@ -67,6 +77,8 @@ class SaveStore {
     void deleteAll();
     // True when `key` holds a value of either type.
     bool hasKey(std::string_view key) const;
+    // Every key and its value, sorted by key (a recording's start, a digest of the state).
+    std::vector<StoredValue> values() const;
     // A number that changes whenever the values in memory change (a write of a new value, a
     // deleteAll of a store that held keys), and only then: a reader that keeps values it read
     // together with this number knows they still hold while it stays the same. No two stores of

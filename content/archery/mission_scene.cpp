@@ -183,9 +183,11 @@ void buildMissionScene(Engine& e) {
     e.createObject("windControl").add<controlWind>();
     buildDuelSounds(e);
 
-    if (e.app.autoplay) {
+    if (e.app.autoplay && !e.app.replaying) {
         // Last, so that it looks at the camera after the follower has moved it.
-        MatchAutoplay& bot = e.createObject("autoplay").add<MatchAutoplay>();
+        SceneObject& player = e.createObject("autoplay");
+        player.tag = "autoplay";  // not part of the game's state: a replay plays its input alone
+        MatchAutoplay& bot = player.add<MatchAutoplay>();
         bot.gm = &gm;
         bot.camera = &camera;
         bot.touchPlane = &touch;

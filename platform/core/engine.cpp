@@ -322,6 +322,8 @@ void Engine::runFirstRuns() {
 // ---- Frame loop -----------------------------------------------------------------------------
 
 void Engine::runFrame(double realSeconds) {
+    if (watcher_) watcher_->frameStarting(*this, realSeconds);
+    inFrame_ = true;
     time.beginFrame(realSeconds);
 
     // 1. Input edges.
@@ -369,6 +371,8 @@ void Engine::runFrame(double realSeconds) {
         buildScene(**pending);
     }
     time.endFrame();
+    inFrame_ = false;
+    if (watcher_) watcher_->frameEnded(*this);
 }
 
 void Engine::dispatchPointer() {

@@ -13,17 +13,22 @@ bool Input::keyDown(Key k) const {
     return std::find(keys_.begin(), keys_.end(), k) != keys_.end();
 }
 
+void Input::push(Event e) {
+    if (queueFilter && !queueFilter(e)) return;
+    queue_.push_back(e);
+}
+
 void Input::queuePress(glm::vec2 p) {
-    queue_.push_back({Kind::Press, p, Key::Escape});
+    push({Kind::Press, p, Key::Escape});
 }
 void Input::queueMove(glm::vec2 p) {
-    queue_.push_back({Kind::Move, p, Key::Escape});
+    push({Kind::Move, p, Key::Escape});
 }
 void Input::queueRelease(glm::vec2 p) {
-    queue_.push_back({Kind::Release, p, Key::Escape});
+    push({Kind::Release, p, Key::Escape});
 }
 void Input::queueKey(Key k) {
-    queue_.push_back({Kind::Key, {}, k});
+    push({Kind::Key, {}, k});
 }
 
 void Input::beginFrame() {

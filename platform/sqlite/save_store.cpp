@@ -9,6 +9,7 @@
 #include <sys/statvfs.h>  // a read-only file system
 #include <unistd.h>       // close
 
+#include <algorithm>
 #include <atomic>
 #include <bit>  // rotl
 #include <cctype>
@@ -843,6 +844,27 @@ void SaveStore::deleteAll() {
 
 bool SaveStore::hasKey(std::string_view key) const {
     return impl_->values.find(key) != impl_->values.end();
+}
+
+std::vector<StoredValue> SaveStore::values() const {
+    std::vector<StoredValue> out;
+    out.reserve(impl_->values.size());
+    for (const auto& [key, value] : impl_->values) {
+        StoredValue v;
+        v.key = key;
+        if (const auto* n = std::get_if<int32_t>(&value)) {
+            v.number = *n;
+        } else if (const auto* t = std::get_if<std::string>(&value)) {
+            v.isText = true;
+            v.text = *t;
+        } else {
+            continue;
+        }
+        out.push_back(std::move(v));
+    }
+    std::sort(out.begin(), out.end(),
+              [](const StoredValue& a, const StoredValue& b) { return a.key < b.key; });
+    return out;
 }
 
 bool SaveStore::persistent() const {

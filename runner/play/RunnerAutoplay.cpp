@@ -40,6 +40,7 @@ SceneObject* platformAt(const BallBehavior& bb, float z) {
 
 RunnerAutoplay& addRunnerAutoplay(Engine& engine, int missEvery, uint64_t seed) {
     SceneObject& o = engine.createObject("RunnerAutoplay");
+    o.tag = "autoplay";  // not part of the game's state: a replay plays its input without it
     engine.keepAcrossLoads(o);
     auto& a = o.add<RunnerAutoplay>();
     a.missEvery = missEvery;

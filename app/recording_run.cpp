@@ -1,0 +1,70 @@
+// The app's side of recordings.
+
+// ---- Includes -------------------------------------------------------------------------------
+#include <cstdio>
+
+#include "app/recording_run.h"
+
+#include "platform/engine.h"
+#include "platform/sim/services.h"
+
+namespace sk {
+
+// ---- Public functions -----------------------------------------------------------------------
+
+RunRecording::RunRecording(const Options& options, std::optional<replay::Recording> replay)
+    : opt_(options), replay_(std::move(replay)) {}
+
+RunRecording::~RunRecording() = default;
+
+std::string RunRecording::recordingPath(const std::string& given) {
+#ifdef __EMSCRIPTEN__
+    if (given.find('/') == std::string::npos) {
+        const std::string store = SaveStore::defaultPath();
+        return store.substr(0, store.rfind('/') + 1) + given;
+    }
+#endif
+    return given;
+}
+
+void RunRecording::prepare(Engine& e) {
+    if (replay_) {
+        replay::startEngine(e, *replay_);
+        replay::preloadClips(e);
+        player_ = std::make_unique<replay::Player>(e, *replay_);
+        player_->quitWhenDone = true;
+        return;
+    }
+    if (!opt_.recordPath) return;
+    replay::RecordSetup setup;
+    setup.scene = opt_.scene;
+    setup.seed = opt_.seed;
+    setup.fps = uint32_t(opt_.fps);
+    setup.window = !opt_.headless;
+    setup.autoplay = opt_.autoplay;
+    setup.autoplayMiss = uint32_t(opt_.autoplayMiss);
+    // The services start from the text the recording keeps; a file that cannot be read starts
+    // them as usual (its error line, the defaults), which an empty text replays.
+    if (std::optional<std::string> text = replay::readSettingsText()) {
+        setup.settings = *text;
+        replay::startServices(e, *text, false);
+    } else {
+        SimServices::of(e);
+    }
+    recorder_ = std::make_unique<replay::Recorder>(e, setup);
+}
+
+int RunRecording::finish(Engine&) {
+    if (!recorder_) return 0;
+    const replay::Recording rec = recorder_->finish();
+    recorder_.reset();
+    std::string error;
+    const std::string path = recordingPath(*opt_.recordPath);
+    if (!replay::writeRecordingFile(path, rec, error)) {
+        std::fprintf(stderr, "skarvel: --record %s\n", error.c_str());
+        return 2;
+    }
+    return 0;
+}
+
+}  // namespace sk

@@ -1,0 +1,21 @@
+// The digest of the simulation's state (docs/recording.md): what two runs compare to know they
+// are still the same game, and the final figures a recording keeps.
+#pragma once
+
+// ---- Includes -------------------------------------------------------------------------------
+#include <cstdint>
+
+#include "platform/engine.h"
+#include "replay/recording.h"
+
+namespace sk::replay {
+
+// FNV-1a over the frame counters, the game time and time scale, the next random number, the
+// scene's name, every object but the autoplayer's (roots tagged "autoplay") (name, tag, active
+// flag, local placement, rigid bodies' velocities, components' enabled flags) and every stored
+// value. Drawing is not part of it.
+uint64_t stateDigest(const Engine& engine);
+// The final figures (tiles, coins, best, the runner's or the archers' positions) and the digest.
+FinalState finalState(const Engine& engine);
+
+}  // namespace sk::replay
