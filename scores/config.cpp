@@ -60,8 +60,7 @@ auto bytes(int64_t ScoresConfig::*field, int64_t least, int64_t most) {
     return [=](ScoresConfig& c, std::string_view v) -> std::string {
         int64_t n = 0;
         if (!parseInt(v, n) || n < least || n > most)
-            return "a number of bytes from " + std::to_string(least) + " to " +
-                   std::to_string(most);
+            return "a whole number from " + std::to_string(least) + " to " + std::to_string(most);
         c.*field = n;
         return "";
     };
@@ -129,6 +128,8 @@ const std::vector<KeyDef>& keys() {
          integer(&C::queue, 0, 100000), show(&C::queue)},
         {"verify_seconds", "a replay running longer is cut off and the run refused",
          number(&C::verifySeconds, 0.01, 600), show(&C::verifySeconds)},
+        {"max_run_frames", "a recording of more frames is refused without being replayed",
+         bytes(&C::maxRunFrames, 60, 100000000), show(&C::maxRunFrames)},
         {"max_body_bytes", "largest request body", bytes(&C::maxBodyBytes, 1024, 64 << 20),
          show(&C::maxBodyBytes)},
         {"request_timeout_seconds", "time to read or write one request",

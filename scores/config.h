@@ -27,7 +27,8 @@ struct ScoresConfig {
     int httpThreads = 16;                // requests served at once
     int workers = 2;                     // verification workers (replays run at once)
     int queue = 64;                      // runs waiting for a worker; past it a submission gets 429
-    double verifySeconds = 10;           // a replay running longer is cut off and refused
+    double verifySeconds = 15;           // a replay running longer is cut off and refused
+    int64_t maxRunFrames = 1296000;      // a run of more frames is refused unplayed (6 h at 60 fps)
     int64_t maxBodyBytes = 262144;       // largest request body (a recording is a few KB)
     double requestTimeoutSeconds = 10;   // reading or writing one request
     int accountRequestsPerMinute = 120;  // every request carrying one account's token

@@ -51,6 +51,52 @@ std::string checkPlausible(const std::vector<RunInput>& inputs, const Plausibili
             }
         }
     }
+    // Constant-speed sweeps of a drag: consecutive frames' moves of nearly one length.
+    int sweeps = 0, moves = 0, still = 0;
+    int run = 0;  // steps in the current stretch
+    double least = 0, most = 0;
+    const RunInput* last = nullptr;
+    for (const RunInput& in : inputs) {
+        if (in.kind != RunInput::Kind::Drag) {
+            if (in.kind != RunInput::Kind::Key) last = nullptr, run = 0;
+            continue;
+        }
+        ++moves;
+        if (last && in.x == last->x && in.y == last->y) ++still;
+        if (last && in.frame == last->frame + 1) {
+            const double step = std::hypot(double(in.x - last->x), double(in.y - last->y));
+            if (step < limits.sweepMinStep) {
+                run = 0;
+            } else if (run > 0 &&
+                       std::max(most, step) - std::min(least, step) <= limits.sweepSpread) {
+                least = std::min(least, step);
+                most = std::max(most, step);
+                if (++run == limits.steadySweepFrames) ++sweeps;
+            } else {
+                run = 1;
+                least = most = step;
+            }
+        } else {
+            run = 0;
+        }
+        last = &in;
+    }
+    const double minutes = inputs.empty() ? 0 : std::max(1.0, inputs.back().seconds) / 60.0;
+    if (sweeps >= limits.minSteadySweeps &&
+        double(sweeps) / minutes > limits.maxSteadySweepsPerMinute) {
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "Refused: %d drags at a constant speed no finger holds, in %.1f min.", sweeps,
+                      minutes);
+        return line;
+    }
+    if (moves >= limits.minMovesJudged && double(still) > limits.maxStillMoveShare * moves) {
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "Refused: %d of %d moves go nowhere, as a program's pointer does.", still,
+                      moves);
+        return line;
+    }
     return "";
 }
 

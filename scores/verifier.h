@@ -24,6 +24,7 @@ struct RunInput {
     Kind kind = Kind::Press;
     double seconds = 0;  // game time of its frame, from the start of the run
     float x = 0, y = 0;  // position in the reference screen
+    uint64_t frame = 0;  // the frame it arrived in
 };
 
 struct Verdict {

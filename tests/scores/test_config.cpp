@@ -60,7 +60,7 @@ TEST(ScoresConfig, AFileErrorNamesItsLine) {
 TEST(ScoresConfig, HelpListsEveryFlagWithItsDefault) {
     EXPECT_TRUE(parse({"--help"}).help);
     const std::string help = describeSettings();
-    EXPECT_NE(help.find("--verify-seconds VALUE  (verify_seconds = 10)"), std::string::npos);
+    EXPECT_NE(help.find("--verify-seconds VALUE  (verify_seconds = 15)"), std::string::npos);
     EXPECT_NE(help.find("--database VALUE  (database = sqlite:scores.db)"), std::string::npos);
 }
 

@@ -31,9 +31,33 @@ std::vector<RunInput> presses(int count, double gap, double jitter, uint32_t see
     std::vector<RunInput> out;
     for (int i = 0; i < count; ++i) {
         const double t = 1 + i * gap + wobble(rng);
-        out.push_back({RunInput::Kind::Press, t, 500, 900});
-        out.push_back({RunInput::Kind::Drag, t + 0.05, 520, 900});
-        out.push_back({RunInput::Kind::Release, t + 0.1, 520, 900});
+        const auto frame = [](double at) { return uint64_t(at * 60); };
+        out.push_back({RunInput::Kind::Press, t, 500, 900, frame(t)});
+        out.push_back({RunInput::Kind::Drag, t + 0.05, 520, 900, frame(t + 0.05)});
+        out.push_back({RunInput::Kind::Release, t + 0.1, 520, 900, frame(t + 0.1)});
+    }
+    return out;
+}
+
+// One long drag of `seconds`, a move every frame: sweeps to random targets, either at a
+// finger's varying speed or at a program's constant one, and (`still`) moves that go nowhere
+// while it waits.
+std::vector<RunInput> drag(double seconds, bool constantSpeed, bool still, uint32_t seed = 2) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> target(100, 980), wobble(-6, 6);
+    std::vector<RunInput> out{{RunInput::Kind::Press, 0, 540, 1400, 0}};
+    double x = 540, goal = target(rng);
+    for (uint64_t f = 1; f < uint64_t(seconds * 60); ++f) {
+        const double gap = goal - x;
+        if (std::abs(gap) < 2) {
+            if (f % 40 == 0) goal = target(rng);
+            if (!still) continue;  // a finger at rest reports nothing
+        } else if (constantSpeed) {
+            x += std::clamp(gap, -123.0, 123.0);
+        } else {
+            x += gap * 0.3 + wobble(rng);  // eases in, never twice the same
+        }
+        out.push_back({RunInput::Kind::Drag, f / 60.0, float(std::round(x)), 1400, f});
     }
     return out;
 }
@@ -53,6 +77,9 @@ TEST(ScoresPlausibility, AHandPassesAMachineDoesNot) {
         {"a metronome, 0.5 s apart for 60 presses", presses(60, 0.5, 0), "steadier than a hand"},
         {"a metronome with 1 ms of noise", presses(80, 0.4, 0.001), "steadier than a hand"},
         {"no input at all", {}, nullptr},
+        {"a finger's drags for a minute", drag(60, false, false), nullptr},
+        {"a program's constant-speed sweeps", drag(60, true, false), "constant speed"},
+        {"a program's pointer fed every frame", drag(60, false, true), "go nowhere"},
     };
     for (const Case& c : cases) {
         const std::string why = checkPlausible(c.inputs, limits);

@@ -45,7 +45,8 @@ class ScriptedVerifier : public RunVerifier {
                 const int n = std::stoi(value.substr(0, value.find('x')));
                 const double gap = std::stod(value.substr(value.find('x') + 1));
                 for (int i = 0; i < n; ++i)
-                    v.inputs.push_back({RunInput::Kind::Press, 1 + i * gap, 0, 0});
+                    v.inputs.push_back(
+                        {RunInput::Kind::Press, 1 + i * gap, 0, 0, uint64_t(i * 30)});
             }
         }
         return v;

@@ -1,0 +1,139 @@
+// The service's verifier on real recordings: what it accepts, and each way a recording can be
+// forged, edited, damaged or played by a machine.
+#include <gtest/gtest.h>
+
+#include "recordings.h"
+#include "replay/recording.h"
+#include "scores/plausibility.h"
+#include "scores/replay_verifier.h"
+
+namespace sk::scores {
+namespace {
+
+using testing::recordRun;
+
+std::string encode(const replay::Recording& r) {
+    const auto bytes = replay::encodeRecording(r);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+replay::Recording parse(const std::string& bytes) {
+    auto p = replay::parseRecording(
+        std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    EXPECT_TRUE(p.recording) << p.error;
+    return p.recording ? *p.recording : replay::Recording{};
+}
+
+class ScoresReplayVerifier : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        hand = new std::string(
+            recordRun("verifier_hand", "--seconds 40 --seed 5", testing::handScript(5, 40)));
+        autoplay = new std::string(recordRun("verifier_auto", "--seconds 30 --autoplay"));
+    }
+    static void TearDownTestSuite() {
+        delete hand;
+        delete autoplay;
+    }
+    Verdict verify(const std::string& bytes) {
+        return verifier->verify(bytes, std::chrono::steady_clock::now() + std::chrono::hours(1));
+    }
+    static std::string* hand;
+    static std::string* autoplay;
+    std::unique_ptr<RunVerifier> verifier = makeReplayVerifier(1296000);
+};
+std::string* ScoresReplayVerifier::hand = nullptr;
+std::string* ScoresReplayVerifier::autoplay = nullptr;
+
+TEST_F(ScoresReplayVerifier, AHandPlayedRunVerifiesToItsTilesAndPassesAsAHand) {
+    const Verdict v = verify(*hand);
+    ASSERT_EQ(v.outcome, Verdict::Outcome::Verified) << v.detail;
+    const replay::Recording rec = parse(*hand);
+    EXPECT_EQ(v.tiles, rec.final.tiles);
+    EXPECT_GT(v.tiles, 0);
+    EXPECT_EQ(v.simulationVersion, verifier->simulationVersion());
+    EXPECT_NEAR(v.seconds, 40, 0.05);
+    EXPECT_GT(v.inputs.size(), 100u);
+    EXPECT_EQ(checkPlausible(v.inputs, {}), "");
+}
+
+TEST_F(ScoresReplayVerifier, ForgedEditedDamagedAndForeignRecordingsAreRefused) {
+    const replay::Recording original = parse(*hand);
+    struct Case {
+        const char* what;
+        std::function<std::string()> make;
+        Verdict::Outcome outcome;
+    };
+    const Case cases[] = {
+        {"a forged final digest",
+         [&] {
+             auto r = original;
+             r.final.digest ^= 1;
+             return encode(r);
+         },
+         Verdict::Outcome::Mismatch},
+        {"forged tiles",
+         [&] {
+             auto r = original;
+             r.final.tiles += 100;
+             return encode(r);
+         },
+         Verdict::Outcome::Mismatch},
+        {"an edited input",
+         [&] {
+             auto r = original;
+             for (auto& e : r.events)
+                 if (e.kind == replay::InputEvent::Kind::Move) e.x += 800;
+             return encode(r);
+         },
+         Verdict::Outcome::Mismatch},
+        {"a truncated file", [&] { return hand->substr(0, hand->size() - 9); },
+         Verdict::Outcome::Damaged},
+        {"a flipped byte",
+         [&] {
+             std::string b = *hand;
+             b[b.size() / 2] ^= 0x20;
+             return b;
+         },
+         Verdict::Outcome::Damaged},
+        {"not a recording", [] { return std::string("{\"tiles\": 399377}"); },
+         Verdict::Outcome::Damaged},
+        {"another simulation version",
+         [&] {
+             auto r = original;
+             r.simulationVersion += 1;
+             return encode(r);
+         },
+         Verdict::Outcome::OtherVersion},
+        {"the archery duel",
+         [&] {
+             auto r = original;
+             r.scene = "main";
+             return encode(r);
+         },
+         Verdict::Outcome::NotRunner},
+        {"autoplay", [&] { return *autoplay; }, Verdict::Outcome::Autoplay},
+    };
+    for (const Case& c : cases) {
+        const Verdict v = verify(c.make());
+        EXPECT_EQ(int(v.outcome), int(c.outcome)) << c.what << ": " << v.detail;
+    }
+}
+
+TEST_F(ScoresReplayVerifier, ARunOverTheFrameCapIsRefusedUnplayed) {
+    auto capped = makeReplayVerifier(600);
+    const Verdict v =
+        capped->verify(*hand, std::chrono::steady_clock::now() + std::chrono::hours(1));
+    EXPECT_EQ(v.outcome, Verdict::Outcome::TooLong) << v.detail;
+}
+
+TEST_F(ScoresReplayVerifier, AutoplayWithItsFlagRemovedStillReplaysButNotAsAHand) {
+    replay::Recording r = parse(*autoplay);
+    r.autoplay = false;
+    const Verdict v = verify(encode(r));
+    ASSERT_EQ(v.outcome, Verdict::Outcome::Verified) << v.detail;
+    EXPECT_NE(checkPlausible(v.inputs, {}), "") << v.inputs.size() << " events";
+}
+
+}  // namespace
+}  // namespace sk::scores
