@@ -2,11 +2,12 @@
 
 // ---- Includes -------------------------------------------------------------------------------
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <thread>
 
 #include "scores/config.h"
-#include "scores/replay_verifier.h"
+#include "scores/process_verifier.h"
 #include "scores/server.h"
 
 namespace {
@@ -31,6 +32,9 @@ const char* const kUsage =
 
 int main(int argc, char** argv) {
     using namespace sk::scores;
+    // A replay process of the verification workers (see process_verifier.h).
+    if (argc == 3 && std::string(argv[1]) == "--replay-child")
+        return runReplayChild(std::strtoull(argv[2], nullptr, 10));
     const CommandLine cl = parseCommandLine(std::vector<std::string>(argv, argv + argc));
     if (cl.help) {
         std::cout << kUsage << describeSettings();
@@ -47,7 +51,8 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    std::unique_ptr<RunVerifier> verifier = makeReplayVerifier(uint64_t(cl.config.maxRunFrames));
+    std::unique_ptr<RunVerifier> verifier =
+        makeProcessVerifier("/proc/self/exe", uint64_t(cl.config.maxRunFrames));
     std::unique_ptr<ScoresServer> server;
     try {
         server = std::make_unique<ScoresServer>(cl.config, openDatabase(cl.config.database),

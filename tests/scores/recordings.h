@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -52,7 +53,8 @@ inline std::string handScript(uint32_t seed, double seconds) {
 // run failed). `flags` are skarvel's ("--autoplay", "--seconds 20").
 inline std::string recordRun(const std::string& name, const std::string& flags,
                              const std::string& script = "") {
-    const std::string dir = ::testing::TempDir();
+    // Apart per process: CTest runs each test case as a process of its own, several at once.
+    const std::string dir = ::testing::TempDir() + std::to_string(::getpid()) + "_";
     const std::string out = dir + name + ".skrv";
     const std::string save = dir + name + ".save.db";
     std::remove(out.c_str());

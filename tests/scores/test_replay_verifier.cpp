@@ -2,9 +2,12 @@
 // forged, edited, damaged or played by a machine.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "recordings.h"
 #include "replay/recording.h"
 #include "scores/plausibility.h"
+#include "scores/process_verifier.h"
 #include "scores/replay_verifier.h"
 
 namespace sk::scores {
@@ -133,6 +136,42 @@ TEST_F(ScoresReplayVerifier, AutoplayWithItsFlagRemovedStillReplaysButNotAsAHand
     const Verdict v = verify(encode(r));
     ASSERT_EQ(v.outcome, Verdict::Outcome::Verified) << v.detail;
     EXPECT_NE(checkPlausible(v.inputs, {}), "") << v.inputs.size() << " events";
+}
+
+}  // namespace
+}  // namespace sk::scores
+
+namespace sk::scores {
+namespace {
+
+// The service's own verifier: replays in child processes, several at once, cut off at their
+// deadline (one replay in one process at a time is what the engine allows).
+TEST(ScoresProcessVerifier, ReplaysAtOnceAgreeAndALateOneIsCutOff) {
+    const std::string run =
+        testing::recordRun("process_hand", "--seconds 20 --seed 9", testing::handScript(9, 20));
+    const std::string longRun =
+        testing::recordRun("process_long", "--seconds 1200 --seed 3", testing::handScript(3, 30));
+    auto verifier = makeProcessVerifier(SCORES_BINARY, 1296000);
+    EXPECT_EQ(verifier->simulationVersion(), makeReplayVerifier(1)->simulationVersion());
+    const auto later = [] { return std::chrono::steady_clock::now() + std::chrono::seconds(60); };
+    std::vector<Verdict> verdicts(8);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < verdicts.size(); ++i)
+        threads.emplace_back([&, i] { verdicts[i] = verifier->verify(run, later()); });
+    for (auto& t : threads) t.join();
+    for (const Verdict& v : verdicts) {
+        EXPECT_EQ(v.outcome, Verdict::Outcome::Verified) << v.detail;
+        EXPECT_EQ(v.claimedDigest, verdicts[0].claimedDigest);
+        EXPECT_EQ(v.inputs.size(), verdicts[0].inputs.size());
+    }
+    // 20 minutes of play take longer to replay than a millisecond.
+    const Verdict late =
+        verifier->verify(longRun, std::chrono::steady_clock::now() + std::chrono::milliseconds(1));
+    EXPECT_EQ(late.outcome, Verdict::Outcome::TooLong) << late.detail;
+    // The killed child is replaced.
+    const Verdict after = verifier->verify(run, later());
+    EXPECT_EQ(after.outcome, Verdict::Outcome::Verified) << after.detail;
+    EXPECT_EQ(verifier->verify("garbage", later()).outcome, Verdict::Outcome::Damaged);
 }
 
 }  // namespace
