@@ -24,9 +24,9 @@ struct ScoresConfig {
     int port = 8470;                   // 0 picks a free port (printed at start)
     // "sqlite:PATH" (WAL, one machine) or a PostgreSQL connection string ("postgresql://...").
     std::string database = "sqlite:scores.db";
-    int httpThreads = 16;                // requests served at once
+    int httpThreads = 32;                // requests served at once
     int workers = 2;                     // verification workers (replays run at once)
-    int queue = 64;                      // runs waiting for a worker; past it a submission gets 429
+    int queue = 16;                      // runs waiting for a worker; past it a submission gets 429
     double verifySeconds = 15;           // a replay running longer is cut off and refused
     int64_t maxRunFrames = 1296000;      // a run of more frames is refused unplayed (6 h at 60 fps)
     int64_t maxBodyBytes = 262144;       // largest request body (a recording is a few KB)

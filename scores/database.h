@@ -85,6 +85,9 @@ class Database {
     virtual std::vector<BoardRow> top(int64_t week, int limit, int offset = 0) = 0;
     // The account's row of a board, if it has one.
     virtual std::optional<BoardRow> rowOf(int64_t week, int64_t accountId) = 0;
+    // The account's row with up to `above` rows before it and `below` after, in board order
+    // (empty when the account is not on the board).
+    virtual std::vector<BoardRow> around(int64_t week, int64_t accountId, int above, int below) = 0;
     // Players on the board.
     virtual int64_t boardSize(int64_t week) = 0;
 };

@@ -51,6 +51,14 @@ const char* const kMigrations[] = {
     R"sql(
     CREATE INDEX runs_by_account ON runs(account_id, submitted_at);
     )sql",
+    // 3: the board's order as one ascending key, so that a rank and the rows around a player are
+    // a range of the index from the player's row (a row-value comparison), not an offset.
+    R"sql(
+    ALTER TABLE bests ADD COLUMN rank_key BIGINT NOT NULL DEFAULT 0;
+    UPDATE bests SET rank_key = -tiles;
+    CREATE INDEX bests_by_rank ON bests(week, rank_key, achieved_at, account_id);
+    DROP INDEX bests_by_order;
+    )sql",
 };
 constexpr int kSchemaVersion = int(sizeof kMigrations / sizeof kMigrations[0]);
 
@@ -246,10 +254,11 @@ class PostgresDatabase final : public Database {
             const int64_t runId = ins.integer(0, 0);
             for (int64_t board : {int64_t(0), week})
                 run(c.c,
-                    "INSERT INTO bests (week, account_id, tiles, achieved_at, run_id) VALUES "
-                    "($1, $2, $3, $4, $5) ON CONFLICT (week, account_id) DO UPDATE SET tiles = "
-                    "excluded.tiles, achieved_at = excluded.achieved_at, run_id = "
-                    "excluded.run_id WHERE excluded.tiles > bests.tiles",
+                    "INSERT INTO bests (week, account_id, tiles, achieved_at, run_id, rank_key) "
+                    "VALUES ($1, $2, $3, $4, $5, -$3::bigint) ON CONFLICT (week, account_id) DO "
+                    "UPDATE SET tiles = excluded.tiles, achieved_at = excluded.achieved_at, "
+                    "run_id = excluded.run_id, rank_key = excluded.rank_key WHERE excluded.tiles "
+                    "> bests.tiles",
                     {board, run_.accountId, run_.tiles, run_.submittedAt, runId});
             // COMMIT returns once the write-ahead log is flushed (synchronous_commit on).
             run(c.c, "COMMIT");
@@ -282,12 +291,42 @@ class PostgresDatabase final : public Database {
         BoardRow row = readRow(r, 0, 0);
         const Result above =
             run(c.c,
-                "SELECT (SELECT COUNT(*) FROM bests WHERE week = $1 AND tiles > $2) + (SELECT "
-                "COUNT(*) FROM bests WHERE week = $1 AND tiles = $2 AND (achieved_at < $3 OR "
-                "(achieved_at = $3 AND account_id < $4)))",
-                {week, row.tiles, row.achievedAt, accountId});
+                "SELECT COUNT(*) FROM bests WHERE week = $1 AND (rank_key, achieved_at, "
+                "account_id) < ($2, $3, $4)",
+                {week, -row.tiles, row.achievedAt, accountId});
         row.rank = above.integer(0, 0) + 1;
         return row;
+    }
+
+    std::vector<BoardRow> around(int64_t week, int64_t accountId, int above, int below) override {
+        const auto mine = rowOf(week, accountId);
+        if (!mine) return {};
+        Conn c(*this);
+        const std::vector<Param> at{week, -mine->tiles, mine->achievedAt, accountId};
+        std::vector<Param> up = at, down = at;
+        up.push_back(int64_t(above));
+        down.push_back(int64_t(below));
+        const Result before =
+            run(c.c,
+                (std::string(kRowColumns) +
+                 "WHERE b.week = $1 AND (b.rank_key, b.achieved_at, b.account_id) < ($2, $3, $4) "
+                 "ORDER BY b.rank_key DESC, b.achieved_at DESC, b.account_id DESC LIMIT $5")
+                    .c_str(),
+                up);
+        std::vector<BoardRow> rows;
+        for (int i = before.rows() - 1; i >= 0; --i)
+            rows.push_back(readRow(before, i, mine->rank - i - 1));
+        rows.push_back(*mine);
+        const Result after =
+            run(c.c,
+                (std::string(kRowColumns) +
+                 "WHERE b.week = $1 AND (b.rank_key, b.achieved_at, b.account_id) > ($2, $3, $4) "
+                 "ORDER BY b.rank_key, b.achieved_at, b.account_id LIMIT $5")
+                    .c_str(),
+                down);
+        for (int i = 0; i < after.rows(); ++i)
+            rows.push_back(readRow(after, i, mine->rank + i + 1));
+        return rows;
     }
 
     int64_t boardSize(int64_t week) override {

@@ -141,6 +141,7 @@ struct ScoresServer::Impl {
     PlausibilityLimits limits;
     httplib::Server http;
     std::thread thread;
+    int listenFd = -1;
 
     void line(const std::string& text) {
         std::lock_guard lock(logMutex);
@@ -377,9 +378,9 @@ struct ScoresServer::Impl {
         if (account) {
             if (auto mine = db->rowOf(week, account->id)) {
                 out["me"] = rowJson(*mine);
-                // Ten around the player: four above, the player, five below (fewer at the top).
-                const int64_t from = std::max<int64_t>(0, mine->rank - 1 - 4);
-                for (const BoardRow& r : db->top(week, 10, int(from))) around.push_back(rowJson(r));
+                // Ten around the player: four above, the player, five below.
+                for (const BoardRow& r : db->around(week, account->id, 4, 5))
+                    around.push_back(rowJson(r));
             }
         }
         out["around"] = around;
@@ -392,6 +393,14 @@ struct ScoresServer::Impl {
         const auto timeout = std::chrono::duration<double>(config.requestTimeoutSeconds);
         http.set_read_timeout(std::chrono::duration_cast<std::chrono::microseconds>(timeout));
         http.set_write_timeout(std::chrono::duration_cast<std::chrono::microseconds>(timeout));
+        // The library listens with a backlog of 5, which a crowd of players connecting at once
+        // overflows (their connections wait a second for a retry, or fail). The listening
+        // socket is seen here, before the library binds it, and given a real backlog in start().
+        http.set_socket_options([this](socket_t fd) {
+            int yes = 1;
+            ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+            listenFd = fd;
+        });
         const int threads = config.httpThreads;
         http.new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
 
@@ -447,6 +456,7 @@ int ScoresServer::start() {
                " (is another service there? set `port` or `listen`)");
         return -1;
     }
+    if (i.listenFd >= 0) ::listen(i.listenFd, SOMAXCONN);  // Linux takes a new backlog so
     i.thread = std::thread([&i] { i.http.listen_after_bind(); });
     // stop() reaches only a running server: wait until it is.
     while (!i.http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

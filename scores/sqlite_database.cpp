@@ -3,6 +3,7 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -50,6 +51,14 @@ const char* const kMigrations[] = {
     // 2: an account's runs, for audits and for removing an account's data.
     R"sql(
     CREATE INDEX runs_by_account ON runs(account_id, submitted_at);
+    )sql",
+    // 3: the board's order as one ascending key, so that a rank and the rows around a player are
+    // a range of the index from the player's row (a row-value comparison), not an offset.
+    R"sql(
+    ALTER TABLE bests ADD COLUMN rank_key INTEGER NOT NULL DEFAULT 0;
+    UPDATE bests SET rank_key = -tiles;
+    CREATE INDEX bests_by_rank ON bests(week, rank_key, achieved_at, account_id);
+    DROP INDEX bests_by_order;
     )sql",
 };
 constexpr int kSchemaVersion = int(sizeof kMigrations / sizeof kMigrations[0]);
@@ -252,10 +261,11 @@ class SqliteDatabase final : public Database {
             }
             for (int64_t board : {int64_t(0), week}) {
                 Statement s(writer_,
-                            "INSERT INTO bests (week, account_id, tiles, achieved_at, run_id) "
-                            "VALUES (?, ?, ?, ?, ?) ON CONFLICT (week, account_id) DO UPDATE SET "
-                            "tiles = excluded.tiles, achieved_at = excluded.achieved_at, run_id "
-                            "= excluded.run_id WHERE excluded.tiles > bests.tiles");
+                            "INSERT INTO bests (week, account_id, tiles, achieved_at, run_id, "
+                            "rank_key) VALUES (?1, ?2, ?3, ?4, ?5, -?3) ON CONFLICT (week, "
+                            "account_id) DO UPDATE SET tiles = excluded.tiles, achieved_at = "
+                            "excluded.achieved_at, run_id = excluded.run_id, rank_key = "
+                            "excluded.rank_key WHERE excluded.tiles > bests.tiles");
                 s.bind(1, board)
                     .bind(2, run.accountId)
                     .bind(3, run.tiles)
@@ -276,7 +286,7 @@ class SqliteDatabase final : public Database {
         Statement s(r.db,
                     "SELECT b.account_id, a.name, (SELECT COUNT(*) FROM accounts o WHERE "
                     "o.name_key = a.name_key), b.tiles, b.achieved_at FROM bests b JOIN "
-                    "accounts a ON a.id = b.account_id WHERE b.week = ? ORDER BY b.tiles DESC, "
+                    "accounts a ON a.id = b.account_id WHERE b.week = ? ORDER BY b.rank_key, "
                     "b.achieved_at, b.account_id LIMIT ? OFFSET ?");
         s.bind(1, week).bind(2, int64_t(limit)).bind(3, int64_t(offset));
         std::vector<BoardRow> rows;
@@ -295,13 +305,42 @@ class SqliteDatabase final : public Database {
         BoardRow row = readRow(s, 0);
         // Rows before it in the board's order: more tiles, or as many reached earlier.
         Statement above(r.db,
-                        "SELECT (SELECT COUNT(*) FROM bests WHERE week = ?1 AND tiles > ?2) + "
-                        "(SELECT COUNT(*) FROM bests WHERE week = ?1 AND tiles = ?2 AND "
-                        "(achieved_at < ?3 OR (achieved_at = ?3 AND account_id < ?4)))");
-        above.bind(1, week).bind(2, row.tiles).bind(3, row.achievedAt).bind(4, accountId);
+                        "SELECT COUNT(*) FROM bests WHERE week = ?1 AND (rank_key, achieved_at, "
+                        "account_id) < (?2, ?3, ?4)");
+        above.bind(1, week).bind(2, -row.tiles).bind(3, row.achievedAt).bind(4, accountId);
         above.step();
         row.rank = above.integer(0) + 1;
         return row;
+    }
+
+    std::vector<BoardRow> around(int64_t week, int64_t accountId, int above, int below) override {
+        const auto mine = rowOf(week, accountId);
+        if (!mine) return {};
+        Reader r(*this);
+        std::vector<BoardRow> rows;
+        {
+            Statement s(r.db,
+                        "SELECT b.account_id, a.name, (SELECT COUNT(*) FROM accounts o WHERE "
+                        "o.name_key = a.name_key), b.tiles, b.achieved_at FROM bests b JOIN "
+                        "accounts a ON a.id = b.account_id WHERE b.week = ?1 AND (b.rank_key, "
+                        "b.achieved_at, b.account_id) < (?2, ?3, ?4) ORDER BY b.rank_key DESC, "
+                        "b.achieved_at DESC, b.account_id DESC LIMIT ?5");
+            s.bind(1, week).bind(2, -mine->tiles).bind(3, mine->achievedAt).bind(4, accountId);
+            s.bind(5, int64_t(above));
+            while (s.step()) rows.push_back(readRow(s, mine->rank - int64_t(rows.size()) - 1));
+            std::reverse(rows.begin(), rows.end());
+        }
+        rows.push_back(*mine);
+        Statement s(r.db,
+                    "SELECT b.account_id, a.name, (SELECT COUNT(*) FROM accounts o WHERE "
+                    "o.name_key = a.name_key), b.tiles, b.achieved_at FROM bests b JOIN "
+                    "accounts a ON a.id = b.account_id WHERE b.week = ?1 AND (b.rank_key, "
+                    "b.achieved_at, b.account_id) > (?2, ?3, ?4) ORDER BY b.rank_key, "
+                    "b.achieved_at, b.account_id LIMIT ?5");
+        s.bind(1, week).bind(2, -mine->tiles).bind(3, mine->achievedAt).bind(4, accountId);
+        s.bind(5, int64_t(below));
+        for (int64_t next = mine->rank + 1; s.step(); ++next) rows.push_back(readRow(s, next));
+        return rows;
     }
 
     int64_t boardSize(int64_t week) override {

@@ -66,3 +66,22 @@ TEST(ScoresConfig, HelpListsEveryFlagWithItsDefault) {
 
 }  // namespace
 }  // namespace sk::scores
+
+namespace sk::scores {
+namespace {
+
+TEST(ScoresConfig, TheShippedSettingsFileIsTheDefaults) {
+    const CommandLine c =
+        parseCommandLine({"skarvel-scores", "--settings", SKARVEL_SOURCE_DIR "/scores/scores.ini"});
+    ASSERT_EQ(c.error, "");
+    const ScoresConfig defaults;
+    EXPECT_EQ(c.config.httpThreads, defaults.httpThreads);
+    EXPECT_EQ(c.config.queue, defaults.queue);
+    EXPECT_EQ(c.config.maxRunFrames, defaults.maxRunFrames);
+    EXPECT_EQ(c.config.trustedProxy, "");
+    // The queue is what bounds verification: fewer waiting runs than requests served at once.
+    EXPECT_LT(defaults.queue + defaults.workers, defaults.httpThreads);
+}
+
+}  // namespace
+}  // namespace sk::scores

@@ -61,6 +61,33 @@ TEST_P(ScoresDatabase, TheBoardOrdersByTilesThenByWhoGotThereFirst) {
     EXPECT_EQ(db->top(0, 2, 1)[0].accountId, b);
 }
 
+TEST_P(ScoresDatabase, TheRowsAroundAPlayerFollowTheBoardsOrderAndRanks) {
+    // 30 players; ties of three at each tile count, broken by who got there first.
+    std::vector<int64_t> ids;
+    for (int i = 0; i < 30; ++i) {
+        ids.push_back(account("Player " + std::to_string(i)));
+        ASSERT_EQ(run(ids.back(), 100 - i / 3, 1000 - i, "p" + std::to_string(i)),
+                  RecordOutcome::Recorded);
+    }
+    const auto board = db->top(0, 100);
+    ASSERT_EQ(board.size(), 30u);
+    struct Case {
+        size_t index;  // of the player on the board
+        size_t first, count;
+    };
+    const Case cases[] = {{0, 0, 6}, {2, 0, 8}, {14, 10, 10}, {27, 23, 7}, {29, 25, 5}};
+    for (const Case& c : cases) {
+        const auto rows = db->around(0, board[c.index].accountId, 4, 5);
+        ASSERT_EQ(rows.size(), c.count) << c.index;
+        for (size_t k = 0; k < rows.size(); ++k) {
+            EXPECT_EQ(rows[k].accountId, board[c.first + k].accountId) << c.index << "/" << k;
+            EXPECT_EQ(rows[k].rank, int64_t(c.first + k + 1)) << c.index << "/" << k;
+        }
+        EXPECT_EQ(db->rowOf(0, board[c.index].accountId)->rank, int64_t(c.index + 1));
+    }
+    EXPECT_TRUE(db->around(0, 999999, 4, 5).empty());
+}
+
 TEST_P(ScoresDatabase, ARunIsRecordedOnceAndKeepsItsOwner) {
     const int64_t a = account("Ada"), b = account("Bo");
     ASSERT_EQ(run(a, 50, 10, "r"), RecordOutcome::Recorded);
@@ -93,7 +120,7 @@ TEST_P(ScoresDatabase, ReopeningFindsTheSchemaCurrentAndTheDataThere) {
     db.reset();
     db = openDatabase(setting);  // migrations run again: nothing to do
     EXPECT_EQ(db->rowOf(0, a)->tiles, 50);
-    EXPECT_NE(db->describe().find("schema 2"), std::string::npos) << db->describe();
+    EXPECT_NE(db->describe().find("schema 3"), std::string::npos) << db->describe();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ScoresDatabase, ::testing::ValuesIn(testing::backends()),
