@@ -271,12 +271,15 @@ class PostgresDatabase final : public Database {
 
     std::vector<BoardRow> top(int64_t week, int limit, int offset) override {
         Conn c(*this);
-        const Result r = run(
-            c.c,
-            (std::string(kRowColumns) + "WHERE b.week = $1 ORDER BY b.tiles DESC, b.achieved_at, "
-                                        "b.account_id LIMIT $2 OFFSET $3")
-                .c_str(),
-            {week, int64_t(limit), int64_t(offset)});
+        // The page is cut from the board's index first, then joined: the planner would otherwise
+        // sort a million joined rows to keep a hundred.
+        const Result r = run(c.c,
+                             "SELECT b.account_id, a.name, (SELECT COUNT(*) FROM accounts o WHERE "
+                             "o.name_key = a.name_key), b.tiles, b.achieved_at FROM (SELECT * "
+                             "FROM bests WHERE week = $1 ORDER BY rank_key, achieved_at, "
+                             "account_id LIMIT $2 OFFSET $3) b JOIN accounts a ON a.id = "
+                             "b.account_id ORDER BY b.rank_key, b.achieved_at, b.account_id",
+                             {week, int64_t(limit), int64_t(offset)});
         std::vector<BoardRow> rows;
         for (int i = 0; i < r.rows(); ++i) rows.push_back(readRow(r, i, offset + i + 1));
         return rows;
