@@ -7,6 +7,7 @@
 
 #include "platform/engine.h"
 #include "platform/sim/services.h"
+#include "replay/state_digest.h"
 
 namespace sk {
 
@@ -54,7 +55,26 @@ void RunRecording::prepare(Engine& e) {
     recorder_ = std::make_unique<replay::Recorder>(e, setup);
 }
 
-int RunRecording::finish(Engine&) {
+int RunRecording::finish(Engine& e) {
+    if (player_) {
+        // A replay shown in a window says, as a headless one does, whether it reached the
+        // recorded state.
+        const uint64_t digest = replay::finalState(e).digest;
+        if (const auto& d = player_->difference()) {
+            std::fprintf(
+                stderr, "skarvel: --replay %s: the replay parts from the recording at frame %llu\n",
+                opt_.replayPath->c_str(), static_cast<unsigned long long>(d->frame));
+            return 1;
+        }
+        if (player_->done() && digest != replay_->final.digest) {
+            std::fprintf(
+                stderr,
+                "skarvel: --replay %s: the replay ends in another state than the recording\n",
+                opt_.replayPath->c_str());
+            return 1;
+        }
+        return 0;
+    }
     if (!recorder_) return 0;
     const replay::Recording rec = recorder_->finish();
     recorder_.reset();

@@ -33,8 +33,9 @@ class RunRecording {
     int finish(Engine& engine);
     bool replaying() const { return replay_.has_value(); }
 
-    // Where --record FILE goes: in a browser, a bare name goes to the save's folder (kept in
-    // IndexedDB, where the page offers it for download); elsewhere the path as given.
+    // Where --record FILE goes and --replay FILE is read: in a browser, a bare name is a file
+    // of the save's folder (kept in IndexedDB, where the page offers it for download);
+    // elsewhere the path as given.
     static std::string recordingPath(const std::string& given);
 
   private:

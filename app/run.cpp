@@ -62,8 +62,10 @@ int replayApp(const Options& opt) {
     }
     if (!opt.headless) return -1;  // shown in a window by runApp
     const replay::ReplayResult r = replay::replayHeadless(*parsed.recording);
-    std::printf("%s\n", replay::resultJson(r).c_str());
-    std::fflush(stdout);
+    if (r.outcome != replay::Outcome::Refused) {
+        std::printf("%s\n", replay::resultJson(r).c_str());
+        std::fflush(stdout);
+    }
     switch (r.outcome) {
         case replay::Outcome::Match:
             return 0;
@@ -92,6 +94,7 @@ int replayApp(const Options& opt) {
 int runApp(const Options& given) {
     const auto start = std::chrono::steady_clock::now();
     Options opt = given;
+    if (opt.replayPath) opt.replayPath = RunRecording::recordingPath(*opt.replayPath);
     std::optional<replay::Recording> shown;  // a --replay shown in a window
     if (opt.replayPath) {
         replay::ParseResult parsed = replay::readRecordingFile(*opt.replayPath);
@@ -113,6 +116,10 @@ int runApp(const Options& given) {
         opt.seed = shown->seed;
         opt.fps = int(shown->fps);
         opt.autoplay = false;
+        // The game lays itself out and takes the pointer for the recorded screen: the window
+        // shows it at that size (a headless recording's is the 1080×1920 reference screen).
+        opt.windowWidth = std::clamp(int(std::lround(shown->screenWidth)), 200, 8192);
+        opt.windowHeight = std::clamp(int(std::lround(shown->screenHeight)), 200, 8192);
     }
     auto recording = std::make_shared<RunRecording>(opt, std::move(shown));
     HarnessOptions ho;

@@ -276,6 +276,16 @@ class PhysicsWorld final : public System, public PointerLayer {
                  bool hitTriggers = true);
     // The same for the ray from `camera` through a screen point (pixels, top-left origin).
     bool raycast(const Camera& camera, vec2 screenPoint, RaycastHit& hit, bool hitTriggers = true);
+    // The same two against the world as the last physics step (or ray cast) left it: what game
+    // code moved since is where it was then. raycast() first brings the simulation up to date
+    // with the scene, which changes the order of its later work and so, in the last bits, its
+    // results; these change nothing, for a reader that must leave the game as it would be
+    // without it (the autoplayer: a replay of its input runs without it).
+    bool raycastWithoutSync(const Ray& ray, RaycastHit& hit,
+                            float maxDistance = std::numeric_limits<float>::infinity(),
+                            bool hitTriggers = true);
+    bool raycastWithoutSync(const Camera& camera, vec2 screenPoint, RaycastHit& hit,
+                            bool hitTriggers = true);
 
     // Counts for tests and benchmarks: bodies and static colliders in the simulation, and
     // collider pairs touching after the last step.

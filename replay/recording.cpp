@@ -44,9 +44,14 @@ constexpr uint8_t kRelease = 0x52;
 constexpr uint8_t kKey = 0x53;
 constexpr uint8_t kScreen = 0x54;
 constexpr uint8_t kMoveBy = 0x55;
-constexpr uint8_t kSteady = 0x80;  // 0x80..0xF8: a steady move, then one frame
-constexpr int kSteadyReach = 5;    // ddx, ddy in -5..5
+constexpr uint8_t kSideways = 0x56;  // a sideways move off the last step, then one frame
+// 0x60..0x78: a move of the last step plus (ddx, ddy), each in -2..2, then one frame.
+constexpr uint8_t kSteady = 0x60;
+constexpr int kSteadyReach = 2;
 constexpr int kSteadySide = 2 * kSteadyReach + 1;
+// 0x80..0xFF: a move of the last step plus (op - 0xC0, 0), then one frame.
+constexpr uint8_t kLevel = 0x80;
+constexpr int kLevelZero = 0xC0;
 
 uint64_t zigzag(int64_t v) {
     return (uint64_t(v) << 1) ^ uint64_t(v >> 63);
@@ -207,13 +212,20 @@ std::vector<uint8_t> encodeStream(const Recording& r) {
                 const int64_t ddx = int64_t(e.x) - lastX - stepX;
                 const int64_t ddy = int64_t(e.y) - lastY - stepY;
                 const int32_t sx = e.x - lastX, sy = e.y - lastY;
-                if (lastOfFrame && std::abs(ddx) <= kSteadyReach && std::abs(ddy) <= kSteadyReach) {
-                    flushRun();
+                flushRun();
+                if (lastOfFrame && ddy == 0 && ddx >= -64 && ddx <= 63) {
+                    w.u8(uint8_t(kLevelZero + ddx));
+                    steadyRan = true;
+                } else if (lastOfFrame && std::abs(ddx) <= kSteadyReach &&
+                           std::abs(ddy) <= kSteadyReach) {
                     w.u8(uint8_t(kSteady + (ddx + kSteadyReach) * kSteadySide +
                                  (ddy + kSteadyReach)));
                     steadyRan = true;
+                } else if (lastOfFrame && ddy == 0) {
+                    w.u8(kSideways);
+                    w.signedVarint(ddx);
+                    steadyRan = true;
                 } else {
-                    flushRun();
                     w.u8(kMoveBy);
                     w.signedVarint(sx);
                     w.signedVarint(sy);
@@ -345,14 +357,26 @@ bool decodeStream(Reader& in, uint64_t frameCount, Recording& r, std::string& er
                 e.width > 65536 || e.height > 65536)
                 in.fail("a screen size is out of range");
             if (in.ok()) event(e);
-        } else if (op >= kSteady && op < kSteady + kSteadySide * kSteadySide) {
-            const int v = op - kSteady;
+        } else if (op == kSideways || op >= kLevel ||
+                   (op >= kSteady && op < kSteady + kSteadySide * kSteadySide)) {
+            int64_t ddx = 0, ddy = 0;
+            if (op == kSideways) {
+                ddx = in.signedVarint();
+                if (ddx < INT32_MIN || ddx > INT32_MAX)
+                    in.fail("a pointer position is out of range");
+            } else if (op >= kLevel) {
+                ddx = int64_t(op) - kLevelZero;
+            } else {
+                ddx = (op - kSteady) / kSteadySide - kSteadyReach;
+                ddy = (op - kSteady) % kSteadySide - kSteadyReach;
+            }
             InputEvent e;
             e.kind = InputEvent::Kind::Move;
-            stepX += v / kSteadySide - kSteadyReach;
-            stepY += v % kSteadySide - kSteadyReach;
-            e.x = position(int64_t(lastX) + stepX, "pointer");
-            e.y = position(int64_t(lastY) + stepY, "pointer");
+            const int64_t nx = int64_t(stepX) + ddx, ny = int64_t(stepY) + ddy;
+            e.x = position(int64_t(lastX) + nx, "pointer");
+            e.y = position(int64_t(lastY) + ny, "pointer");
+            stepX = int32_t(int64_t(e.x) - lastX);
+            stepY = int32_t(int64_t(e.y) - lastY);
             lastX = e.x;
             lastY = e.y;
             if (in.ok()) event(e);

@@ -20,7 +20,9 @@ namespace {
 
 // The game's simulation version: raised whenever a change would play a recording differently
 // (rules, tuning, physics, maths). Recordings of another version are refused.
-constexpr uint32_t kSimulationVersion = 1;
+//   1  the first recordings
+//   2  one maths library on every platform (musl's), the stroke planner's ties broken by index
+constexpr uint32_t kSimulationVersion = 2;
 
 std::string hex(uint64_t v) {
     char b[17];

@@ -9,9 +9,11 @@
 //
 // A replay touches no file: the store is in memory (holding the recorded values), the scores of
 // the simulated game services stay in memory, and the log's lines are kept, not printed. It is
-// synchronous, on the calling thread, and may be called from several threads at once, each with
-// its own recording (each replay has its own engine). It never runs more frames than the
-// limits allow.
+// synchronous, on the calling thread, and never runs more frames than the limits allow.
+// One replay at a time in a process: each has an engine of its own, but the games' components
+// keep static references to their instances (the runner, the game manager...), which a replay
+// sets for its scene. To replay on several cores, replay in several processes. Nothing else of
+// the process may run a game meanwhile.
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------

@@ -316,6 +316,50 @@
     return rect;
   }
 
+  // ---- Recordings: --record NAME and --replay NAME use a file of the save's folder ------------
+
+  // A recording's bytes as base64 text, or null (the page's tests read and write them so).
+  function recordingPath(name) {
+    const n = String(name);
+    if (!/^[A-Za-z0-9._-]+$/.test(n) || n.startsWith('.')) throw new Error('not a recording name: ' + n);
+    return SAVE_DIR + '/' + n;
+  }
+  skarvel.recordings = {
+    list() {
+      if (!page.ready) return [];
+      return Module.FS.readdir(SAVE_DIR).filter((n) => n.endsWith('.rec')).sort();
+    },
+    read(name) {
+      let bytes;
+      try { bytes = Module.FS.readFile(recordingPath(name)); } catch (e) { return null; }
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      return btoa(text);
+    },
+    // Keeps a recording (base64) in the save's folder; resolves once it is in IndexedDB.
+    write(name, base64) {
+      const text = atob(base64);
+      const bytes = new Uint8Array(text.length);
+      for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+      Module.FS.writeFile(recordingPath(name), bytes);
+      return syncNow().then(() => true);
+    },
+    // Offers the recording as a download; false when there is none of that name.
+    download(name) {
+      let bytes;
+      try { bytes = Module.FS.readFile(recordingPath(name)); } catch (e) { return false; }
+      const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+      const a = document.createElement('a');
+      a.href = url;
+      a.download = String(name);
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      setTimeout(() => URL.revokeObjectURL(url), 10000);
+      return true;
+    },
+  };
+
   document.getElementById('restart').addEventListener('click', () => { location.reload(); });
 
   // ---- Start ----------------------------------------------------------------------------------
@@ -326,7 +370,7 @@
     skarvelPage: doors,
     print(line) {
       console.log(line);
-      if (line.startsWith('{"scene"')) skarvel.report = line;
+      if (line.startsWith('{"scene"') || line.startsWith('{"outcome"')) skarvel.report = line;
     },
     printErr(line) {
       if (line.startsWith('error:') || line.startsWith('skarvel:')) console.error(line);

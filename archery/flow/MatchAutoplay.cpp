@@ -85,7 +85,9 @@ bool MatchAutoplay::drawable(const StrokePlanner::Stroke& s) const {
         vec2 screen;
         if (!screenOf(end, screen)) return false;
         RaycastHit hit;
-        if (!world.raycast(*camera, screen, hit) || !hit.object ||
+        // Without bringing the physics up to date: the game must go as it would without the
+        // autoplayer, whose input alone a replay plays.
+        if (!world.raycastWithoutSync(*camera, screen, hit) || !hit.object ||
             hit.object->tag != tags::touchPlane)
             return false;
     }

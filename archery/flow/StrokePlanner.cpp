@@ -227,6 +227,7 @@ std::optional<StrokePlanner::Plan> StrokePlanner::plan(
         Stroke stroke;
         Outcome outcome;
         float cost;
+        size_t index;  // the order it was made in: breaks ties of cost
     };
     std::vector<Candidate> found;
     std::vector<float> lengths;
@@ -240,7 +241,7 @@ std::optional<StrokePlanner::Plan> StrokePlanner::plan(
             for (float len : kLengths) {
                 const Stroke stroke{{from.x, from.y, 0},
                                     {from.x + dir.x * len, from.y + dir.y * len, 0}};
-                found.push_back({stroke, Outcome{}, 0.f});
+                found.push_back({stroke, Outcome{}, 0.f, found.size()});
                 lengths.push_back(len);
             }
         }
@@ -251,8 +252,11 @@ std::optional<StrokePlanner::Plan> StrokePlanner::plan(
         // Hits first, the nearest the goal's centre; a short stroke breaks ties.
         c.cost = (c.outcome.hit ? 0.f : 100.f) + c.outcome.miss + 0.02f * lengths[i];
     });
-    std::sort(found.begin(), found.end(),
-              [](const Candidate& a, const Candidate& b) { return a.cost < b.cost; });
+    // A total order: standard libraries order equal costs differently (the browser's libc++
+    // and the desktop's libstdc++ would pick different strokes), the index does not.
+    std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
+        return a.cost < b.cost || (a.cost == b.cost && a.index < b.index);
+    });
     const float unsteeredCost = (unsteered.hit ? 0.f : 100.f) + unsteered.miss;
     for (const Candidate& c : found) {
         if (c.cost >= unsteeredCost) break;

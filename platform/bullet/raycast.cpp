@@ -74,8 +74,13 @@ void tellPointer(Engine& e, const Ref<SceneObject>& target, void (Component::*ho
 // ---- Public functions -----------------------------------------------------------------------
 
 bool PhysicsWorld::raycast(const Ray& ray, RaycastHit& hit, float maxDistance, bool hitTriggers) {
+    impl_->syncScene();
+    return raycastWithoutSync(ray, hit, maxDistance, hitTriggers);
+}
+
+bool PhysicsWorld::raycastWithoutSync(const Ray& ray, RaycastHit& hit, float maxDistance,
+                                      bool hitTriggers) {
     WorldImpl& w = *impl_;
-    w.syncScene();
     const float len0 = glm::length(ray.direction);
     if (!(len0 > 0) || !(maxDistance > 0)) return false;
     const vec3 dir = ray.direction / len0;
@@ -99,6 +104,12 @@ bool PhysicsWorld::raycast(const Camera& camera, vec2 screenPoint, RaycastHit& h
                            bool hitTriggers) {
     const Ray ray = camera.screenPointToRay(screenPoint, impl_->engine.screenSize());
     return raycast(ray, hit, std::numeric_limits<float>::infinity(), hitTriggers);
+}
+
+bool PhysicsWorld::raycastWithoutSync(const Camera& camera, vec2 screenPoint, RaycastHit& hit,
+                                      bool hitTriggers) {
+    const Ray ray = camera.screenPointToRay(screenPoint, impl_->engine.screenSize());
+    return raycastWithoutSync(ray, hit, std::numeric_limits<float>::infinity(), hitTriggers);
 }
 
 bool PhysicsWorld::press(Engine& engine, vec2 screen) {

@@ -9,6 +9,7 @@ import { fileURLToPath } from 'node:url';
 import {
   serve, launch, newProfile, openPage, read, waitFor, sleep, screenColours, hidePage, gameUrl, skarvel,
 } from './lib.mjs';
+import { replayCases } from './replay.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const argv = process.argv.slice(2);
@@ -346,6 +347,8 @@ const gameCases = [
     });
   }],
 ];
+
+gameCases.push(...replayCases({ origin: () => server.origin, check }));
 
 // ---- Running ------------------------------------------------------------------------------------
 
