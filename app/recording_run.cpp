@@ -5,6 +5,10 @@
 
 #include "app/recording_run.h"
 
+#ifndef __EMSCRIPTEN__
+#include "platform/curl/online_game_services.h"
+#endif
+
 #include "platform/engine.h"
 #include "platform/sim/services.h"
 #include "replay/state_digest.h"
@@ -36,7 +40,17 @@ void RunRecording::prepare(Engine& e) {
         player_->quitWhenDone = true;
         return;
     }
-    if (!opt_.recordPath) return;
+    // A run is recorded for --record, and for the scores service when the settings name one:
+    // the client sends the recording of a run worth sending at its end (never autoplay's).
+    std::optional<std::string> text = replay::readSettingsText();
+    if (!opt_.recordPath) {
+        std::string error;
+        const bool online =
+            text && !opt_.autoplay &&
+            !parseServiceSettings(*text, "settings", error).games.servicesUrl.empty();
+        if (!online) return;
+        online_ = true;
+    }
     replay::RecordSetup setup;
     setup.scene = opt_.scene;
     setup.seed = opt_.seed;
@@ -46,7 +60,7 @@ void RunRecording::prepare(Engine& e) {
     setup.autoplayMiss = uint32_t(opt_.autoplayMiss);
     // The services start from the text the recording keeps; a file that cannot be read starts
     // them as usual (its error line, the defaults), which an empty text replays.
-    if (std::optional<std::string> text = replay::readSettingsText()) {
+    if (text) {
         setup.settings = *text;
         replay::startServices(e, *text, false);
     } else {
@@ -78,6 +92,16 @@ int RunRecording::finish(Engine& e) {
     if (!recorder_) return 0;
     const replay::Recording rec = recorder_->finish();
     recorder_.reset();
+#ifndef __EMSCRIPTEN__
+    if (auto* client = dynamic_cast<OnlineGameServices*>(&gameServices(e))) {
+        const std::vector<uint8_t> bytes = replay::encodeRecording(rec);
+        client->submitRun(std::string(bytes.begin(), bytes.end()), rec.final.tiles);
+        // The answer waits for the service's replay; a run not answered in time stays in the
+        // outbox and goes at the next start.
+        client->waitUntilIdle(30);
+    }
+#endif
+    if (!opt_.recordPath) return 0;
     std::string error;
     const std::string path = recordingPath(*opt_.recordPath);
     if (!replay::writeRecordingFile(path, rec, error)) {

@@ -43,6 +43,7 @@ class RunRecording {
     std::optional<replay::Recording> replay_;
     std::unique_ptr<replay::Recorder> recorder_;
     std::unique_ptr<replay::Player> player_;
+    bool online_ = false;  // recording for the scores service only (no --record)
 };
 
 }  // namespace sk

@@ -341,7 +341,7 @@ struct ScoresServer::Impl {
                 break;
         }
         json out{{"status", "recorded"}, {"tiles", run.tiles}, {"week", week}};
-        for (auto [key, board] : {std::pair{"all", int64_t(0)}, std::pair{"week", week}})
+        for (auto [key, board] : {std::pair{"all", int64_t(0)}, std::pair{"this_week", week}})
             if (auto row = db->rowOf(board, account.id))
                 out[key] = json{{"rank", row->rank}, {"best", row->tiles}};
         answer(res, 200, out);

@@ -135,7 +135,8 @@ TEST_P(ScoresServerTest, AVerifiedRunReachesBothBoardsWithTheRankAndNeighbours) 
     ASSERT_EQ(r->status, 200) << r->body;
     const json accepted = json::parse(r->body);
     EXPECT_EQ(accepted["all"]["rank"], 1);
-    EXPECT_EQ(accepted["week"]["best"], 57);
+    EXPECT_EQ(accepted["this_week"]["best"], 57);
+    EXPECT_EQ(accepted["week"], 1798416000);
     ASSERT_EQ(submit(bo, "tiles=80 digest=d2 seed=2", 80)->status, 200);
 
     const json all = board(ada);

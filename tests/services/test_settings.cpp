@@ -112,6 +112,8 @@ TEST(Settings, AMalformedFileGivesOneLineNamingItAndEveryDefault) {
         {"[app]\nproduct_name Other\n", "test:2: expected key = value"},
         {"[app\n", "test:1: a section line"},
         {"[ads]\napp_id =\n", "test:2: 'app_id' needs a non-empty text"},
+        {"[leaderboard]\nservices_url = ftp://x\n", "'services_url' needs empty, or an address"},
+        {"[leaderboard]\nservices_url = \"http://a b\"\n", "'services_url' needs empty"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
