@@ -133,7 +133,8 @@ OnlineGameServices::OnlineGameServices(SimServices& services, std::string baseUr
     : services_(services),
       baseUrl_(std::move(baseUrl)),
       accountPath_(filesBase.empty() ? "" : filesBase + ".account"),
-      outboxPath_(filesBase.empty() ? "" : filesBase + ".outbox") {
+      outboxPath_(filesBase.empty() ? "" : filesBase + ".outbox"),
+      screen_(services.engine()) {
     static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == 0;
     (void)ready;
     // What an earlier run left: the account, and a run not yet sent.
@@ -222,6 +223,18 @@ void OnlineGameServices::reportScore(int64_t, const std::string&, SuccessCallbac
 }
 
 void OnlineGameServices::update(double now) {
+    // The screen's texts follow the worker's news (texts only: see online_leaderboard.h).
+    {
+        std::unique_lock lock(mutex_);
+        if (boardsChanged_ || shownState_ != state_) {
+            boardsChanged_ = false;
+            shownState_ = state_;
+            const BoardView all = allBoard_, week = weekBoard_;
+            const std::string state = state_, name = name_;
+            lock.unlock();
+            screen_.setBoards(all, week, gameSignedIn_ ? name : "", state);
+        }
+    }
     while (!answers_.empty() && answers_.front().due <= now) {
         // Due times grow with the order of the requests of each kind; pick the earliest asked
         // among those due, as the simulated client does.
@@ -248,8 +261,36 @@ void OnlineGameServices::update(double now) {
 
 void OnlineGameServices::showLeaderboardUI() {
     line("showing the leaderboard");
-    // The leaderboard screen of the online client is not built yet; the board's data is at
-    // GET /api/v1/boards/runner.
+    screen_.show();
+    std::lock_guard lock(mutex_);
+    jobs_.push_back([this] {
+        BoardView views[2];
+        const char* periods[2] = {"all", "week"};
+        for (int i = 0; i < 2; ++i) {
+            bool haveToken;
+            {
+                std::lock_guard l(mutex_);
+                haveToken = !token_.empty();
+            }
+            const Answer a = call("GET", std::string("/api/v1/boards/runner?period=") + periods[i],
+                                  "", haveToken);
+            if (a.status == 200) {
+                views[i].json = a.body;
+                const json j = json::parse(a.body, nullptr, false);
+                if (j.is_object() && j.contains("title") && j["title"].is_string())
+                    views[i].title = j["title"].get<std::string>();
+            } else {
+                views[i].problem = a.status == 0
+                                       ? "offline"
+                                       : "The scores service has a problem: " + reasonOf(a.body);
+            }
+        }
+        std::lock_guard l(mutex_);
+        allBoard_ = views[0];
+        weekBoard_ = views[1];
+        boardsChanged_ = true;
+    });
+    wake_.notify_all();
 }
 
 void OnlineGameServices::submitRun(std::string recording, int64_t tiles) {

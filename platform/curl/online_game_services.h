@@ -41,6 +41,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/curl/online_leaderboard.h"
 #include "platform/game_services.h"
 
 namespace sk {
@@ -81,6 +82,8 @@ class OnlineGameServices final : public GameServices, public LocalPlayer {
     bool waitUntilIdle(double seconds);
     // The frame pass: answers the game's requests that are due (`now`: the real clock).
     void update(double now);
+    // The leaderboard screen (tests look at it).
+    OnlineLeaderboard& screen() { return screen_; }
 
   private:
     struct Answer {
@@ -132,6 +135,10 @@ class OnlineGameServices final : public GameServices, public LocalPlayer {
     int attempts_ = 0;
     double nextAttempt_ = 0;  // steady seconds
     std::string state_;
+    BoardView allBoard_, weekBoard_;  // the last answers
+    bool boardsChanged_ = false;
+    std::string shownState_;  // the submission state the screen shows
+    OnlineLeaderboard screen_;
     std::thread worker_;
 };
 
