@@ -25,10 +25,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/settings.h"
 #include "platform/engine.h"
 #include "platform/sim/main_thread_queue.h"
 #include "platform/sim/sdk_thread.h"
-#include "platform/sim/settings.h"
 
 namespace sk {
 

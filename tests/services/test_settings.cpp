@@ -11,8 +11,8 @@
 #include <fstream>
 
 #include "platform/core/harness.h"
+#include "platform/core/settings.h"
 #include "platform/sim/services.h"
-#include "platform/sim/settings.h"
 
 namespace sk {
 namespace {

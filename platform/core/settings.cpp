@@ -1,7 +1,7 @@
 // The settings file: a small INI reader with a table of the known keys.
 
 // ---- Includes -------------------------------------------------------------------------------
-#include "platform/sim/settings.h"
+#include "platform/core/settings.h"
 
 #include <cerrno>
 #include <charconv>
