@@ -107,8 +107,10 @@ int64_t claimedTiles(const std::string& bytes) {
     return p.recording ? p.recording->final.tiles : -1;
 }
 
-TEST(ScoresServiceProcess, ASigkillDuringSubmissionsLosesNoAcceptedRun) {
-    const std::string database = testing::freshDatabase("sqlite");
+class ScoresServiceKill : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ScoresServiceKill, ASigkillDuringSubmissionsLosesNoAcceptedRun) {
+    const std::string database = testing::freshDatabase(GetParam());
     std::vector<SubmittedRun> runs = makeRuns(24, "kill");
     for (SubmittedRun& r : runs) r.tiles = claimedTiles(r.bytes);
 
@@ -149,6 +151,9 @@ TEST(ScoresServiceProcess, ASigkillDuringSubmissionsLosesNoAcceptedRun) {
     ASSERT_TRUE(board);
     EXPECT_GE(json::parse(board->body)["size"].get<int>(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ScoresServiceKill, ::testing::ValuesIn(testing::backends()),
+                         [](const auto& info) { return info.param; });
 
 TEST(ScoresServiceProcess, TwoInstancesShareOnePostgresql) {
     if (testing::postgresServer().empty())
