@@ -11,6 +11,7 @@
 
 #include "platform/engine.h"
 #include "platform/sim/services.h"
+#include "replay/run_score.h"
 #include "replay/state_digest.h"
 
 namespace sk {
@@ -95,7 +96,8 @@ int RunRecording::finish(Engine& e) {
 #ifndef __EMSCRIPTEN__
     if (auto* client = dynamic_cast<OnlineGameServices*>(&gameServices(e))) {
         const std::vector<uint8_t> bytes = replay::encodeRecording(rec);
-        client->submitRun(std::string(bytes.begin(), bytes.end()), rec.final.tiles);
+        client->submitRun(std::string(bytes.begin(), bytes.end()),
+                          replay::runScore(rec, rec.final));
         // The answer waits for the service's replay; a run not answered in time stays in the
         // outbox and goes at the next start.
         client->waitUntilIdle(30);

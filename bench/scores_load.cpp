@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "replay/recording.h"
+#include "replay/run_score.h"
 #include "scores/server.h"
 
 namespace {
@@ -81,7 +82,7 @@ Recorded record(const std::string& dir, uint32_t seed) {
     r.bytes = bytes.str();
     const auto p = sk::replay::parseRecording(
         std::span(reinterpret_cast<const uint8_t*>(r.bytes.data()), r.bytes.size()));
-    r.tiles = p.recording ? p.recording->final.tiles : 0;
+    r.tiles = p.recording ? sk::replay::runScore(*p.recording, p.recording->final) : 0;
     return r;
 }
 

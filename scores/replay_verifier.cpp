@@ -7,6 +7,7 @@
 
 #include "replay/recording.h"
 #include "replay/replay.h"
+#include "replay/run_score.h"
 
 namespace sk::scores {
 
@@ -109,7 +110,7 @@ class ReplayVerifier final : public RunVerifier {
                     break;
                 }
                 v.outcome = O::Verified;
-                v.tiles = r.replayed.tiles;
+                v.tiles = replay::runScore(rec, r.replayed);
                 v.detail = "replayed " + std::to_string(r.frames) + " frames in " +
                            std::to_string(r.wallSeconds) + " s";
                 break;

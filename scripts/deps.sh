@@ -23,7 +23,7 @@ else
     libsdl2-dev libsdl2-mixer-dev     # window, input, audio
     libgles-dev libegl-dev mesa-utils libgl1-mesa-dri libegl-mesa0  # OpenGL ES 3.0 through Mesa
     libbullet-dev                     # rigid-body physics
-    libsqlite3-dev                    # the save store
+    libsqlite3-dev sqlite3            # the save store (the CLI: a test edits a save as a player could)
     libglm-dev libstb-dev             # maths, font rasterising and PNG writing
     fonts-dejavu-core                 # the UI font
     libgtest-dev libgmock-dev googletest libbenchmark-dev  # tests and benchmarks

@@ -6,6 +6,8 @@
 
 #include "recordings.h"
 #include "replay/recording.h"
+#include "replay/replay.h"
+#include "replay/run_score.h"
 #include "scores/plausibility.h"
 #include "scores/process_verifier.h"
 #include "scores/replay_verifier.h"
@@ -52,7 +54,7 @@ TEST_F(ScoresReplayVerifier, AHandPlayedRunVerifiesToItsTilesAndPassesAsAHand) {
     const Verdict v = verify(*hand);
     ASSERT_EQ(v.outcome, Verdict::Outcome::Verified) << v.detail;
     const replay::Recording rec = parse(*hand);
-    EXPECT_EQ(v.tiles, rec.final.tiles);
+    EXPECT_EQ(v.tiles, replay::runScore(rec, rec.final));
     EXPECT_GT(v.tiles, 0);
     EXPECT_EQ(v.simulationVersion, verifier->simulationVersion());
     EXPECT_NEAR(v.seconds, 40, 0.05);
@@ -121,6 +123,38 @@ TEST_F(ScoresReplayVerifier, ForgedEditedDamagedAndForeignRecordingsAreRefused) 
         const Verdict v = verify(c.make());
         EXPECT_EQ(int(v.outcome), int(c.outcome)) << c.what << ": " << v.detail;
     }
+}
+
+// A best already in the store at the start is the recording's claim, not its play: a player
+// who edits the save to hold a best of 5000 and then plays records a consistent run, whose score
+// is what the run reached.
+TEST_F(ScoresReplayVerifier, ABestPlantedInTheSaveIsNotTheScore) {
+    const std::string save = ::testing::TempDir() + std::to_string(::getpid()) + "_planted.db";
+    std::remove(save.c_str());
+    ASSERT_EQ(std::system((std::string(SKARVEL_BINARY) + " --headless --seconds 1 --save " + save +
+                           " > /dev/null 2>&1")
+                              .c_str()),
+              0);
+    ASSERT_EQ(
+        std::system(("sqlite3 " + save +
+                     " \"INSERT OR REPLACE INTO kv (key, value) VALUES ('totalTiles', 5000)\"")
+                        .c_str()),
+        0);
+    const std::string out = save + ".skrv";
+    ASSERT_EQ(
+        std::system((std::string(SKARVEL_BINARY) + " --headless --seconds 40 --seed 5 --save " +
+                     save + " --record " + out + " --script " + ::testing::TempDir() +
+                     std::to_string(::getpid()) + "_verifier_hand.script > /dev/null 2>&1")
+                        .c_str()),
+        0);
+    const std::string bytes = testing::readBytes(out);
+    const replay::Recording r = parse(bytes);
+    EXPECT_EQ(replay::startBest(r), 5000);
+    EXPECT_EQ(r.final.best, 5000);
+    const Verdict v = verify(bytes);
+    ASSERT_EQ(v.outcome, Verdict::Outcome::Verified) << v.detail;
+    EXPECT_EQ(v.tiles, r.final.tiles);
+    EXPECT_LT(v.tiles, 5000);
 }
 
 TEST_F(ScoresReplayVerifier, ARunOverTheFrameCapIsRefusedUnplayed) {

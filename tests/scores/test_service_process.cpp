@@ -14,6 +14,7 @@
 
 #include "recordings.h"
 #include "replay/recording.h"
+#include "replay/run_score.h"
 #include "scores/identity.h"
 #include "scores/server.h"
 #include "scores_fixture.h"
@@ -104,7 +105,7 @@ int64_t claimedTiles(const std::string& bytes) {
     const auto p = replay::parseRecording(
         std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     EXPECT_TRUE(p.recording) << p.error;
-    return p.recording ? p.recording->final.tiles : -1;
+    return p.recording ? sk::replay::runScore(*p.recording, p.recording->final) : -1;
 }
 
 class ScoresServiceKill : public ::testing::TestWithParam<std::string> {};
