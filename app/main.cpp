@@ -7,6 +7,9 @@
 
 #include "app/options.h"
 #include "app/run.h"
+#ifndef __EMSCRIPTEN__
+#include "platform/curl/online_game_services.h"
+#endif
 
 // ---- Public functions -----------------------------------------------------------------------
 
@@ -21,5 +24,9 @@ int main(int argc, char** argv) {
         std::fputs(sk::helpText().c_str(), stdout);
         return 0;
     }
+#ifndef __EMSCRIPTEN__
+    // The desktop's client of a scores service, used when the settings name one.
+    sk::registerOnlineGameServices();
+#endif
     return sk::runApp(parsed.options);
 }

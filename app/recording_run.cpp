@@ -5,8 +5,13 @@
 
 #include "app/recording_run.h"
 
+#ifndef __EMSCRIPTEN__
+#include "platform/curl/online_game_services.h"
+#endif
+
 #include "platform/engine.h"
 #include "platform/sim/services.h"
+#include "replay/run_score.h"
 #include "replay/state_digest.h"
 
 namespace sk {
@@ -36,7 +41,18 @@ void RunRecording::prepare(Engine& e) {
         player_->quitWhenDone = true;
         return;
     }
-    if (!opt_.recordPath && opt_.headless) return;
+    // A run is recorded for --record; a window run always, for the player's kept runs; and any
+    // run for the scores service when the settings name one: the client sends the recording of
+    // a run worth sending at its end (never autoplay's).
+    std::optional<std::string> text = replay::readSettingsText();
+    if (!opt_.recordPath) {
+        std::string error;
+        const bool online =
+            text && !opt_.autoplay &&
+            !parseServiceSettings(*text, "settings", error).games.servicesUrl.empty();
+        if (!online && opt_.headless) return;
+        online_ = online;
+    }
     replay::RecordSetup setup;
     setup.scene = opt_.scene;
     setup.seed = opt_.seed;
@@ -46,7 +62,7 @@ void RunRecording::prepare(Engine& e) {
     setup.autoplayMiss = uint32_t(opt_.autoplayMiss);
     // The services start from the text the recording keeps; a file that cannot be read starts
     // them as usual (its error line, the defaults), which an empty text replays.
-    if (std::optional<std::string> text = replay::readSettingsText()) {
+    if (text) {
         setup.settings = *text;
         replay::startServices(e, *text, false);
     } else {
@@ -91,6 +107,16 @@ int RunRecording::finish(Engine& e) {
     if (!recorder_) return 0;
     const replay::Recording rec = recorder_->finish();
     recorder_.reset();
+#ifndef __EMSCRIPTEN__
+    if (auto* client = dynamic_cast<OnlineGameServices*>(&gameServices(e))) {
+        const std::vector<uint8_t> bytes = replay::encodeRecording(rec);
+        client->submitRun(std::string(bytes.begin(), bytes.end()),
+                          replay::runScore(rec, rec.final));
+        // The answer waits for the service's replay; a run not answered in time stays in the
+        // outbox and goes at the next start.
+        client->waitUntilIdle(30);
+    }
+#endif
     if (!opt_.recordPath) return 0;
     std::string error;
     const std::string path = recordingPath(*opt_.recordPath);

@@ -51,6 +51,7 @@ class RunRecording {
     std::unique_ptr<replay::Recorder> recorder_;
     std::unique_ptr<KeptRuns> kept_;
     std::unique_ptr<replay::Player> player_;
+    bool online_ = false;  // recording for the scores service only (no --record)
 };
 
 }  // namespace sk

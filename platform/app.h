@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,9 @@ class Application {
     // A recording's input drives the game: the scenes add no autoplayer of their own (the
     // autoplayer's input is in the recording), while `autoplay` still says how it was played.
     bool replaying = false;
+    // What the games keep for the app's run only (across scene loads, never stored), by name: an
+    // application of its own, as a replay's is, starts without them, as the recorded run did.
+    std::set<std::string> sessionFlags;
     // The player's kept runs that can be watched ("last", "best"), as the app keeps them; and
     // the one a watch button asked for (the app then ends this run and shows that one).
     std::vector<std::string> watchableRuns;

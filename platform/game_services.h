@@ -84,6 +84,8 @@ GameServices* activeSocialPlatform();
 // The game-services identifiers of this application, from the settings file.
 struct GameServicesSettings {
     std::string leaderboardId = "CgkIskarvel0EAIQAQ";  // 18 characters
+    // The scores service ("http://127.0.0.1:8470"); empty: the simulated client of this machine.
+    std::string servicesUrl;
     bool operator==(const GameServicesSettings&) const = default;
 };
 

@@ -8,9 +8,9 @@
 #include "platform/audio.h"
 #include "platform/audio/synth.h"  // the names of the game's clips
 #include "platform/core/script.h"
+#include "platform/core/settings.h"
 #include "platform/core/text_file.h"
 #include "platform/sim/services.h"
-#include "platform/sim/settings.h"
 #include "replay/replay.h"
 #include "replay/state_digest.h"
 

@@ -113,7 +113,7 @@ class Player final : public FrameWatcher {
 // store with the recorded values and the simulated services from the recorded settings. The
 // content must be registered; the scene is not loaded.
 void startEngine(Engine& engine, const Recording& recording);
-// Reads the settings file the simulated services start from (platform/sim/settings.h's
+// Reads the settings file the simulated services start from (platform/core/settings.h's
 // settingsPath()): its text, or nothing when it cannot be read (then the services start from
 // the file as usual, with its error line and the defaults, and a recording keeps "": the
 // defaults).

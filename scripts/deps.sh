@@ -23,13 +23,16 @@ else
     libsdl2-dev libsdl2-mixer-dev     # window, input, audio
     libgles-dev libegl-dev mesa-utils libgl1-mesa-dri libegl-mesa0  # OpenGL ES 3.0 through Mesa
     libbullet-dev                     # rigid-body physics
-    libsqlite3-dev                    # the save store
+    libsqlite3-dev sqlite3            # the save store (the CLI: a test edits a save as a player could)
     libglm-dev libstb-dev             # maths, font rasterising and PNG writing
     fonts-dejavu-core                 # the UI font
     libgtest-dev libgmock-dev googletest libbenchmark-dev  # tests and benchmarks
     xvfb xauth                        # a display for rendering tests
     clang-format                      # scripts/check: the layout rule of .clang-format
     openjdk-17-jdk-headless           # JNI bridge tests against a real JVM
+    libcpp-httplib-dev nlohmann-json3-dev libssl-dev  # the scores service: HTTP, JSON, SHA-256
+    libpq-dev postgresql              # its PostgreSQL backend, and the cluster its tests start
+    libcurl4-openssl-dev              # the desktop game's client of the scores service
   )
 fi
 

@@ -22,6 +22,11 @@ GameServices*& activeSlot() {
     return active;
 }
 
+OnlineGameServicesMaker& onlineMaker() {
+    static OnlineGameServicesMaker maker = nullptr;
+    return maker;
+}
+
 }  // namespace
 
 // ---- Public functions -----------------------------------------------------------------------
@@ -33,12 +38,31 @@ SimServices::SimServices(Engine& engine, ServiceSettings settings)
     share_ = std::make_unique<SimShareSheet>(*this);
     games_ = std::make_unique<SimGameServices>(*this);
     ads_ = std::make_unique<SimAdNetwork>(*this);
+    if (!settings_.games.servicesUrl.empty()) {
+        if (onlineMaker())
+            online_ = onlineMaker()(*this);
+        else
+            engine_.log.error(
+                "game services: services_url is set, but this build has no client "
+                "for a scores service; the simulated client is used");
+    }
     runGuarded_ = [this](const std::function<void()>& fn) {
         engine_.guarded(nullptr, "a service event", fn);
     };
 }
 
-SimServices::~SimServices() = default;
+SimServices::~SimServices() {
+    online_.reset();  // before the queue and the toast it posts to
+}
+
+void SimServices::setOnlineGameServicesMaker(OnlineGameServicesMaker maker) {
+    onlineMaker() = maker;
+}
+
+GameServices& SimServices::activeGames() {
+    if (online_) return *online_;
+    return *games_;
+}
 
 SimServices& SimServices::of(Engine& engine) {
     if (SimServices* s = engine.system<SimServices>()) return *s;
@@ -71,6 +95,7 @@ void SimServices::frame(Engine&) {
     sdk_.runDue(t, engine_.log);
     queue_.drain(runGuarded_);
     games_->update(t);
+    for (auto& hook : frameHooks_) hook(t);
     toast_->update(t);
 }
 
@@ -84,7 +109,7 @@ const AdSettings& adSettings(Engine& engine) {
 }
 
 GameServices& gameServices(Engine& engine) {
-    return SimServices::of(engine).games();
+    return SimServices::of(engine).activeGames();
 }
 const GameServicesSettings& gameServicesSettings(Engine& engine) {
     return SimServices::of(engine).settings().games;

@@ -20,13 +20,15 @@
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/core/settings.h"
 #include "platform/engine.h"
 #include "platform/sim/main_thread_queue.h"
 #include "platform/sim/sdk_thread.h"
-#include "platform/sim/settings.h"
 
 namespace sk {
 
@@ -35,8 +37,17 @@ class SimGameServices;
 class SimShareSheet;
 class Toast;
 
+class SimServices;
+// Makes the game-services client that talks to a scores service (the desktop's libcurl client
+// of platform/curl/); the app registers it at start. Without one, or with an empty
+// `services_url`, the engine's client is the simulated one.
+using OnlineGameServicesMaker = std::unique_ptr<GameServices> (*)(SimServices& services);
+
 class SimServices final : public System {
   public:
+    // Registers the maker of the online client (before any engine's services start).
+    static void setOnlineGameServicesMaker(OnlineGameServicesMaker maker);
+
     SimServices(Engine& engine, ServiceSettings settings);
     ~SimServices() override;
 
@@ -52,6 +63,12 @@ class SimServices final : public System {
     const ServiceSettings& settings() const { return settings_; }
     SimAdNetwork& ads() { return *ads_; }
     SimGameServices& games() { return *games_; }
+    // The client game code reaches: the online one when the settings name a service and a
+    // maker was registered, else the simulated one.
+    GameServices& activeGames();
+    // Runs `fn` with the real clock at every frame of the services (the online client's
+    // answers and retries), after the simulated client's.
+    void onFrame(std::function<void(double now)> fn) { frameHooks_.push_back(std::move(fn)); }
     SimShareSheet& share() { return *share_; }
     Toast& toast() { return *toast_; }
     MainThreadQueue& mainThread() { return queue_; }
@@ -78,6 +95,8 @@ class SimServices final : public System {
     std::unique_ptr<Toast> toast_;
     std::unique_ptr<SimShareSheet> share_;
     std::unique_ptr<SimGameServices> games_;
+    std::unique_ptr<GameServices> online_;
+    std::vector<std::function<void(double)>> frameHooks_;
     std::unique_ptr<SimAdNetwork> ads_;
     std::function<void(const std::function<void()>&)> runGuarded_;
 };

@@ -9,21 +9,22 @@
 
 namespace sk {
 
-bool DragCoach::dragged = false;
-
 // ---- Public functions -----------------------------------------------------------------------
 
 void DragCoach::frame() {
     Engine& e = engine();
     const bool steering = DragMove::instance && DragMove::instance->hasGameStarted;
+    bool dragged = e.app.sessionFlags.count(kDraggedFlag) > 0;
     if (steering && !dragged) {
         if (e.input.pointerPressed()) {
             pressing_ = true;
             pressX_ = e.input.pointerPosition().x;
         }
         if (pressing_ && e.input.pointerHeld() &&
-            std::fabs(e.input.pointerPosition().x - pressX_) >= dragPixels)
+            std::fabs(e.input.pointerPosition().x - pressX_) >= dragPixels) {
             dragged = true;
+            e.app.sessionFlags.insert(kDraggedFlag);
+        }
         if (!e.input.pointerHeld()) pressing_ = false;
     }
     const bool on = steering && !dragged;

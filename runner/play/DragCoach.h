@@ -4,7 +4,8 @@
 // A new player usually meets an off-centre first platform; the hint on the start screen goes
 // with the start press, so the hand comes back over the run, under the runner, and stays there
 // until a press has moved at least `dragPixels` sideways while steering is allowed. The flag is
-// static: it holds for the session (the app's run), across restarts, and is not stored. Runs in
+// the application's session flag "dragged": it holds for the app's run, across restarts, and is
+// not stored (a replay's own application starts without it, as the recorded run did). Runs in
 // real time, so the game's time scale does not speed the hand up.
 #pragma once
 
@@ -23,8 +24,8 @@ class DragCoach : public ComponentOf<DragCoach> {
     float period = 1.4f;    // seconds of one sweep there and back
     float dragPixels = 12;  // screen pixels sideways that count as a drag
 
-    // True once the player has steered in this session.
-    static bool dragged;
+    // The session flag set once the player has steered in this app's run.
+    static constexpr const char* kDraggedFlag = "dragged";
 
     void frame() override;
 

@@ -129,7 +129,6 @@ TEST(LandingShadow, FollowsTheLandingPointAndHidesAtTheEnd) {
 // The hand that shows how to steer stays over the run, sliding, until the first sideways drag;
 // from then on it stays away for the session, restarts included.
 TEST(PlayFeedback, TheDragHandStaysUntilTheFirstDragOfTheSession) {
-    DragCoach::dragged = false;
     test::RunnerScene s;
     s.start();
     SceneObject& coach = *s.game().menu->gameplayPanel->find("DragCoach");
@@ -159,7 +158,7 @@ TEST(PlayFeedback, TheDragHandStaysUntilTheFirstDragOfTheSession) {
     s.start();
     EXPECT_FALSE(s.game().menu->gameplayPanel->find("DragCoach")->activeSelf())
         << "not again after a restart";
-    DragCoach::dragged = false;
+    EXPECT_EQ(s.engine().app.sessionFlags.count(DragCoach::kDraggedFlag), 1u);
 }
 
 TEST(PlayFeedback, ScorePopsAndTheStreakIsShown) {

@@ -11,8 +11,8 @@
 #include <fstream>
 
 #include "platform/core/harness.h"
+#include "platform/core/settings.h"
 #include "platform/sim/services.h"
-#include "platform/sim/settings.h"
 
 namespace sk {
 namespace {
@@ -83,6 +83,8 @@ TEST(Settings, AMalformedFileGivesOneLineNamingItAndEveryDefault) {
         {"[app]\nproduct_name Other\n", "test:2: expected key = value"},
         {"[app\n", "test:1: a section line"},
         {"[ads]\napp_id =\n", "test:2: 'app_id' needs a non-empty text"},
+        {"[leaderboard]\nservices_url = ftp://x\n", "'services_url' needs empty, or an address"},
+        {"[leaderboard]\nservices_url = \"http://a b\"\n", "'services_url' needs empty"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

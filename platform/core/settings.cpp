@@ -1,7 +1,7 @@
 // The settings file: a small INI reader with a table of the known keys.
 
 // ---- Includes -------------------------------------------------------------------------------
-#include "platform/sim/settings.h"
+#include "platform/core/settings.h"
 
 #include <cerrno>
 #include <charconv>
@@ -110,6 +110,16 @@ const std::vector<KeyDef>& keyTable() {
         {"ads", "interstitial_id", nonEmpty(&S::ads, &AdSettings::instertitialAdID)},
         {"ads", "reward_video_id", nonEmpty(&S::ads, &AdSettings::rewardVideoAdID)},
         {"leaderboard", "id", nonEmpty(&S::games, &GameServicesSettings::leaderboardId)},
+        // The scores service; empty keeps the simulated client.
+        {"leaderboard", "services_url",
+         [](ServiceSettings& s, std::string_view v) -> std::string {
+             const bool web = v.starts_with("http://") || v.starts_with("https://");
+             if (!v.empty() && (!web || v.find_first_of(" \t\"'<>") != std::string_view::npos))
+                 return "empty, or an address http://HOST:PORT or https://HOST";
+             s.games.servicesUrl = std::string(v);
+             while (s.games.servicesUrl.ends_with('/')) s.games.servicesUrl.pop_back();
+             return "";
+         }},
         {"store_page", "base", nonEmpty(&S::storePage, &StorePageSettings::base)},
         {"store_page", "package", nonEmpty(&S::storePage, &StorePageSettings::packageIdentifier)},
         {"simulated_ads", "load_latency", seconds(&S::simAds, &SimAdBehaviour::loadLatency, 60)},

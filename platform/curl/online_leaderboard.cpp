@@ -1,0 +1,151 @@
+// The online leaderboard screen: built once, its texts rendered from the service's answers.
+
+// ---- Includes -------------------------------------------------------------------------------
+#include "platform/curl/online_leaderboard.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "platform/engine.h"
+
+namespace sk {
+
+// ---- Internal helpers -----------------------------------------------------------------------
+
+namespace {
+
+using nlohmann::json;
+
+const vec4 kOn{0.95f, 0.75f, 0.3f, 1}, kOff{0.25f, 0.5f, 0.45f, 1};
+
+std::string rowText(const json& r, int64_t me) {
+    const bool mine = r.value("id", int64_t(-1)) == me;
+    std::string line = std::to_string(r.value("rank", 0)) + ".  " + r.value("shown", "?") + "   " +
+                       std::to_string(r.value("tiles", 0));
+    return mine ? "> " + line + "  (you)" : "   " + line;
+}
+
+}  // namespace
+
+// ---- Public functions -----------------------------------------------------------------------
+
+void OnlineLeaderboard::build() {
+    Canvas& canvas = ui::canvas(engine_, "LeaderboardCanvas", ScaleMode::Fit, kSortOrder);
+    engine_.keepAcrossLoads(canvas.object());
+    SceneObject& dim =
+        ui::panel(canvas.object(), "LeaderboardScreen", ui::fill(), {0.02f, 0.05f, 0.08f, 0.8f});
+    SceneObject& card =
+        ui::panel(dim, "Card", ui::centred({0, 0}, {960, 1700}), {0.1f, 0.35f, 0.3f, 1});
+    title_ = &ui::label(card, "Title", "Best tiles", ui::anchored({0.5f, 1}, {0, -70}, {640, 120}),
+                        {.fontSize = 64, .color = {1, 1, 1, 1}, .bold = true});
+    allTab_ = &ui::button(card, "AllTimeTab", "All time", Ref<Component>(), "",
+                          ui::anchored({0.5f, 1}, {-190, -180}, {340, 90}),
+                          {.color = kOn, .text = {.fontSize = 40, .color = {1, 1, 1, 1}}});
+    weekTab_ = &ui::button(card, "WeekTab", "This week", Ref<Component>(), "",
+                           ui::anchored({0.5f, 1}, {190, -180}, {340, 90}),
+                           {.color = kOff, .text = {.fontSize = 40, .color = {1, 1, 1, 1}}});
+    allTab_->onClick.call([this] {
+        week_ = false;
+        render();
+    });
+    weekTab_->onClick.call([this] {
+        week_ = true;
+        render();
+    });
+    note_ = &ui::label(card, "Note", "", ui::anchored({0.5f, 1}, {0, -265}, {900, 60}),
+                       {.fontSize = 34, .color = {0.8f, 0.95f, 0.9f, 1}});
+    list_ = &ui::label(
+        card, "Scores", "", ui::anchored({0.5f, 1}, {-20, -310}, {840, 860}),
+        {.fontSize = 44, .color = {1, 1, 1, 1}, .align = HAlign::Left, .valign = VAlign::Top});
+    // Dragging over the list scrolls it: a slider as tall as the list, its range the top 100.
+    scroll_ = &ui::slider(card, "ScoresScroll", ui::anchored({0.5f, 1}, {430, -740}, {60, 860}),
+                          SliderDirection::TopToBottom, 0, float(100 - kRowsShown));
+    scroll_->wholeNumbers = true;
+    scroll_->onValueChanged.call([this] { render(); });
+    ui::label(card, "AroundTitle", "Around you", ui::anchored({0.5f, 1}, {0, -1210}, {600, 60}),
+              {.fontSize = 40, .color = {0.95f, 0.85f, 0.5f, 1}, .bold = true});
+    around_ = &ui::label(
+        card, "Around", "", ui::anchored({0.5f, 1}, {-20, -1260}, {840, 420}),
+        {.fontSize = 36, .color = {1, 1, 1, 1}, .align = HAlign::Left, .valign = VAlign::Top});
+    Button& close = ui::iconButton(card, "LeaderboardClose", Sprite::Cross, Ref<Component>(), "",
+                                   ui::anchored({1, 1}, {-30, -40}, {110, 110}),
+                                   {.sprite = Sprite::Circle, .color = {0.95f, 0.4f, 0.3f, 1}});
+    close.onClick.call([this] { hide(); });
+    root_ = &canvas.object();
+}
+
+void OnlineLeaderboard::show() {
+    if (!root_) build();
+    root_->setActive(true);
+    render();
+}
+
+void OnlineLeaderboard::hide() {
+    if (root_) root_->setActive(false);
+}
+
+bool OnlineLeaderboard::visible() const {
+    return root_ && root_->activeSelf();
+}
+
+void OnlineLeaderboard::setBoards(const BoardView& all, const BoardView& week,
+                                  const std::string& player, const std::string& submission) {
+    all_ = all;
+    weekBoard_ = week;
+    player_ = player;
+    submission_ = submission;
+    if (visible()) render();
+}
+
+std::string OnlineLeaderboard::text() const {
+    if (!root_) return {};
+    return title_->text + "\n" + note_->text + "\n" + list_->text + "\n" + around_->text;
+}
+
+void OnlineLeaderboard::render() {
+    if (!root_) return;
+    const BoardView& board = week_ ? weekBoard_ : all_;
+    allTab_->object().get<Image>()->color = week_ ? kOff : kOn;
+    weekTab_->object().get<Image>()->color = week_ ? kOn : kOff;
+    title_->text = board.title;
+
+    // The line on top: what is going on, the most pressing first.
+    std::string note;
+    if (submission_ == "verifying")
+        note = "Checking your run...";
+    else if (submission_.starts_with("refused: "))
+        note = "Not ranked: " + submission_.substr(9);
+    else if (board.problem == "offline")
+        note = "Offline: the board shows when online";
+    else if (!board.problem.empty())
+        note = board.problem;
+    else if (board.json.empty())
+        note = "Loading...";
+    else
+        note = player_.empty() ? "Not signed in" : "Signed in as " + player_;
+    note_->text = note;
+
+    const json j = json::parse(board.json, nullptr, false);
+    if (!j.is_object() || !j.contains("top") || !j["top"].is_array()) {
+        list_->text = board.json.empty() ? "" : "The board could not be read";
+        around_->text = "";
+        return;
+    }
+    const int64_t me =
+        j.contains("me") && j["me"].is_object() ? j["me"].value("id", int64_t(-1)) : int64_t(-1);
+    std::string list;
+    const auto& top = j["top"];
+    const size_t first = size_t(std::lround(scroll_->value()));
+    for (size_t i = first; i < top.size() && i < first + kRowsShown; ++i)
+        if (top[i].is_object()) list += rowText(top[i], me) + "\n";
+    if (top.empty()) list = "No scores yet\n";
+    list_->text = list;
+    std::string around;
+    if (j.contains("around") && j["around"].is_array())
+        for (const auto& r : j["around"])
+            if (r.is_object()) around += rowText(r, me) + "\n";
+    if (around.empty()) around = me < 0 ? "Your best run shows here once it is ranked" : "";
+    around_->text = around;
+}
+
+}  // namespace sk

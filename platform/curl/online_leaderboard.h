@@ -1,0 +1,58 @@
+// The leaderboard screen of the online client: the board's title, all time or this week, the
+// top 100 scrolled by dragging over the list, the player's row marked, the ten around the
+// player, and a line that says what is going on (loading, offline, a run being checked or
+// refused, a service error).
+//
+// Only what a player's input does changes the screen's objects (it opens at the call, its tabs
+// and its scroll move with the pointer; the scroll's range is fixed at 100 rows): the service's
+// answers change texts only. A run's recording covers the menus too, and the replay of it has no
+// network: a screen whose objects moved when an answer arrived would not replay.
+#pragma once
+
+// ---- Includes -------------------------------------------------------------------------------
+#include <string>
+
+#include "platform/ui.h"
+
+namespace sk {
+
+// What the screen shows of one board (as the service answered: GET /api/v1/boards/runner).
+struct BoardView {
+    std::string title = "Best tiles";
+    std::string json;     // the answer's body ("" none yet)
+    std::string problem;  // "" or what went wrong ("offline", a service error)
+};
+
+class OnlineLeaderboard {
+  public:
+    static constexpr int kSortOrder = 950;
+    static constexpr int kRowsShown = 16;  // of the top 100 at once
+
+    explicit OnlineLeaderboard(Engine& engine) : engine_(engine) {}
+    // Opens the screen (on the board last chosen); `refresh` is asked for both boards' data.
+    void show();
+    void hide();
+    bool visible() const;
+    // New data or state: re-renders the texts (main thread).
+    void setBoards(const BoardView& all, const BoardView& week, const std::string& player,
+                   const std::string& submission);
+    // The board shown: true for this week.
+    bool weekShown() const { return week_; }
+    // The texts shown (tests).
+    std::string text() const;
+
+  private:
+    void build();
+    void render();
+
+    Engine& engine_;
+    Ref<SceneObject> root_;
+    Ref<Label> title_, note_, list_, around_;
+    Ref<Button> allTab_, weekTab_;
+    Ref<Slider> scroll_;
+    BoardView all_, weekBoard_;
+    std::string player_, submission_;
+    bool week_ = false;
+};
+
+}  // namespace sk

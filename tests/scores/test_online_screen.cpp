@@ -1,0 +1,121 @@
+// The online client in the game's scene against the service on 127.0.0.1: the Ranking button
+// opens the board's screen, filled from the service (title, both boards, the player's row, the
+// ten around), and says so when the service cannot be reached.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/curl/online_game_services.h"
+#include "scores/identity.h"
+#include "scores/replay_verifier.h"
+#include "scores/server.h"
+#include "scores_fixture.h"
+#include "tests/services/services_fixture.h"
+
+namespace sk::scores {
+namespace {
+
+ServiceSettings onlineSettings(int port) {
+    ServiceSettings s = test::quickSettings();
+    s.games.servicesUrl = "http://127.0.0.1:" + std::to_string(port);
+    return s;
+}
+
+// Runs frames until `done` holds or 10 s of real time went by (the service answers on its own
+// threads).
+bool pumpUntil(test::ServicesScene& scene, const std::function<bool()>& done) {
+    for (int i = 0; i < 10000 && !done(); ++i) {
+        scene.h.step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
+class ScoresOnlineScreen : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        SimServices::setOnlineGameServicesMaker(&makeOnlineGameServices);
+    }
+    static void TearDownTestSuite() { SimServices::setOnlineGameServicesMaker(nullptr); }
+};
+
+TEST_F(ScoresOnlineScreen, RankingShowsTheBoardThePlayersRowAndTheWeek) {
+    ScoresConfig config;
+    config.port = 0;
+    auto verifier = makeReplayVerifier(1000);
+    std::ostringstream log;
+    ScoresServer server(config, openDatabase(testing::freshDatabase("sqlite")), *verifier, log);
+    const int port = server.start();
+    Database& db = server.database();
+    // 30 players of all time, of whom the first 5 played this week as well.
+    const int64_t now = std::time(nullptr), week = weekStart(now);
+    for (int i = 0; i < 30; ++i) {
+        const int64_t id = db.createAccount(sha256Hex("t" + std::to_string(i)),
+                                            i == 7 ? "Ada" : "Player " + std::to_string(i), 1)
+                               .id;
+        RunRecord r;
+        r.accountId = id;
+        r.recordingHash = r.runKey = r.digest = "run" + std::to_string(i);
+        r.tiles = 300 - i * 10;
+        r.simulationVersion = "1";
+        r.submittedAt = i < 5 ? now : week - 86400;
+        r.recording = "x";
+        db.recordRun(r, weekStart(r.submittedAt));
+    }
+
+    test::ServicesScene scene(onlineSettings(port));
+    auto* client = dynamic_cast<OnlineGameServices*>(&gameServices(scene.engine()));
+    ASSERT_NE(client, nullptr) << "services_url did not make the online client";
+    ASSERT_TRUE(pumpUntil(scene, [&] { return client->authenticated(); }));
+    // The player's account (the 31st, made at sign-in) gets a best, below the 25th.
+    ASSERT_TRUE(pumpUntil(scene, [&] { return client->userName().rfind("Runner ", 0) == 0; }))
+        << client->userName();
+    RunRecord mine;
+    mine.accountId = 31;
+    mine.recordingHash = mine.runKey = mine.digest = "mine";
+    mine.tiles = 45;
+    mine.simulationVersion = "1";
+    mine.submittedAt = week - 86400;
+    mine.recording = "x";
+    ASSERT_EQ(db.recordRun(mine, weekStart(mine.submittedAt)), RecordOutcome::Recorded);
+    // Ada has a namesake: the tags tell them apart.
+    db.renameAccount(3, "ada");
+
+    scene.tap("LeaderboardButton");
+    OnlineLeaderboard& screen = client->screen();
+    EXPECT_TRUE(screen.visible());
+    ASSERT_TRUE(pumpUntil(scene, [&] {
+        return screen.text().find("1.  Player 0   300") != std::string::npos;
+    })) << screen.text();
+    const std::string all = screen.text();
+    EXPECT_EQ(all.rfind("Best tiles\n", 0), 0u) << all;
+    EXPECT_EQ(all.find("CgkIskarvel0EAIQAQ"), std::string::npos);
+    EXPECT_NE(all.find("Ada " + accountTag(8)), std::string::npos) << all;
+    EXPECT_NE(all.find("ada " + accountTag(3)), std::string::npos) << all;
+    // Around the player: four above, the player's row marked.
+    EXPECT_NE(all.find("   25.  Player 24   60\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("> 27.  " + client->userName() + "   45  (you)"), std::string::npos) << all;
+
+    scene.tap("WeekTab");
+    EXPECT_TRUE(screen.weekShown());
+    const std::string thisWeek = screen.text();
+    EXPECT_NE(thisWeek.find("5.  Player 4   260"), std::string::npos) << thisWeek;
+    EXPECT_EQ(thisWeek.find("Player 5 "), std::string::npos) << thisWeek;
+    EXPECT_NE(thisWeek.find("Your best run shows here"), std::string::npos) << thisWeek;
+    scene.tap("LeaderboardClose");
+    EXPECT_FALSE(screen.visible());
+}
+
+TEST_F(ScoresOnlineScreen, AServiceThatCannotBeReachedIsSaidSo) {
+    test::ServicesScene scene(onlineSettings(1));  // nothing listens on port 1
+    scene.errors.expect("the scores service http://127.0.0.1:1 cannot be reached");
+    auto* client = dynamic_cast<OnlineGameServices*>(&gameServices(scene.engine()));
+    ASSERT_NE(client, nullptr);
+    scene.tap("LeaderboardButton");
+    ASSERT_TRUE(pumpUntil(scene, [&] {
+        return client->screen().text().find("Offline") != std::string::npos;
+    })) << client->screen().text();
+}
+
+}  // namespace
+}  // namespace sk::scores
