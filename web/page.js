@@ -76,20 +76,47 @@
     page.noteTimer = setTimeout(() => { note.hidden = true; }, 3000);
   }
 
-  // The flags of ?args=... (the same as on the desktop). --save is not used: the save lives in
-  // IndexedDB.
+  // The flags of ?args=... (the same syntax as on the desktop). A link from anyone can carry an
+  // address, so the players' page takes only what changes the view: the scene to start and
+  // --help. The rest (autoplay, headless, seeds, scripts, timings, and every flag that names a
+  // file to write) could change or overwrite what the player owns: refused with one console
+  // line, and the game starts without them. The tests' page (test.html, which only the test
+  // server offers, see tests/web/README.md) sets window.skarvelDeveloperFlags before this script
+  // and passes every flag on. --save is never used: the save lives in IndexedDB.
+  const ADDRESS_FLAGS = new Map([['--scene', 1], ['--help', 0]]);  // flag -> values it takes
+
   function flags() {
     const text = new URLSearchParams(location.search).get('args') || '';
     const words = text.split(/\s+/).filter((w) => w.length > 0);
+    const developer = window.skarvelDeveloperFlags === true;
     const out = [];
+    const refused = [];
     for (let i = 0; i < words.length; i++) {
-      if (words[i] === '--save') {
-        console.error('skarvel: --save ' + (words[i + 1] || '') +
-                      ' is ignored in a browser: the save lives in IndexedDB');
+      const w = words[i];
+      if (w === '--save') {
+        console.warn('skarvel: --save ' + (words[i + 1] || '') +
+                     ' is ignored in a browser: the save lives in IndexedDB');
         i++;
         continue;
       }
-      out.push(words[i]);
+      if (developer) {
+        out.push(w);
+        continue;
+      }
+      const values = ADDRESS_FLAGS.get(w);
+      const taken = words.slice(i + 1, i + 1 + values);
+      if (values !== undefined && taken.length === values && !taken.some((v) => v.startsWith('-'))) {
+        out.push(w, ...taken);
+        i += values;
+        continue;
+      }
+      // A refused flag goes with the words after it that are no flags (its values).
+      refused.push(w);
+      while (i + 1 < words.length && !words[i + 1].startsWith('-')) refused.push(words[++i]);
+    }
+    if (refused.length > 0) {
+      console.warn('skarvel: the address may carry only ' + [...ADDRESS_FLAGS.keys()].join(', ') +
+                   '; refused: ' + refused.join(' '));
     }
     return out;
   }

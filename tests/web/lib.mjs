@@ -26,8 +26,20 @@ const MIME = {
   '.ttf': 'font/ttf',
 };
 
-// Serves `dir` on 127.0.0.1 at a free port. Only files inside `dir` are served. `served` maps
-// each file sent to its path inside `dir`.
+// The tests' page: the build's index.html with one line before its scripts that lets page.js
+// pass every ?args= flag to the game (autoplay, headless, screenshots, logs...). The players'
+// page takes only the scene from an address (a link from anyone must not change their save);
+// this page is no file of the build: only this server offers it, at /test.html.
+export const TEST_PAGE = '/test.html';
+function testPage(indexHtml) {
+  const marker = indexHtml.indexOf('<script');
+  const line = '<script>window.skarvelDeveloperFlags = true;</script>\n';
+  return marker < 0 ? null : indexHtml.slice(0, marker) + line + indexHtml.slice(marker);
+}
+
+// Serves `dir` on 127.0.0.1 at a free port. Only files inside `dir` are served, and the tests'
+// page at /test.html when `dir` holds an index.html. `served` maps each file sent to its path
+// inside `dir`.
 export async function serve(dir) {
   const root = path.resolve(dir);
   const served = new Map();
@@ -40,6 +52,20 @@ export async function serve(dir) {
       return;
     }
     if (rel.endsWith('/')) rel += 'index.html';
+    if (rel === TEST_PAGE) {
+      let page = null;
+      try {
+        page = testPage(fs.readFileSync(path.join(root, 'index.html'), 'utf8'));
+      } catch {
+        // no index.html: not found below
+      }
+      if (page !== null) {
+        const body = Buffer.from(page);
+        res.writeHead(200, { 'Content-Type': MIME['.html'], 'Content-Length': body.length, 'Cache-Control': 'no-store' });
+        res.end(req.method === 'HEAD' ? undefined : body);
+        return;
+      }
+    }
     const file = path.resolve(root, '.' + rel);
     if (file !== root && !file.startsWith(root + path.sep)) {
       res.writeHead(403).end();
@@ -221,9 +247,15 @@ export async function hidePage(browser, page) {
   };
 }
 
-// The game's page at `origin` with these command-line flags (the query string carries them).
+// The tests' page at `origin` with these command-line flags (the query string carries them, as
+// on the players' page, which takes only the scene from it).
 export function gameUrl(origin, args) {
-  return `${origin}/index.html?args=${encodeURIComponent(args)}`;
+  return `${origin}${TEST_PAGE}?args=${encodeURIComponent(args)}`;
+}
+
+// The players' page at `origin` with this ?args= text.
+export function playerUrl(origin, args) {
+  return `${origin}/index.html${args === undefined ? '' : `?args=${encodeURIComponent(args)}`}`;
 }
 
 export const skarvel = (page) => read(page, () => {

@@ -4,10 +4,11 @@
 //   node tests/web/run.mjs --harness       only the cases that check the harness itself
 // Prints one line per case and "N passed, N failed"; exits non-zero on a failure.
 import fs from 'node:fs';
+import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
-  serve, launch, newProfile, openPage, read, waitFor, sleep, screenColours, hidePage, gameUrl, skarvel,
+  serve, launch, newProfile, openPage, read, waitFor, sleep, screenColours, hidePage, gameUrl, playerUrl, skarvel,
 } from './lib.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -196,6 +197,69 @@ function storedProgress(profile) {
   }, { profile });
 }
 
+// What the origin keeps for the game: every file of the save folder's IndexedDB (its path, mode,
+// time and a hash of its bytes) and the names of the origin's databases. Read from a page of the
+// origin that runs no game (the server's "not found" page).
+async function storageOf(browser) {
+  const { page } = await openPage(browser, server.origin);
+  try {
+    await page.goto(`${server.origin}/no-game-here`);
+    return await read(page, async () => {
+      const names = (await indexedDB.databases()).map((d) => d.name).sort();
+      const files = {};
+      if (names.includes('/data/skarvel')) {
+        const db = await new Promise((resolve, reject) => {
+          const r = indexedDB.open('/data/skarvel');
+          r.onsuccess = () => resolve(r.result);
+          r.onerror = () => reject(r.error);
+        });
+        const store = db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA');
+        const [keys, values] = await Promise.all([store.getAllKeys(), store.getAll()].map((r) =>
+          new Promise((resolve, reject) => { r.onsuccess = () => resolve(r.result); r.onerror = () => reject(r.error); })));
+        keys.forEach((key, i) => {
+          const v = values[i];
+          let hash = 2166136261;
+          const bytes = v.contents ? new Uint8Array(v.contents) : new Uint8Array(0);
+          for (const b of bytes) hash = Math.imul(hash ^ b, 16777619) >>> 0;
+          files[key] = { mode: v.mode, time: +v.timestamp, size: bytes.length, hash,
+            base64: btoa(Array.from(bytes, (b) => String.fromCharCode(b)).join('')) };
+        });
+        db.close();
+      }
+      return { names, files };
+    });
+  } finally {
+    await page.close();
+  }
+}
+
+// The rows of an SQLite file's key-value table (the save), read by the host's python3, as
+// "key = value" lines.
+function saveRows(base64) {
+  const file = path.join(newProfile('save'), 'save.db');
+  try {
+    fs.writeFileSync(file, Buffer.from(base64, 'base64'));
+    return execFileSync('python3', ['-c', 'import sqlite3, sys\n' +
+      'for k, v in sqlite3.connect(sys.argv[1]).execute("SELECT key, value FROM kv ORDER BY key"):\n' +
+      '    print(k, "=", repr(v))', file], { encoding: 'utf8' }).trim().split('\n');
+  } finally {
+    fs.rmSync(path.dirname(file), { recursive: true, force: true });
+  }
+}
+
+// What a visit must leave as it was: the databases, the files, the scores' bytes and the save's
+// rows but the count of games started (each visit is one).
+function owned(storage) {
+  const save = storage.files['/data/skarvel/save.db'];
+  const scores = storage.files['/data/skarvel/leaderboards.txt'];
+  return {
+    databases: storage.names,
+    files: Object.keys(storage.files).sort(),
+    scores: scores ? scores.base64 : null,
+    save: save ? saveRows(save.base64).filter((row) => !row.startsWith('gamePlayed =')) : null,
+  };
+}
+
 const shot = (name) => (shots ? path.join(shots, `${name.replace(/[^a-z0-9]+/gi, '-')}.png`) : null);
 
 const gameCases = [
@@ -298,6 +362,66 @@ const gameCases = [
       const reopened = await storedProgress(profile);
       check(reopened.best >= firstTab.best && reopened.coins >= firstTab.coins,
         `after reopening: ${JSON.stringify(reopened)}, the first tab's: ${JSON.stringify(firstTab)}`);
+    } finally {
+      fs.rmSync(profile, { recursive: true, force: true });
+    }
+  }],
+
+  ['a link\'s ?args= changes no save, scores or storage: each refused flag named on the console', async () => {
+    const profile = newProfile('links');
+    // The links of the attacks (a screenshot over the save or the scores, free coins, a hung
+    // tab, a growing log), and one for each other flag the players' page refuses.
+    const links = [
+      ['--screenshot /data/skarvel/save.db --seconds 2', ['--screenshot', '--seconds']],
+      ['--screenshot /data/skarvel/leaderboards.txt --seconds 2', ['--screenshot', '--seconds']],
+      ['--headless --autoplay --seconds 36000', ['--headless', '--autoplay', '--seconds']],
+      ['--headless --seconds 10000000 --fps 1000', ['--headless', '--seconds', '--fps']],
+      ['--log /data/skarvel/X', ['--log']],
+      ['--record /data/skarvel/save.db --seconds 1', ['--record', '--seconds']],
+      ['--replay /data/skarvel/save.db', ['--replay']],
+      ['--script /data/skarvel/save.db', ['--script']],
+      ['--seed 7 --autoplay-miss 2', ['--seed', '--autoplay-miss']],
+      ['--report --window 20x20', ['--report', '--window']],
+      ['--scene', ['--scene']],  // a scene flag without its name
+    ];
+    try {
+      const before = await withBrowser(async (browser) => {
+        const { page, seen } = await openGame(browser, '--autoplay --seconds 6 --report');
+        const got = progress(await reportOf(page, seen, 25000));
+        check(got.coins > 0 || got.best > 0, `the first session made no progress: ${JSON.stringify(got)}`);
+        await page.close({ runBeforeUnload: true });
+        return owned(await storageOf(browser));
+      }, { profile });
+      check(before.save.some((row) => /^(coinsAmount|totalTiles) = [1-9]/.test(row)), `no progress in the save: ${JSON.stringify(before.save)}`);
+      await withBrowser(async (browser) => {
+        for (const [args, named] of links) {
+          const { page, seen } = await openPage(browser, server.origin);
+          await page.goto(playerUrl(server.origin, args), { waitUntil: 'load' });
+          await waitFor(page, () => window.skarvel && window.skarvel.frames > 2,
+            { timeout: 30000, what: `the game's frames with ?args=${args}` });
+          await sleep(2500);  // past the --seconds the links ask for
+          const s = await skarvel(page);
+          check(s.state === 'running' && !s.report, `with ?args=${args}: state "${s.state}", report ${s.report}`);
+          const lines = seen.console.filter((l) => /refused/.test(l.text));
+          check(lines.length === 1 && named.every((f) => lines[0].text.includes(f)),
+            `with ?args=${args} the console said: ${JSON.stringify(lines.map((l) => l.text))}`);
+          noPageErrors(seen);
+          await page.close({ runBeforeUnload: true });
+          await sleep(300);
+          const after = owned(await storageOf(browser));
+          for (const what of Object.keys(before)) {
+            check(JSON.stringify(after[what]) === JSON.stringify(before[what]),
+              `?args=${args} changed the ${what}: ${JSON.stringify(after[what])}, before: ${JSON.stringify(before[what])}`);
+          }
+        }
+        // The scene is the address's to choose: the archery duel's menu, not the runner's.
+        const { page, seen } = await openPage(browser, server.origin);
+        await page.goto(playerUrl(server.origin, '--scene main --autoplay'), { waitUntil: 'load' });
+        await waitFor(page, () => window.skarvel && window.skarvel.frames > 10, { timeout: 30000, what: 'frames' });
+        check(await read(page, () => window.skarvel.rectOf('StartButton')) === null,
+          'the runner\'s menu shows with ?args=--scene main');
+        check(seen.console.some((l) => /refused: --autoplay$/.test(l.text)), 'no line refusing --autoplay');
+      }, { profile });
     } finally {
       fs.rmSync(profile, { recursive: true, force: true });
     }
