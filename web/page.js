@@ -10,9 +10,15 @@
   const SAVE_DIR = '/data/skarvel';  // $XDG_DATA_HOME/skarvel: the store's default folder
   const LOCK_NAME = 'skarvel-save';
   const SYNC_POLL_MS = 100;  // a write is copied to IndexedDB within this and one copy's time
+  // The module's files by their built names: { "skarvel.wasm": { name, size }, ... }. The site
+  // step (scripts/web-site.mjs) fills this line with the content-hashed names; null: the plain
+  // names, and no service worker.
+  const FILES = null;
 
   const canvas = document.getElementById('canvas');
   const loading = document.getElementById('loading');
+  const bar = document.getElementById('bar');
+  const statusLine = document.getElementById('status');
   const closedBox = document.getElementById('closed');
   const note = document.getElementById('note');
 
@@ -45,6 +51,8 @@
     lastShare: null,
     lastVibrate: null,
     lastOpened: null,
+    progress: 0,         // the title card's bar, 0..1
+    offline: 'none',     // the service worker: 'none', 'registered', 'ready' (this build kept)
   };
   window.skarvel = skarvel;
 
@@ -65,7 +73,9 @@
   function fail(why) {
     skarvel.state = 'error';
     console.error('error: ' + why);
-    loading.textContent = 'Skarvel could not start: ' + why;
+    statusLine.textContent = 'Skarvel could not start: ' + why;
+    statusLine.className = 'error';
+    bar.parentNode.hidden = true;
     loading.hidden = false;
   }
 
@@ -266,6 +276,7 @@
         skarvel.firstFrameMs = performance.now();
         skarvel.state = 'running';
         loading.hidden = true;
+        keepOffline();
       }
       if ((frames & 15) === 0) {
         if (page.touched) {
@@ -345,6 +356,94 @@
 
   document.getElementById('restart').addEventListener('click', () => { location.reload(); });
 
+  // ---- Loading: the title card's bar, the module's files ----------------------------------
+
+  // The bar follows the loader's own progress: the bytes of the .wasm and the .data as they
+  // arrive (nine tenths), then the run dependencies the module waits for (the save folder, the
+  // packed files) as they are met.
+  const load = { wasm: 0, data: 0, depsMax: 0, depsLeft: 0 };
+  const sizeOf = (name) => (FILES && FILES[name] ? FILES[name].size : 0);
+
+  function showProgress() {
+    const total = sizeOf('skarvel.wasm') + sizeOf('skarvel.data');
+    const bytes = total > 0 ? Math.min(1, (load.wasm + load.data) / total) : 0;
+    const deps = load.depsMax > 0 ? 1 - load.depsLeft / load.depsMax : 0;
+    const p = Math.max(skarvel.progress, 0.9 * bytes + 0.1 * (bytes >= 1 ? deps : 0));
+    skarvel.progress = p;
+    bar.style.width = (100 * p).toFixed(1) + '%';
+    if (total > 0 && bytes < 1) {
+      statusLine.textContent = 'Loading… ' + ((load.wasm + load.data) / 1e6).toFixed(1) + ' of ' +
+                               (total / 1e6).toFixed(1) + ' MB';
+    } else if (bytes >= 1) {
+      statusLine.textContent = 'Starting…';
+    }
+  }
+
+  function locate(name) {
+    return FILES && FILES[name] ? FILES[name].name : name;
+  }
+
+  // The .wasm compiled as it streams in, its bytes counted on the way.
+  function instantiateWasm(imports, receive) {
+    const counted = (response) => {
+      if (!response.ok) throw new Error(locate('skarvel.wasm') + ': HTTP ' + response.status);
+      if (!response.body || !window.TransformStream) return response;
+      const counter = new TransformStream({
+        transform(chunk, out) {
+          load.wasm += chunk.byteLength;
+          showProgress();
+          out.enqueue(chunk);
+        },
+      });
+      return new Response(response.body.pipeThrough(counter),
+                          { headers: { 'Content-Type': 'application/wasm' } });
+    };
+    const url = locate('skarvel.wasm');
+    const streamed = () => WebAssembly.instantiateStreaming(fetch(url).then(counted), imports);
+    const whole = () => fetch(url).then((r) => r.arrayBuffer()).then((b) => {
+      load.wasm = b.byteLength;
+      showProgress();
+      return WebAssembly.instantiate(b, imports);
+    });
+    (WebAssembly.instantiateStreaming ? streamed().catch(whole) : whole())
+      .then((result) => receive(result.instance, result.module))
+      .catch((e) => fail('the game\'s code could not be loaded (' + e + ')'));
+    return {};
+  }
+
+  // The service worker keeps this build for a visit with no network. Registered once the game
+  // runs (it fetches the build's files again, from the browser's cache); a newer build waiting
+  // is told to take over now that this page has all its files.
+  function keepOffline() {
+    if (!FILES || !navigator.serviceWorker || skarvel.offline !== 'none') return;
+    skarvel.offline = 'registered';
+    const hadWorker = !!navigator.serviceWorker.controller;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (hadWorker) {
+        skarvel.offline = 'updated';
+        console.log('info: a newer build is kept for the next visit');
+      }
+    });
+    navigator.serviceWorker.register('sw.js').then((reg) => {
+      const watch = (worker) => {
+        if (!worker) return;
+        if (worker.state === 'installed') worker.postMessage('take-over');
+        else worker.addEventListener('statechange', () => {
+          if (worker.state === 'installed') worker.postMessage('take-over');
+        });
+      };
+      watch(reg.waiting);
+      watch(reg.installing);
+      reg.addEventListener('updatefound', () => watch(reg.installing));
+      return navigator.serviceWorker.ready;
+    }).then(() => {
+      if (skarvel.offline === 'registered') skarvel.offline = 'ready';
+      console.log('info: this build is kept for playing offline');
+    }, (e) => {
+      console.log('info: no service worker (' + e + '); the game needs the network on each visit');
+    });
+  }
+
   // ---- Start ----------------------------------------------------------------------------------
 
   window.Module = {
@@ -360,6 +459,21 @@
       else console.log(line);
     },
     preRun: [mountSave],
+    locateFile: locate,
+    instantiateWasm: instantiateWasm,
+    setStatus(text) {
+      // The packed files' download: "Downloading data... (LOADED/TOTAL)".
+      const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
+      if (m) {
+        load.data = Number(m[1]);
+        showProgress();
+      }
+    },
+    monitorRunDependencies(left) {
+      load.depsMax = Math.max(load.depsMax, left);
+      load.depsLeft = left;
+      showProgress();
+    },
     onRuntimeInitialized() {
       page.ready = true;
       let code = 0;
@@ -391,7 +505,7 @@
     else if (held < 0) console.log('info: this browser offers no IndexedDB or Web Locks; nothing is saved');
   });
   const script = document.createElement('script');
-  script.src = 'skarvel.js';
+  script.src = locate('skarvel.js');
   script.onerror = () => fail('skarvel.js could not be loaded');
   document.body.appendChild(script);
 })();

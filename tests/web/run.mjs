@@ -4,11 +4,13 @@
 //   node tests/web/run.mjs --harness       only the cases that check the harness itself
 // Prints one line per case and "N passed, N failed"; exits non-zero on a failure.
 import fs from 'node:fs';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
+import http from 'node:http';
+import zlib from 'node:zlib';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
-  serve, launch, newProfile, openPage, read, waitFor, sleep, screenColours, hidePage, gameUrl, playerUrl, skarvel,
+  serve, siteOf, launch, newProfile, openPage, read, waitFor, sleep, screenColours, hidePage, gameUrl, playerUrl, skarvel,
 } from './lib.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -260,6 +262,33 @@ function owned(storage) {
   };
 }
 
+// A GET of `url` with these request headers: { status, headers, body (as sent) }.
+function get(url, headers = {}) {
+  return new Promise((resolve, reject) => {
+    http.get(url, { headers }, (res) => {
+      const parts = [];
+      res.on('data', (d) => parts.push(d));
+      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(parts) }));
+    }).on('error', reject);
+  });
+}
+
+// The site's list of files (site.json of scripts/web-site.mjs).
+const siteList = () => JSON.parse(fs.readFileSync(path.join(siteOf(buildDir), 'site.json'), 'utf8'));
+const repo = path.join(here, '../..');
+
+// Makes another deploy of the same module (its page.js one comment longer, so every name that
+// depends on it changes) into a new folder; returns the folder.
+function anotherDeploy() {
+  const dir = newProfile('deploy');
+  fs.mkdirSync(path.join(dir, 'web'));
+  for (const f of fs.readdirSync(path.join(repo, 'web'))) fs.copyFileSync(path.join(repo, 'web', f), path.join(dir, 'web', f));
+  fs.appendFileSync(path.join(dir, 'web', 'page.js'), '// another deploy\n');
+  execFileSync('node', [path.join(repo, 'scripts/web-site.mjs'), path.join(buildDir, 'module'), path.join(dir, 'web'),
+    path.join(dir, 'site')], { stdio: 'ignore' });
+  return path.join(dir, 'site');
+}
+
 const shot = (name) => (shots ? path.join(shots, `${name.replace(/[^a-z0-9]+/gi, '-')}.png`) : null);
 
 const gameCases = [
@@ -427,6 +456,153 @@ const gameCases = [
     }
   }],
 
+  ['scripts/web --serve sends each file compressed as asked, hashed names cached a year, the rest revalidated', async () => {
+    const site = siteOf(buildDir);
+    const list = siteList();
+    const child = spawn('/usr/bin/python3', [path.join(repo, 'scripts/web-serve.py'), site, '0'], { stdio: ['ignore', 'pipe', 'ignore'] });
+    try {
+      const origin = await new Promise((resolve, reject) => {
+        child.stdout.on('data', (d) => { const m = /http:\/\/127\.0\.0\.1:\d+/.exec(String(d)); if (m) resolve(m[0]); });
+        child.on('exit', (code) => reject(new Error(`scripts/web-serve.py ended with ${code}`)));
+      });
+      const wasm = list.files.find((f) => f.name.endsWith('.wasm'));
+      check(/^skarvel\.[0-9a-f]{12}\.wasm$/.test(wasm.name), `the module is named ${wasm.name}`);
+      const want = fs.readFileSync(path.join(site, wasm.name));
+      const decode = { br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync, identity: (b) => b };
+      for (const [accept, encoding] of [['gzip, deflate, br', 'br'], ['gzip', 'gzip'], ['', 'identity']]) {
+        const r = await get(`${origin}/${wasm.name}`, { 'Accept-Encoding': accept });
+        check(r.status === 200 && (r.headers['content-encoding'] || 'identity') === encoding,
+          `Accept-Encoding "${accept}": ${r.status}, Content-Encoding ${r.headers['content-encoding']}`);
+        check(decode[encoding](r.body).equals(want), `Accept-Encoding "${accept}": the bytes differ from the file's`);
+        check(r.headers['cache-control'] === 'public, max-age=31536000, immutable' && r.headers.vary === 'Accept-Encoding',
+          `${wasm.name}: Cache-Control "${r.headers['cache-control']}", Vary "${r.headers.vary}"`);
+      }
+      for (const name of ['', 'index.html?args=--scene%20main', 'sw.js', 'manifest.webmanifest']) {
+        const r = await get(`${origin}/${name}`, { 'Accept-Encoding': 'br' });
+        check(r.status === 200 && r.headers['cache-control'] === 'no-cache' && r.headers.etag,
+          `/${name}: ${r.status}, Cache-Control "${r.headers['cache-control']}", ETag ${r.headers.etag}`);
+        const again = await get(`${origin}/${name}`, { 'Accept-Encoding': 'br', 'If-None-Match': r.headers.etag });
+        check(again.status === 304 && again.body.length === 0, `/${name} revalidated: ${again.status}`);
+      }
+      for (const name of ['site.json', 'test.html', '..%2f..%2fREADME.md', 'index.html.br']) {
+        const r = await get(`${origin}/${name}`);
+        check(r.status === 404, `/${name}: ${r.status}, not 404`);
+      }
+    } finally {
+      child.kill();
+    }
+  }],
+
+  ['a second visit plays from the service worker with no server; a new deploy replaces every file', async () => {
+    const profile = newProfile('offline');
+    const deploy = anotherDeploy();
+    let own = await serve(buildDir);
+    const port = Number(new URL(own.origin).port);
+    const url = playerUrl(own.origin);
+    // The files of a build: its page's script and the module's, as named by its site.json.
+    const namesOf = (list) => list.files.map((f) => f.name).filter((n) => /^(page|skarvel)\./.test(n)).sort();
+    const visit = (body, expect = ['ready']) => withBrowser(async (browser) => {
+      const { page, seen } = await openPage(browser, own ? own.origin : `http://127.0.0.1:${port}`);
+      await page.goto(url, { waitUntil: 'load' });
+      await waitFor(page, () => window.skarvel && window.skarvel.frames > 5, { timeout: 30000, what: 'the game\'s frames' });
+      const loaded = await read(page, () => performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname.slice(1)));
+      const offline = await waitFor(page, (want) => want.includes(window.skarvel.offline) && window.skarvel.offline,
+        { timeout: 20000, what: `the service worker ${expect.join(' or ')}`, arg: expect });
+      const caches = await read(page, async () => {
+        const out = {};
+        for (const k of await window.caches.keys()) out[k] = (await (await window.caches.open(k)).keys()).map((r) => new URL(r.url).pathname.slice(1)).sort();
+        return out;
+      });
+      noPageErrors(seen);
+      return body({ page, seen, loaded, caches, offline });
+    }, { profile });
+    try {
+      const first = siteList();
+      await visit(({ caches }) => {
+        const kept = caches[`skarvel-${first.version}`];
+        // Every file of the build but the worker itself, which the browser keeps apart.
+        const all = first.files.map((f) => f.name).filter((n) => n !== 'sw.js').sort();
+        check(JSON.stringify(kept) === JSON.stringify(all), `the worker keeps ${JSON.stringify(caches)}`);
+      });
+      await own.close();
+      own = null;
+      await visit(({ loaded }) => {
+        check(namesOf(first).every((n) => loaded.includes(n)), `offline, the page loaded ${loaded.join(', ')}`);
+      });
+      // The next deploy on the same address: this visit still plays the old build whole, then
+      // the new worker takes over; the visit after plays the new build only.
+      own = await serve(path.dirname(deploy), { port });
+      const second = JSON.parse(fs.readFileSync(path.join(deploy, 'site.json'), 'utf8'));
+      check(second.version !== first.version, 'the other deploy has the same version');
+      // The module is the same in both (same names): the page's script differs.
+      const newOnly = namesOf(second).filter((n) => !namesOf(first).includes(n));
+      check(newOnly.length > 0, 'the other deploy has no file of its own');
+      await visit(({ loaded }) => {
+        const mixed = newOnly.filter((n) => loaded.includes(n));
+        check(mixed.length === 0, `the old build's visit loaded the new build's ${mixed.join(', ')}`);
+      }, ['updated']);
+      await visit(({ loaded, caches }) => {
+        const old = namesOf(first).filter((n) => loaded.includes(n) && !namesOf(second).includes(n));
+        check(old.length === 0 && namesOf(second).every((n) => loaded.includes(n)),
+          `after the deploy the page loaded ${loaded.join(', ')}`);
+        check(JSON.stringify(Object.keys(caches)) === JSON.stringify([`skarvel-${second.version}`]),
+          `caches after the deploy: ${Object.keys(caches).join(', ')}`);
+      });
+    } finally {
+      if (own) await own.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+      fs.rmSync(path.dirname(deploy), { recursive: true, force: true });
+    }
+  }],
+
+  ['the players\' page is installable: manifest, icons and worker pass chromium\'s check', async () => {
+    await withBrowser(async (browser) => {
+      const { page, seen } = await openPage(browser, server.origin);
+      await page.goto(playerUrl(server.origin), { waitUntil: 'load' });
+      await waitFor(page, () => window.skarvel && window.skarvel.offline === 'ready', { timeout: 30000, what: 'the service worker' });
+      const cdp = await page.createCDPSession();
+      const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+      check(installabilityErrors.length === 0, `installability errors: ${JSON.stringify(installabilityErrors)}`);
+      const { url, errors } = await cdp.send('Page.getAppManifest');
+      check(url.endsWith('/manifest.webmanifest') && errors.length === 0, `manifest ${url}: ${JSON.stringify(errors)}`);
+      const icon = await read(page, async () => {
+        const link = document.querySelector('link[rel="icon"]');
+        const r = await fetch(link.href);
+        const b = await createImageBitmap(await r.blob());
+        return { href: link.getAttribute('href'), w: b.width, h: b.height };
+      });
+      check(icon.href === 'favicon.png' && icon.w === 32 && icon.h === 32, `favicon ${JSON.stringify(icon)}`);
+      noPageErrors(seen);
+    });
+  }],
+
+  ['the title card shows at once and its bar follows the loader to the first frame', async () => {
+    await withBrowser(async (browser) => {
+      const { page, seen } = await openPage(browser, server.origin);
+      const cdp = await page.createCDPSession();
+      // A slow line, so that the card and the bar can be seen on the way.
+      await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 150, downloadThroughput: 4e6 / 8, uploadThroughput: 1e6 / 8 });
+      await page.goto(playerUrl(server.origin), { waitUntil: 'domcontentloaded' });
+      const steps = [];
+      for (;;) {
+        const s = await read(page, () => {
+          const l = document.getElementById('loading');
+          return { shown: !l.hidden, title: l.querySelector('h1')?.textContent, p: window.skarvel?.progress ?? null,
+            frames: window.skarvel?.frames ?? 0, t: performance.now() };
+        });
+        steps.push(s);
+        if (s.frames > 0 || steps.length > 600) break;
+        await sleep(50);
+      }
+      check(steps[0].shown && steps[0].title === 'SKARVEL', `at first: ${JSON.stringify(steps[0])}`);
+      const during = steps.filter((s) => s.shown && s.frames === 0).map((s) => s.p);
+      check(during.some((p) => p > 0.1 && p < 0.9), `the bar went ${during.map((p) => p.toFixed(2)).join(' ')}`);
+      check(during.every((p, i) => i === 0 || p >= during[i - 1]), `the bar went back: ${during.join(' ')}`);
+      await waitFor(page, () => window.skarvel.frames > 2 && document.getElementById('loading').hidden, { what: 'the card to go' });
+      noPageErrors(seen);
+    });
+  }],
+
   ['the back key (Escape) ends the run with a closed page whose button starts it again', async () => {
     await withBrowser(async (browser) => {
       const { page, seen } = await openGame(browser, '');
@@ -491,7 +667,7 @@ async function runCase(name, body) {
 if (shots) fs.mkdirSync(shots, { recursive: true });
 for (const [name, body] of harnessCases) await runCase(name, body);
 if (!harnessOnly) {
-  if (!fs.existsSync(path.join(buildDir, 'index.html'))) {
+  if (!fs.existsSync(path.join(siteOf(buildDir), 'index.html'))) {
     failed++;
     console.log(`FAIL the browser build: no index.html in ${buildDir} (scripts/web builds it)`);
   } else {
