@@ -53,6 +53,7 @@
     lastOpened: null,
     progress: 0,         // the title card's bar, 0..1
     offline: 'none',     // the service worker: 'none', 'registered', 'ready' (this build kept)
+    wakeLock: 'none',    // the screen's wake lock: 'none', 'held', 'refused'
   };
   window.skarvel = skarvel;
 
@@ -246,6 +247,25 @@
   for (const type of ['pointerdown', 'touchstart', 'touchend', 'mousedown', 'keydown'])
     window.addEventListener(type, startSound, { capture: true, passive: true });
 
+  // The screen stays on while the game runs in view (the duel can be watched a long time
+  // without a touch); the browser drops the lock when the page hides, so it is asked again when
+  // the page shows.
+  let wakeLock = null;
+  function keepScreenOn() {
+    if (!navigator.wakeLock || wakeLock || page.hidden || skarvel.state !== 'running') return;
+    navigator.wakeLock.request('screen').then((lock) => {
+      wakeLock = lock;
+      skarvel.wakeLock = 'held';
+      lock.addEventListener('release', () => {
+        wakeLock = null;
+        skarvel.wakeLock = 'none';
+      });
+    }, () => { skarvel.wakeLock = 'refused'; });
+  }
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'visible') keepScreenOn();
+  });
+
   // ---- The doors the game calls (skarvel_library.js) ----------------------------------------
 
   function copyText(text) {
@@ -277,6 +297,7 @@
         skarvel.state = 'running';
         loading.hidden = true;
         keepOffline();
+        keepScreenOn();
       }
       if ((frames & 15) === 0) {
         if (page.touched) {
@@ -295,6 +316,7 @@
       loading.hidden = true;
       closedBox.hidden = false;
       setSound(audioContext(), false);
+      if (wakeLock) wakeLock.release().catch(() => {});
       if (code) console.error('error: the game ended with code ' + code);
       syncNow().then(releaseSaveLock);
     },
@@ -496,6 +518,26 @@
     navigator.storage.persist().then(
       (granted) => console.log('info: persistent storage ' + (granted ? 'granted' : 'not granted')),
       () => {});
+  }
+
+  // Without WebGL 2 the game cannot draw: the page says what the browser lacks, and loads
+  // nothing more.
+  function hasWebGL2() {
+    try {
+      return !!document.createElement('canvas').getContext('webgl2');
+    } catch (e) {
+      return false;
+    }
+  }
+  if (!hasWebGL2()) {
+    skarvel.state = 'error';
+    console.warn('skarvel: this browser offers no WebGL 2; the game cannot draw');
+    statusLine.textContent = 'Skarvel needs WebGL 2, which this browser does not offer (or has ' +
+                             'turned off). A current Chrome, Firefox, Safari or Edge has it; ' +
+                             'check that hardware acceleration is on.';
+    statusLine.className = 'error';
+    bar.parentNode.hidden = true;
+    return;
   }
 
   // The lock is asked for while the module loads; the save folder waits for its answer.

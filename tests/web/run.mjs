@@ -603,6 +603,24 @@ const gameCases = [
     });
   }],
 
+  ['a browser without WebGL 2 gets a page saying so, and the game is not started', async () => {
+    const { browser, profile } = await launch({ extraArgs: ['--disable-webgl2'] });
+    try {
+      const { page, seen } = await openPage(browser, server.origin);
+      await page.goto(playerUrl(server.origin), { waitUntil: 'load' });
+      const shown = await waitFor(page, () => window.skarvel && window.skarvel.state === 'error' &&
+        document.getElementById('status').textContent, { what: 'the page to say why' });
+      check(/needs WebGL 2/.test(shown), `the page says: ${shown}`);
+      await sleep(500);
+      const started = await read(page, () => document.querySelectorAll('script[src*="skarvel."]').length);
+      check(started === 0, 'the module was started all the same');
+      noPageErrors(seen);
+    } finally {
+      await browser.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    }
+  }],
+
   ['the back key (Escape) ends the run with a closed page whose button starts it again', async () => {
     await withBrowser(async (browser) => {
       const { page, seen } = await openGame(browser, '');
@@ -641,6 +659,8 @@ const gameCases = [
       check(later.audio !== 'running', `audio "${later.audio}" while hidden`);
       await show();
       await waitFor(page, (n) => window.skarvel.frames > n + 5, { arg: later.frames, what: 'frames after showing' });
+      // The screen's wake lock, dropped while hidden, is held again.
+      await waitFor(page, () => window.skarvel.wakeLock === 'held', { timeout: 3000, what: 'the wake lock after showing' });
       await waitFor(page, () => window.skarvel.audio === 'running', { timeout: 3000, what: 'sound after showing' });
       noPageErrors(seen);
     });
