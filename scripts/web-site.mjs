@@ -2,7 +2,8 @@
 //   node scripts/web-site.mjs MODULE_DIR WEB_DIR SITE_DIR
 // MODULE_DIR holds skarvel.js, skarvel.wasm and skarvel.data; WEB_DIR the page's sources
 // (index.html, page.js). SITE_DIR receives, and keeps nothing else:
-//   skarvel.HASH.js/.wasm/.data, page.HASH.js   named by their content: cached a year
+//   skarvel.HASH.js/.wasm/.data, page.HASH.js,
+//   synth.HASH.js/.wasm, synth_worker.HASH.js     named by their content: cached a year
 //   index.html, sw.js, manifest.webmanifest,
 //   icon-*.png, favicon.png                       fixed names: revalidated on every visit
 //   FILE.br, FILE.gz                              brotli and gzip beside each file they shrink
@@ -33,9 +34,14 @@ function add(name, bytes, immutable) {
 
 // The module, named by content.
 const module = {};
-for (const name of ['skarvel.js', 'skarvel.wasm', 'skarvel.data']) {
+for (const name of ['skarvel.js', 'skarvel.wasm', 'skarvel.data', 'synth.js', 'synth.wasm']) {
   const bytes = fs.readFileSync(path.join(moduleDir, name));
   module[name] = { name: add(hashed(name, bytes), bytes, true), size: bytes.length };
+}
+// The sound worker's script (web/synth_worker.js), named by content too.
+{
+  const bytes = fs.readFileSync(path.join(webDir, 'synth_worker.js'));
+  module['synth_worker.js'] = { name: add(hashed('synth_worker.js', bytes), bytes, true), size: bytes.length };
 }
 
 // The icons, drawn here (web-icon.mjs): the ball over a tile on the runner's sky.

@@ -54,6 +54,8 @@
     progress: 0,         // the title card's bar, 0..1
     offline: 'none',     // the service worker: 'none', 'registered', 'ready' (this build kept)
     wakeLock: 'none',    // the screen's wake lock: 'none', 'held', 'refused'
+    // The clips synthesised, in how long (all, and each by name), where.
+    sounds: { made: 0, ms: null, where: 'none', each: {} },
   };
   window.skarvel = skarvel;
 
@@ -298,6 +300,7 @@
         loading.hidden = true;
         keepOffline();
         keepScreenOn();
+        setTimeout(synthesiseSounds, 0);  // after this frame is on screen
       }
       if ((frames & 15) === 0) {
         if (page.touched) {
@@ -464,6 +467,53 @@
     }, (e) => {
       console.log('info: no service worker (' + e + '); the game needs the network on each visit');
     });
+  }
+
+  // ---- The sounds: synthesised off the page's thread -----------------------------------------
+
+  // The download has no sound: after the first frame a Web Worker runs the sound generator
+  // (synth.js, web/synth_worker.js) and hands each clip to the game as it is made; the music
+  // starts when its clip comes. Without a worker the game makes them itself, on this thread.
+  function synthesiseSounds() {
+    const here = (why) => {
+      if (skarvel.sounds.where === 'page') return;
+      console.log('info: the sounds are made on the page\'s thread (' + why + ')');
+      skarvel.sounds.where = 'page';
+      const t = performance.now();
+      Module._skarvel_clips_synthesise();
+      skarvel.sounds.ms = performance.now() - t;
+    };
+    if (!window.Worker) { here('no Web Worker'); return; }
+    let worker;
+    try {
+      worker = new Worker(locate('synth_worker.js') + '?js=' + encodeURIComponent(locate('synth.js')) +
+                          '&wasm=' + encodeURIComponent(locate('synth.wasm')));
+    } catch (e) {
+      here(String(e));
+      return;
+    }
+    skarvel.sounds.where = 'worker';
+    worker.onmessage = (event) => {
+      const m = event.data;
+      if (m.error) { worker.terminate(); here(m.error); return; }
+      if (m.done) {
+        skarvel.sounds.ms = m.ms;
+        console.log('info: ' + skarvel.sounds.made + ' sounds synthesised in ' + Math.round(m.ms) +
+                    ' ms beside the page\'s thread');
+        worker.terminate();
+        return;
+      }
+      if (!page.ready) return;
+      skarvel.sounds.each[m.name] = Math.round(m.ms);
+      const bytes = Module.lengthBytesUTF8(m.name) + 1;
+      const at = Module._malloc(bytes + 2 + m.samples.byteLength);
+      Module.stringToUTF8(m.name, at, bytes);
+      const samplesAt = (at + bytes + 1) & ~1;
+      Module.HEAP16.set(m.samples, samplesAt >> 1);
+      if (m.samples.length > 0 && Module._skarvel_clip_arrived(at, samplesAt, m.samples.length)) skarvel.sounds.made++;
+      Module._free(at);
+    };
+    worker.onerror = (e) => { e.preventDefault(); worker.terminate(); here(e.message || 'the worker failed'); };
   }
 
   // ---- Start ----------------------------------------------------------------------------------

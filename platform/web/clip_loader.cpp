@@ -1,12 +1,18 @@
 // Loading clips by resource path in the browser: "sounds/NAME" is synthesised on the device by
-// the sound generator's own recipes (platform/audio/synth.h) the first time it is asked for,
-// so the download carries no sound at all (the two music loops alone would be most of it). A
-// WAV file at sounds/NAME.wav under the asset folder, when one is there, is read instead.
+// the sound generator's own recipes (platform/audio/synth.h), so the download carries no sound
+// at all (the two music loops alone would be most of it). The page synthesises them in a Web
+// Worker (web/synth_worker.js) after the first frame and hands each over with
+// skarvel_clip_arrived(); a clip asked for before is handed out late (empty, `late` set: a
+// looping sound waits for it, see platform/audio.h). Where no worker can run, the page calls
+// skarvel_clips_synthesise() and they are made here, on the page's thread. A WAV file at
+// sounds/NAME.wav under the asset folder, when one is there, is read instead.
 
 // ---- Includes -------------------------------------------------------------------------------
-#include <chrono>
-#include <cstdio>
+#include <emscripten.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "platform/audio.h"
 #include "platform/audio/mix.h"
@@ -27,12 +33,34 @@ std::string fileOf(const std::string& dir, std::string_view path) {
 }
 
 // The generator's name of a clip at "sounds/NAME" (or "sounds/NAME.wav"); empty for another path.
-std::string_view recipeOf(std::string_view path) {
+std::string recipeOf(std::string_view path) {
     constexpr std::string_view folder = "sounds/";
     if (!path.starts_with(folder)) return {};
     path.remove_prefix(folder.size());
     if (path.ends_with(".wav")) path.remove_suffix(4);
-    return path;
+    const auto& names = synth::clipNames();
+    return std::find(names.begin(), names.end(), path) != names.end() ? std::string(path) : "";
+}
+
+// The clips of the page, by recipe name: those handed out late and waiting for their samples,
+// and the samples that came before anyone asked. One set for the page (an engine made later
+// finds what came).
+struct Clips {
+    std::map<std::string, std::vector<std::shared_ptr<AudioClip>>> waiting;
+    std::map<std::string, std::vector<int16_t>> arrived;
+    bool synthesiseHere = false;  // no worker: made on the page's thread when asked for
+};
+
+Clips& clips() {
+    static Clips* c = new Clips;
+    return *c;
+}
+
+void fill(AudioClip& clip, const std::vector<int16_t>& samples) {
+    clip.samples = samples;
+    clip.sampleRate = synth::kSampleRate;
+    clip.channels = 1;
+    clip.late = false;
 }
 
 }  // namespace
@@ -49,8 +77,11 @@ AudioClipRef AudioSystem::load(std::string_view path) {
         return it->second ? it->second : missing("no recipe and no file");
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::string(path);
+    clip->mixLevel = mix::level(path);
     const std::string file = fileOf(assetDir_, path);
+    const std::string recipe = recipeOf(path);
     std::error_code ec;
+    Clips& page = clips();
     if (std::filesystem::is_regular_file(file, ec)) {
         wav::Pcm pcm;
         std::string error;
@@ -61,24 +92,17 @@ AudioClipRef AudioSystem::load(std::string_view path) {
         clip->sampleRate = pcm.sampleRate;
         clip->channels = pcm.channels;
         clip->samples = std::move(pcm.samples);
+    } else if (recipe.empty()) {
+        clips_.emplace(std::string(path), nullptr);
+        return missing("no recipe and no file " + file);
+    } else if (auto got = page.arrived.find(recipe); got != page.arrived.end()) {
+        fill(*clip, got->second);
+    } else if (page.synthesiseHere) {
+        fill(*clip, synth::render(recipe));
     } else {
-        const auto start = std::chrono::steady_clock::now();
-        clip->samples = synth::render(recipeOf(path));
-        if (clip->samples.empty()) {
-            clips_.emplace(std::string(path), nullptr);
-            return missing("no recipe and no file " + file);
-        }
-        clip->sampleRate = synth::kSampleRate;
-        clip->channels = 1;
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count();
-        char line[160];
-        std::snprintf(line, sizeof line, "audio: synthesised \"%.*s\" (%.1f s) in %.0f ms",
-                      int(path.size()), path.data(), clip->duration(), ms);
-        engine_.log.info(line);
+        clip->late = true;
+        page.waiting[recipe].push_back(clip);
     }
-    clip->mixLevel = mix::level(path);
     clips_.emplace(std::string(path), clip);
     return clip;
 }
@@ -92,3 +116,35 @@ AudioClipRef loadAudioClip(Engine& engine, std::string_view path) {
 }
 
 }  // namespace sk
+
+extern "C" {
+
+// The samples of clip `name` (mono, 44.1 kHz), made by the page's worker: the clips waiting for
+// them get them now (their loops start in the next pass), and a later load finds them. 1 when
+// `name` is a clip of the catalogue.
+EMSCRIPTEN_KEEPALIVE int skarvel_clip_arrived(const char* name, const int16_t* samples, int count) {
+    if (!name || count < 0 || (count > 0 && !samples)) return 0;
+    const std::string recipe = sk::recipeOf(std::string("sounds/") + name);
+    if (recipe.empty()) return 0;
+    sk::Clips& page = sk::clips();
+    std::vector<int16_t>& kept = page.arrived[recipe];
+    kept.assign(samples, samples + count);
+    if (auto it = page.waiting.find(recipe); it != page.waiting.end()) {
+        for (auto& clip : it->second) sk::fill(*clip, kept);
+        page.waiting.erase(it);
+    }
+    return 1;
+}
+
+// No worker: the clips waiting are made now, and those asked for later at once, on this thread.
+EMSCRIPTEN_KEEPALIVE void skarvel_clips_synthesise() {
+    sk::Clips& page = sk::clips();
+    page.synthesiseHere = true;
+    for (auto& [recipe, waiting] : page.waiting) {
+        const std::vector<int16_t> samples = sk::synth::render(recipe);
+        for (auto& clip : waiting) sk::fill(*clip, samples);
+    }
+    page.waiting.clear();
+}
+
+}  // extern "C"

@@ -603,6 +603,29 @@ const gameCases = [
     });
   }],
 
+  ['the sounds are synthesised beside the page after its first frame, or on it without a worker', async () => {
+    await withBrowser(async (browser) => {
+      const { page, seen } = await openGame(browser, '');
+      const sounds = await waitFor(page, () => window.skarvel.sounds.ms !== null && window.skarvel.sounds,
+        { timeout: 20000, what: 'the sounds' });
+      check(sounds.where === 'worker' && sounds.made === 17, `sounds ${JSON.stringify(sounds)}`);
+      check(seen.console.some((l) => /^info: 17 sounds synthesised in \d+ ms beside the page's thread$/.test(l.text)),
+        'no line saying where the sounds were made');
+      check(!seen.console.some((l) => /audio: no clip/.test(l.text)), 'a clip was missing');
+      noPageErrors(seen);
+    });
+    await withBrowser(async (browser) => {
+      const opened = await openPage(browser, server.origin);
+      await opened.page.evaluateOnNewDocument(() => { delete window.Worker; });
+      await opened.page.goto(gameUrl(server.origin, ''), { waitUntil: 'load' });
+      const sounds = await waitFor(opened.page, () => window.skarvel && window.skarvel.sounds.ms !== null && window.skarvel.sounds,
+        { timeout: 30000, what: 'the sounds without a worker' });
+      check(sounds.where === 'page', `sounds ${JSON.stringify(sounds)}`);
+      check(!opened.seen.console.some((l) => /audio: no clip/.test(l.text)), 'a clip was missing');
+      noPageErrors(opened.seen);
+    });
+  }],
+
   ['a browser without WebGL 2 gets a page saying so, and the game is not started', async () => {
     const { browser, profile } = await launch({ extraArgs: ['--disable-webgl2'] });
     try {
