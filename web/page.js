@@ -54,12 +54,32 @@
     progress: 0,         // the title card's bar, 0..1
     offline: 'none',     // the service worker: 'none', 'registered', 'ready' (this build kept)
     wakeLock: 'none',    // the screen's wake lock: 'none', 'held', 'refused'
+    paused: 0,           // the pause card's count after the page came back (0: not shown)
+    fullscreen: 'no',    // the full screen asked at the first tap: 'no', 'yes', 'refused'
+    drawRatio: 1,        // drawable pixels per CSS pixel the game draws at
+    safeArea: [0, 0, 0, 0],  // the insets the game lays out inside: top, right, bottom, left
     // The clips synthesised, in how long (all, and each by name), where.
     sounds: { made: 0, ms: null, where: 'none', each: {} },
   };
   window.skarvel = skarvel;
 
   // ---- Helpers --------------------------------------------------------------------------------
+
+  // The drawing resolution: at most MAX_DRAW_RATIO drawable pixels per CSS pixel, whatever the
+  // screen's ratio. The game is bound by the GPU's fill rate at a phone's 2.6-3.5 (50-56 fps at
+  // 2.625, against 60 at 2); at 2 it draws 42 % fewer pixels than at 2.625 and holds 60 fps. The
+  // module reads window.devicePixelRatio to size the canvas: it gets the capped value.
+  const MAX_DRAW_RATIO = 2;
+  const ratio = Object.getOwnPropertyDescriptor(window, 'devicePixelRatio') ||
+                Object.getOwnPropertyDescriptor(Window.prototype, 'devicePixelRatio');
+  if (ratio && ratio.get && ratio.configurable) {
+    Object.defineProperty(window, 'devicePixelRatio', {
+      configurable: true,
+      get() { return Math.min(MAX_DRAW_RATIO, ratio.get.call(window) || 1); },
+    });
+  }
+  skarvel.drawRatio = window.devicePixelRatio || 1;
+  window.addEventListener('resize', () => { skarvel.drawRatio = window.devicePixelRatio || 1; });
 
   function audioContext() {
     const sdl = window.Module && Module.SDL2;
@@ -225,15 +245,40 @@
 
   // ---- Visibility and sound -----------------------------------------------------------------
 
+  // Coming back to a hidden page, the game waits behind the pause card while it counts down
+  // (PAUSE_SECONDS), rather than going on at once under a player who just looked back.
+  const PAUSE_SECONDS = 3;
+  const pauseCard = document.getElementById('pause');
+  const pauseCount = document.getElementById('pause-count');
+  let pauseTimer = 0;
+
+  function resumeGame() {
+    pauseCard.hidden = true;
+    skarvel.paused = 0;
+    if (page.ready && skarvel.state === 'running') Module._skarvel_set_hidden(0);
+    if (page.touched && skarvel.state === 'running') setSound(audioContext(), true);
+  }
+
+  function countDown(left) {
+    skarvel.paused = left;
+    pauseCount.textContent = String(left);
+    pauseCard.hidden = false;
+    pauseTimer = setTimeout(() => (left > 1 ? countDown(left - 1) : resumeGame()), 1000);
+  }
+
   function setHidden(hidden) {
     page.hidden = hidden;
-    if (page.ready && skarvel.state === 'running') Module._skarvel_set_hidden(hidden ? 1 : 0);
-    const ctx = audioContext();
-    if (ctx) {
-      if (hidden) setSound(ctx, false);
-      else if (page.touched && skarvel.state === 'running') setSound(ctx, true);
+    clearTimeout(pauseTimer);
+    const running = page.ready && page.started && skarvel.state === 'running';
+    if (hidden) {
+      if (running) Module._skarvel_set_hidden(1);
+      setSound(audioContext(), false);
+      syncNow();
+    } else if (running) {
+      countDown(PAUSE_SECONDS);
+    } else {
+      pauseCard.hidden = true;
     }
-    if (hidden) syncNow();
   }
 
   document.addEventListener('visibilitychange', () => {
@@ -241,8 +286,24 @@
   });
   window.addEventListener('pagehide', () => { syncNow(); });
 
+  // On a phone (a touch screen as the main pointer) the first tap asks for the full screen,
+  // where the browser allows it; not again once the player left it.
+  let askedFullscreen = false;
+  function fullScreenOnPhone() {
+    if (askedFullscreen || !document.fullscreenEnabled || document.fullscreenElement) return;
+    if (!matchMedia('(pointer: coarse)').matches || matchMedia('(display-mode: fullscreen)').matches) return;
+    askedFullscreen = true;
+    document.documentElement.requestFullscreen({ navigationUI: 'hide' }).then(
+      () => { skarvel.fullscreen = 'yes'; },
+      () => { skarvel.fullscreen = 'refused'; });
+  }
+
   function startSound() {
     page.touched = true;
+    if (skarvel.state === 'running' && (!navigator.userActivation || navigator.userActivation.isActive)) {
+      holdBack();
+      fullScreenOnPhone();
+    }
     const ctx = audioContext();
     if (ctx && ctx.state === 'suspended' && !page.hidden && skarvel.state === 'running') setSound(ctx, true);
   }
@@ -268,6 +329,38 @@
     if (document.visibilityState === 'visible') keepScreenOn();
   });
 
+  // The screen's safe area (a notch, rounded corners, a home bar) as the browser reports it in
+  // env(safe-area-inset-*), handed to the game in drawable pixels: its UI lays out inside.
+  const safeProbe = document.getElementById('safe');
+  let safeSent = '';
+  function sendSafeArea() {
+    if (!page.ready || !page.started || skarvel.state === 'closed') return;
+    const style = getComputedStyle(safeProbe);
+    const box = canvas.getBoundingClientRect();
+    const scale = box.width > 0 ? canvas.width / box.width : 1;
+    const inset = ['Top', 'Right', 'Bottom', 'Left'].map((side) => (parseFloat(style['padding' + side]) || 0) * scale);
+    const key = inset.join(',') + '@' + canvas.width + 'x' + canvas.height;
+    if (key === safeSent) return;
+    safeSent = key;
+    skarvel.safeArea = inset;
+    Module._skarvel_set_safe_insets(inset[0], inset[1], inset[2], inset[3]);
+  }
+  window.addEventListener('resize', () => requestAnimationFrame(sendSafeArea));
+
+  // The phone's back gesture (history back) stays in the game: it closes the open panel or
+  // goes back one screen (the game's skarvel_back), and leaves only from a start screen. The
+  // page keeps one entry of its own in the history for it, added at a touch (browsers skip back
+  // over an entry a page added without one). Escape stays the game's back key, as on the
+  // desktop.
+  function holdBack() {
+    if (!history.state || !history.state.skarvel) history.pushState({ skarvel: true }, '');
+  }
+  window.addEventListener('popstate', () => {
+    if (!page.ready || !page.started || skarvel.state !== 'running') return;
+    if (Module._skarvel_back() === 0) history.back();  // a start screen: leave
+    else holdBack();
+  });
+
   // ---- The doors the game calls (skarvel_library.js) ----------------------------------------
 
   function copyText(text) {
@@ -290,10 +383,12 @@
   const doors = {
     started() {
       page.started = true;
+      sendSafeArea();  // before the first frame is laid out
       if (page.hidden) Module._skarvel_set_hidden(1);
     },
     frame(frames) {
       skarvel.frames = frames;
+      if ((frames & 31) === 0) sendSafeArea();  // a change the resize event did not bring
       if (frames === 1) {
         skarvel.firstFrameMs = performance.now();
         skarvel.state = 'running';

@@ -10,7 +10,7 @@ import zlib from 'node:zlib';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
-  serve, siteOf, launch, newProfile, openPage, read, waitFor, sleep, screenColours, hidePage, gameUrl, playerUrl, skarvel,
+  VIEWPORT, serve, siteOf, launch, newProfile, openPage, read, waitFor, sleep, screenColours, hidePage, gameUrl, playerUrl, skarvel,
 } from './lib.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -626,6 +626,64 @@ const gameCases = [
     });
   }],
 
+  ['no control or label under a notch, rounded corners or a home bar, in portrait and landscape', async () => {
+    // The start screen's controls and labels, and the toast that says who signed in.
+    const names = ['StartButton', 'SettingsButton', 'ShopButton', 'ChallengesButton', 'DayNightButton',
+      'LeaderboardButton', 'ShareButton', 'RateButton', 'ArcheryButton', 'BonusButton', 'Coins', 'ServiceToast'];
+    const shapes = [
+      { name: 'portrait', width: 412, height: 915, insets: { top: 48, right: 0, bottom: 34, left: 0 } },
+      { name: 'landscape', width: 915, height: 412, insets: { top: 0, right: 48, bottom: 21, left: 48 } },
+    ];
+    for (const shape of shapes) {
+      await withBrowser(async (browser) => {
+        const opened = await openPage(browser, server.origin);
+        const { page, seen } = opened;
+        await page.setViewport({ ...VIEWPORT, width: shape.width, height: shape.height });
+        const cdp = await page.createCDPSession();
+        const i = shape.insets;
+        await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: {
+          top: i.top, topMax: i.top, right: i.right, rightMax: i.right, bottom: i.bottom, bottomMax: i.bottom, left: i.left, leftMax: i.left } });
+        await page.goto(gameUrl(server.origin, ''), { waitUntil: 'load' });
+        await waitFor(page, () => window.skarvel && window.skarvel.frames > 40, { timeout: 30000, what: 'the menu' });
+        const rects = await read(page, (list) => Object.fromEntries(list.map((n) => [n, window.skarvel.rectOf(n)])), names);
+        await screenColours(page, shot(`safe area ${shape.name}`));
+        const shown = Object.entries(rects).filter(([, r]) => r);
+        check(shown.length >= 8, `${shape.name}: only ${shown.map(([n]) => n).join(', ')} found`);
+        const under = shown.filter(([, r]) => r.x < i.left - 0.5 || r.y < i.top - 0.5 ||
+          r.x + r.w > shape.width - i.right + 0.5 || r.y + r.h > shape.height - i.bottom + 0.5);
+        check(under.length === 0, `${shape.name} with insets ${JSON.stringify(i)}: ` +
+          under.map(([n, r]) => `${n} at ${r.x.toFixed(0)},${r.y.toFixed(0)} ${r.w.toFixed(0)}x${r.h.toFixed(0)}`).join('; '));
+        noPageErrors(seen);
+      });
+    }
+  }],
+
+  ['the phone\'s back gesture closes the open panel, and leaves only from the start screen', async () => {
+    await withBrowser(async (browser) => {
+      const { page, seen } = await openPage(browser, server.origin);
+      await page.goto(`${server.origin}/no-game-here`);  // where leaving goes back to
+      await page.goto(gameUrl(server.origin, ''), { waitUntil: 'load' });
+      await waitFor(page, () => window.skarvel && window.skarvel.frames > 40, { timeout: 30000, what: 'the menu' });
+      const settings = await read(page, () => window.skarvel.rectOf('SettingsButton'));
+      check(settings, 'no SettingsButton');
+      await page.touchscreen.tap(settings.x + settings.w / 2, settings.y + settings.h / 2);
+      await waitFor(page, () => window.skarvel.rectOf('MusicButton'), { timeout: 5000, what: 'the settings panel' });
+      // A phone's first tap asks for the full screen.
+      const full = await waitFor(page, () => window.skarvel.fullscreen !== 'no' && window.skarvel.fullscreen,
+        { timeout: 3000, what: 'the full screen to be asked for' });
+      check(full === 'yes', `full screen: ${full}`);
+      await sleep(800);  // the panel has come in
+      await page.goBack();
+      await waitFor(page, () => !window.skarvel || window.skarvel.rectOf('MusicButton') === null,
+        { timeout: 5000, what: 'the panel to close on a back gesture' });
+      const where = await read(page, () => [location.pathname, window.skarvel && window.skarvel.state]);
+      check(where[0] === '/test.html' && where[1] === 'running', `the back gesture on a panel left the game: ${where}`);
+      await page.goBack();
+      await waitFor(page, () => location.pathname === '/no-game-here', { timeout: 5000, what: 'the start screen\'s back to leave' });
+      noPageErrors(seen);
+    });
+  }],
+
   ['a browser without WebGL 2 gets a page saying so, and the game is not started', async () => {
     const { browser, profile } = await launch({ extraArgs: ['--disable-webgl2'] });
     try {
@@ -665,7 +723,7 @@ const gameCases = [
     });
   }],
 
-  ['a hidden page stops its frames and its sound, and both resume when shown', async () => {
+  ['a hidden page stops its frames and its sound, and both resume after a countdown when shown', async () => {
     await withBrowser(async (browser) => {
       const { page, seen } = await openGame(browser, '');
       // A touch lets sound start (browsers keep it suspended until a gesture).
@@ -681,7 +739,14 @@ const gameCases = [
       check(later.frames === hidden.frames, `${later.frames - hidden.frames} frames ran while hidden`);
       check(later.audio !== 'running', `audio "${later.audio}" while hidden`);
       await show();
-      await waitFor(page, (n) => window.skarvel.frames > n + 5, { arg: later.frames, what: 'frames after showing' });
+      // Back in view, the game waits behind the pause card while it counts down.
+      const paused = await skarvel(page).then(() => read(page, () => ({ count: window.skarvel.paused, frames: window.skarvel.frames,
+        card: !document.getElementById('pause').hidden })));
+      check(paused.count > 0 && paused.card && paused.frames === later.frames, `after showing: ${JSON.stringify(paused)}`);
+      await sleep(1000);
+      check(await read(page, () => window.skarvel.frames) === later.frames, 'frames ran during the countdown');
+      await waitFor(page, (n) => window.skarvel.frames > n + 5, { arg: later.frames, what: 'frames after showing', timeout: 8000 });
+      check(await read(page, () => document.getElementById('pause').hidden), 'the pause card stayed');
       // The screen's wake lock, dropped while hidden, is held again.
       await waitFor(page, () => window.skarvel.wakeLock === 'held', { timeout: 3000, what: 'the wake lock after showing' });
       await waitFor(page, () => window.skarvel.audio === 'running', { timeout: 3000, what: 'sound after showing' });
