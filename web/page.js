@@ -69,7 +69,9 @@
   // screen's ratio. The game is bound by the GPU's fill rate at a phone's 2.6-3.5 (50-56 fps at
   // 2.625, against 60 at 2); at 2 it draws 42 % fewer pixels than at 2.625 and holds 60 fps. The
   // module reads window.devicePixelRatio to size the canvas: it gets the capped value.
-  const MAX_DRAW_RATIO = 2;
+  // The tests' page may set another cap (window.skarvelMaxDrawRatio), to measure against it.
+  const MAX_DRAW_RATIO = window.skarvelDeveloperFlags === true && Number(window.skarvelMaxDrawRatio) > 0
+    ? Number(window.skarvelMaxDrawRatio) : 2;
   const ratio = Object.getOwnPropertyDescriptor(window, 'devicePixelRatio') ||
                 Object.getOwnPropertyDescriptor(Window.prototype, 'devicePixelRatio');
   if (ratio && ratio.get && ratio.configurable) {

@@ -1,6 +1,7 @@
 // Measures the browser build in headless chromium (SwiftShader WebGL 2, a 412x915 touch screen at
 // pixel ratio 2) and prints the figures; it passes or fails nothing.
-//   node tests/web/measure.mjs [BUILD_DIR] [--seconds N]    (default: build-web/ of the clone, 10 s)
+//   node tests/web/measure.mjs [BUILD_DIR] [--seconds N] [--first-minute]
+//                         (default: build-web/ of the clone, 10 s; --first-minute: only the last part)
 // For each game, playing on autoplay:
 //   fps            the game's frames (window.skarvel.frames) over N seconds of wall time
 //   rAF p50/p99    main-thread time of each animation-frame callback (the trace's FireAnimationFrame
@@ -16,9 +17,13 @@
 // SDL2 + WebGL 2 page that only clears the screen, tests/web/floor/build.sh), each served with
 // its brotli copies as scripts/web --serve does, at 412x915 and pixel ratio 2.625:
 //   wire           bytes of the bodies the server sent up to 2 s after the first frame
+//   title card     the first contentful paint (the players' page: its title card), no throttling
+//                  and on the slow 4G line
 //   first frame    on no throttling, on a fast 4G line (9 Mbps, 165 ms), a slow one (1.6 Mbps,
 //                  562 ms) (DevTools' Network.emulateNetworkConditions), and at 4x CPU
-//   fps @2.625     the runner on autoplay (the floor: its cleared frames) over N seconds
+//   fps @2.625     the runner on autoplay (the floor: its cleared frames) over N seconds, the
+//                  game with its drawing capped at pixel ratio 2 and, taking turns with it on the
+//                  same machine, uncapped (the tests' page's window.skarvelMaxDrawRatio)
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -114,10 +119,11 @@ async function traceFrames(page, traceSeconds) {
   };
 }
 
+const firstMinuteOnly = argv.includes('--first-minute');
 const server = await serve(buildDir);
 const rows = [];
 try {
-  for (const g of games) {
+  for (const g of firstMinuteOnly ? [] : games) {
     const row = { game: g.name };
     const firsts = [];
     for (let i = 0; i < 3; i++) {
@@ -153,7 +159,7 @@ try {
   await server.close();
 }
 
-console.log(`measured in headless chromium, SwiftShader WebGL 2, 412x915 at pixel ratio 2; ${seconds} s per fps figure`);
+if (!firstMinuteOnly) console.log(`measured in headless chromium, SwiftShader WebGL 2, 412x915 at pixel ratio 2; ${seconds} s per fps figure`);
 for (const r of rows) {
   console.log(`${r.game}: ${r.fps.toFixed(1)} fps; rAF callback p50 ${ms(r.p50)}, p99 ${ms(r.p99)} ` +
     `(${r.frames} frames traced); main-thread busy ${ms(r.busyPerFrame)} per frame (ms: ${r.parts}); ` +
@@ -163,7 +169,7 @@ for (const r of rows) {
 
 let raw = 0;
 let gz = 0;
-const files = [...server.served.keys()].sort();
+const files = firstMinuteOnly ? [] : [...server.served.keys()].sort();
 for (const f of files) {
   const body = fs.readFileSync(server.served.get(f));
   const zipped = zlib.gzipSync(body, { level: 6 }).length;
@@ -171,7 +177,7 @@ for (const f of files) {
   gz += zipped;
   console.log(`download ${f}: ${mb(body.length)} raw, ${mb(zipped)} gzipped`);
 }
-console.log(`download in all: ${mb(raw)} raw, ${mb(gz)} gzipped (${files.length} files)`);
+if (!firstMinuteOnly) console.log(`download in all: ${mb(raw)} raw, ${mb(gz)} gzipped (${files.length} files)`);
 
 // ---- The first minute, beside the floor --------------------------------------------------------
 
@@ -202,8 +208,9 @@ async function firstMinute(target, line) {
     await page.goto(target.url(own.origin));
     await waitFor(page, () => window.skarvel && window.skarvel.firstFrameMs != null, { timeout: 120000, what: 'the first frame' });
     const first = await read(page, () => window.skarvel.firstFrameMs);
+    const paint = await read(page, () => performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? null);
     await sleep(2000);
-    return { first, wire: own.wire.bytes };
+    return { first, paint, wire: own.wire.bytes };
   } finally {
     await browser.close();
     await own.close();
@@ -211,12 +218,13 @@ async function firstMinute(target, line) {
   }
 }
 
-async function fpsAtPhone(target) {
+async function fpsAtPhone(target, maxRatio = null) {
   const own = await serve(target.dir);
   const { browser, profile } = await launch();
   try {
     const { page } = await openPage(browser, own.origin);
     await page.setViewport(PHONE);
+    if (maxRatio) await page.evaluateOnNewDocument((r) => { window.skarvelMaxDrawRatio = r; }, maxRatio);
     await page.goto(target.fpsUrl(own.origin));
     await waitFor(page, () => window.skarvel && window.skarvel.frames > 2, { timeout: 60000, what: 'frames' });
     await sleep(1500);
@@ -237,9 +245,25 @@ for (const t of targets) {
     const runs = [];
     for (let i = 0; i < 3; i++) runs.push(await firstMinute(t, line));
     if (!line) wire = median(runs.map((r) => r.wire));
-    parts.push(`${label} ${ms(median(runs.map((r) => r.first)))}`);
+    const paint = median(runs.map((r) => r.paint).filter((p) => p !== null));
+    parts.push(`${label} ${ms(median(runs.map((r) => r.first)))}` +
+      (line === 'cpu' || !Number.isFinite(paint) ? '' : ` (first paint ${ms(paint)})`));
   }
   const f = await fpsAtPhone(t);
+  let uncapped = '';
+  if (t.name === 'game') {
+    const capped = [f.fps];
+    const full = [];
+    let drawn = '';
+    for (let i = 0; i < 2; i++) {
+      const u = await fpsAtPhone(t, 4);
+      full.push(u.fps);
+      drawn = u.drawn;
+      capped.push((await fpsAtPhone(t)).fps);
+    }
+    f.fps = median(capped);
+    uncapped = `; uncapped, in turns with it: ${median(full).toFixed(1)} fps (drawing ${drawn})`;
+  }
   console.log(`${t.name}: ${mb(wire)} on the wire; first frame: ${parts.join(', ')}; ` +
-    `${f.fps.toFixed(1)} fps at pixel ratio 2.625 (drawing ${f.drawn})`);
+    `${f.fps.toFixed(1)} fps at pixel ratio 2.625 (drawing ${f.drawn})${uncapped}`);
 }
