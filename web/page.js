@@ -494,8 +494,7 @@
     skarvel.progress = p;
     bar.style.width = (100 * p).toFixed(1) + '%';
     if (total > 0 && bytes < 1) {
-      statusLine.textContent = 'Loading… ' + ((load.wasm + load.data) / 1e6).toFixed(1) + ' of ' +
-                               (total / 1e6).toFixed(1) + ' MB';
+      statusLine.textContent = 'Loading… ' + Math.floor(100 * p) + ' %';
     } else if (bytes >= 1) {
       statusLine.textContent = 'Starting…';
     }
