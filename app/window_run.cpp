@@ -448,6 +448,30 @@ int WindowRun::finish() {
     return code;
 }
 
+int WindowRun::back() {
+    // The buttons a back gesture presses, the first one shown and reachable: the open card or
+    // panel's own way out (the duel's relive offer, pause and game-over cards, the runner's
+    // challenges, settings and shop), then one screen back (a match to its pause card, the
+    // duel's level select to the runner).
+    static constexpr std::array<std::string_view, 8> kBack = {
+        "btnNoThanks",  "btnResume", "btnMenu",  "ChallengesClose",
+        "SettingsBack", "ShopBack",  "btnPause", "btnRunner"};
+    Engine& e = s_->h.engine;
+    if (!e.buttonLocator) return 2;
+    for (std::string_view name : kBack) {
+        if (std::optional<vec2> at = e.buttonLocator(e, name)) {
+            e.input.queuePress(*at);
+            e.input.queueRelease(*at);
+            return 1;
+        }
+    }
+    return e.buttonLocator(e, "StartButton") ? 0 : 2;
+}
+
+void WindowRun::setSafeInsets(float top, float right, float bottom, float left) {
+    s_->h.engine.setSafeInsets({top, right, bottom, left});
+}
+
 std::optional<std::array<float, 4>> WindowRun::screenRectOf(std::string_view name) {
     Engine& e = s_->h.engine;
     std::optional<std::array<float, 4>> found;

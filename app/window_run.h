@@ -76,6 +76,8 @@ class WindowRun final : public HostedLoop {
     void setHidden(bool hidden) override;
     int finish() override;
     std::optional<std::array<float, 4>> screenRectOf(std::string_view name) override;
+    void setSafeInsets(float top, float right, float bottom, float left) override;
+    int back() override;
 
   private:
     struct State;

@@ -25,6 +25,12 @@
 // (0 in the frame it starts in); a one-shot ends in the first pass at which its clip's duration
 // has passed.
 //
+// Late clips: a clip may be handed out before its samples are there (a browser synthesises them
+// on another thread): `late` is set and `samples` is empty until the loader fills them in,
+// between two frames. Played meanwhile, a looping sound waits, silent, and starts from its
+// beginning in the first pass after the samples came; a one-shot is dropped (it would come out
+// of place).
+//
 // Backends: every engine starts with the silent backend, which plays nothing but tracks every
 // sound as if it did (clip, volume, loop, position), for headless runs and tests. A window run
 // calls useAudioDevice() to play through the device with SDL2_mixer, one mixer channel per playing
@@ -58,6 +64,8 @@ class AudioClip {
     // The gain the mix gives the clip (0..1; platform/audio/mix.h): what reaches the mixer is
     // the source's volume × this. Set by the loader for the game's clips; 1 for others.
     float mixLevel = 1;
+    // The samples come later (see "Late clips" above); false for every clip once it has them.
+    bool late = false;
 
     // Sample frames (samples per channel).
     size_t frames() const { return channels > 0 ? samples.size() / size_t(channels) : 0; }
@@ -159,6 +167,7 @@ class AudioSystem : public System {
   private:
     struct Voice;
     const Voice* voiceOf(const AudioSource& source) const;
+    void start(Voice& v);  // a waiting voice on the backend, from its clip's beginning
     void end(Voice& v);
 
     Engine& engine_;

@@ -112,6 +112,15 @@ class Engine {
     // The screen in pixels (headless: the 1080×1920 reference screen).
     vec2 screenSize() const { return screen_; }
     void setScreenSize(vec2 s) { screen_ = s; }
+    // The screen's safe area: how far in from each edge, in screen pixels, a notch, rounded
+    // corners or a home bar reach (all 0 where the platform reports none: the desktop,
+    // headless). UI canvases lay out inside it (Canvas::safeArea).
+    struct Insets {
+        float top = 0, right = 0, bottom = 0, left = 0;
+        bool operator==(const Insets&) const = default;
+    };
+    Insets safeInsets() const { return safeInsets_; }
+    void setSafeInsets(Insets insets) { safeInsets_ = insets; }
 
     // ---- Objects ----
     // A new empty root object of the current scene.
@@ -209,6 +218,7 @@ class Engine {
 
     std::unique_ptr<SaveStore> store_;
     vec2 screen_{1080.f, 1920.f};
+    Insets safeInsets_{};
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Ref<SceneObject>> kept_;
     std::vector<std::unique_ptr<System>> systems_;

@@ -182,6 +182,9 @@ class Canvas : public ComponentOf<Canvas, UIComponent> {
     vec2 referenceSize{1080.f, 1920.f};  // reference pixels the layout is made for
     ScaleMode scaleMode = ScaleMode::Fit;
     int sortOrder = 0;  // higher draws on top and takes the pointer first
+    // True: the layout fills the screen's safe area (Engine::safeInsets: clear of a notch,
+    // rounded corners and a home bar), scaled to it; false: the whole screen.
+    bool safeArea = true;
 
     // Screen pixels per reference pixel for a screen of `screen` pixels.
     float scaleFor(vec2 screen) const;

@@ -9,13 +9,19 @@
 
   const SAVE_DIR = '/data/skarvel';  // $XDG_DATA_HOME/skarvel: the store's default folder
   const LOCK_NAME = 'skarvel-save';
-  const SYNC_POLL_MS = 100;
+  const SYNC_POLL_MS = 100;  // a write is copied to IndexedDB within this and one copy's time
+  // The module's files by their built names: { "skarvel.wasm": { name, size }, ... }. The site
+  // step (scripts/web-site.mjs) fills this line with the content-hashed names; null: the plain
+  // names, and no service worker.
+  const FILES = null;
   const NEXT_START = 'skarvel-next-start';  // session storage: the flags of a start the game asked for
   // The only flags a start the game asked for may carry: showing one of the kept runs.
-  const KEPT_RUN_FLAGS = ['--watch last', '--watch best'];  // a write is copied to IndexedDB within this and one copy's time
+  const KEPT_RUN_FLAGS = ['--watch last', '--watch best'];
 
   const canvas = document.getElementById('canvas');
   const loading = document.getElementById('loading');
+  const bar = document.getElementById('bar');
+  const statusLine = document.getElementById('status');
   const closedBox = document.getElementById('closed');
   const note = document.getElementById('note');
 
@@ -50,10 +56,37 @@
     lastShare: null,
     lastVibrate: null,
     lastOpened: null,
+    progress: 0,         // the title card's bar, 0..1
+    offline: 'none',     // the service worker: 'none', 'registered', 'ready' (this build kept)
+    wakeLock: 'none',    // the screen's wake lock: 'none', 'held', 'refused'
+    paused: 0,           // the pause card's count after the page came back (0: not shown)
+    fullscreen: 'no',    // the full screen asked at the first tap: 'no', 'yes', 'refused'
+    drawRatio: 1,        // drawable pixels per CSS pixel the game draws at
+    safeArea: [0, 0, 0, 0],  // the insets the game lays out inside: top, right, bottom, left
+    // The clips synthesised, in how long (all, and each by name), where.
+    sounds: { made: 0, ms: null, where: 'none', each: {} },
   };
   window.skarvel = skarvel;
 
   // ---- Helpers --------------------------------------------------------------------------------
+
+  // The drawing resolution: at most MAX_DRAW_RATIO drawable pixels per CSS pixel, whatever the
+  // screen's ratio. The game is bound by the GPU's fill rate at a phone's 2.6-3.5 (50-56 fps at
+  // 2.625, against 60 at 2); at 2 it draws 42 % fewer pixels than at 2.625 and holds 60 fps. The
+  // module reads window.devicePixelRatio to size the canvas: it gets the capped value.
+  // The tests' page may set another cap (window.skarvelMaxDrawRatio), to measure against it.
+  const MAX_DRAW_RATIO = window.skarvelDeveloperFlags === true && Number(window.skarvelMaxDrawRatio) > 0
+    ? Number(window.skarvelMaxDrawRatio) : 2;
+  const ratio = Object.getOwnPropertyDescriptor(window, 'devicePixelRatio') ||
+                Object.getOwnPropertyDescriptor(Window.prototype, 'devicePixelRatio');
+  if (ratio && ratio.get && ratio.configurable) {
+    Object.defineProperty(window, 'devicePixelRatio', {
+      configurable: true,
+      get() { return Math.min(MAX_DRAW_RATIO, ratio.get.call(window) || 1); },
+    });
+  }
+  skarvel.drawRatio = window.devicePixelRatio || 1;
+  window.addEventListener('resize', () => { skarvel.drawRatio = window.devicePixelRatio || 1; });
 
   function audioContext() {
     const sdl = window.Module && Module.SDL2;
@@ -70,7 +103,9 @@
   function fail(why) {
     skarvel.state = 'error';
     console.error('error: ' + why);
-    loading.textContent = 'Skarvel could not start: ' + why;
+    statusLine.textContent = 'Skarvel could not start: ' + why;
+    statusLine.className = 'error';
+    bar.parentNode.hidden = true;
     loading.hidden = false;
   }
 
@@ -81,8 +116,15 @@
     page.noteTimer = setTimeout(() => { note.hidden = true; }, 3000);
   }
 
-  // The flags of ?args=... (the same as on the desktop). --save is not used: the save lives in
-  // IndexedDB.
+  // The flags of ?args=... (the same syntax as on the desktop). A link from anyone can carry an
+  // address, so the players' page takes only what changes the view: the scene to start and
+  // --help. The rest (autoplay, headless, seeds, scripts, timings, and every flag that names a
+  // file to write) could change or overwrite what the player owns: refused with one console
+  // line, and the game starts without them. The tests' page (test.html, which only the test
+  // server offers, see tests/web/README.md) sets window.skarvelDeveloperFlags before this script
+  // and passes every flag on. --save is never used: the save lives in IndexedDB.
+  const ADDRESS_FLAGS = new Map([['--scene', 1], ['--help', 0]]);  // flag -> values it takes
+
   function flags() {
     let asked = null;
     try {
@@ -92,15 +134,35 @@
     if (asked && KEPT_RUN_FLAGS.includes(asked)) return asked.split(' ');
     const text = new URLSearchParams(location.search).get('args') || '';
     const words = text.split(/\s+/).filter((w) => w.length > 0);
+    const developer = window.skarvelDeveloperFlags === true;
     const out = [];
+    const refused = [];
     for (let i = 0; i < words.length; i++) {
-      if (words[i] === '--save') {
-        console.error('skarvel: --save ' + (words[i + 1] || '') +
-                      ' is ignored in a browser: the save lives in IndexedDB');
+      const w = words[i];
+      if (w === '--save') {
+        console.warn('skarvel: --save ' + (words[i + 1] || '') +
+                     ' is ignored in a browser: the save lives in IndexedDB');
         i++;
         continue;
       }
-      out.push(words[i]);
+      if (developer) {
+        out.push(w);
+        continue;
+      }
+      const values = ADDRESS_FLAGS.get(w);
+      const taken = words.slice(i + 1, i + 1 + values);
+      if (values !== undefined && taken.length === values && !taken.some((v) => v.startsWith('-'))) {
+        out.push(w, ...taken);
+        i += values;
+        continue;
+      }
+      // A refused flag goes with the words after it that are no flags (its values).
+      refused.push(w);
+      while (i + 1 < words.length && !words[i + 1].startsWith('-')) refused.push(words[++i]);
+    }
+    if (refused.length > 0) {
+      console.warn('skarvel: the address may carry only ' + [...ADDRESS_FLAGS.keys()].join(', ') +
+                   '; refused: ' + refused.join(' '));
     }
     return out;
   }
@@ -196,15 +258,40 @@
 
   // ---- Visibility and sound -----------------------------------------------------------------
 
+  // Coming back to a hidden page, the game waits behind the pause card while it counts down
+  // (PAUSE_SECONDS), rather than going on at once under a player who just looked back.
+  const PAUSE_SECONDS = 3;
+  const pauseCard = document.getElementById('pause');
+  const pauseCount = document.getElementById('pause-count');
+  let pauseTimer = 0;
+
+  function resumeGame() {
+    pauseCard.hidden = true;
+    skarvel.paused = 0;
+    if (page.ready && skarvel.state === 'running') Module._skarvel_set_hidden(0);
+    if (page.touched && skarvel.state === 'running') setSound(audioContext(), true);
+  }
+
+  function countDown(left) {
+    skarvel.paused = left;
+    pauseCount.textContent = String(left);
+    pauseCard.hidden = false;
+    pauseTimer = setTimeout(() => (left > 1 ? countDown(left - 1) : resumeGame()), 1000);
+  }
+
   function setHidden(hidden) {
     page.hidden = hidden;
-    if (page.ready && skarvel.state === 'running') Module._skarvel_set_hidden(hidden ? 1 : 0);
-    const ctx = audioContext();
-    if (ctx) {
-      if (hidden) setSound(ctx, false);
-      else if (page.touched && skarvel.state === 'running') setSound(ctx, true);
+    clearTimeout(pauseTimer);
+    const running = page.ready && page.started && skarvel.state === 'running';
+    if (hidden) {
+      if (running) Module._skarvel_set_hidden(1);
+      setSound(audioContext(), false);
+      syncNow();
+    } else if (running) {
+      countDown(PAUSE_SECONDS);
+    } else {
+      pauseCard.hidden = true;
     }
-    if (hidden) syncNow();
   }
 
   document.addEventListener('visibilitychange', () => {
@@ -212,13 +299,80 @@
   });
   window.addEventListener('pagehide', () => { syncNow(); });
 
+  // On a phone (a touch screen as the main pointer) the first tap asks for the full screen,
+  // where the browser allows it; not again once the player left it.
+  let askedFullscreen = false;
+  function fullScreenOnPhone() {
+    if (askedFullscreen || !document.fullscreenEnabled || document.fullscreenElement) return;
+    if (!matchMedia('(pointer: coarse)').matches || matchMedia('(display-mode: fullscreen)').matches) return;
+    askedFullscreen = true;
+    document.documentElement.requestFullscreen({ navigationUI: 'hide' }).then(
+      () => { skarvel.fullscreen = 'yes'; },
+      () => { skarvel.fullscreen = 'refused'; });
+  }
+
   function startSound() {
     page.touched = true;
+    if (skarvel.state === 'running' && (!navigator.userActivation || navigator.userActivation.isActive)) {
+      holdBack();
+      fullScreenOnPhone();
+    }
     const ctx = audioContext();
     if (ctx && ctx.state === 'suspended' && !page.hidden && skarvel.state === 'running') setSound(ctx, true);
   }
   for (const type of ['pointerdown', 'touchstart', 'touchend', 'mousedown', 'keydown'])
     window.addEventListener(type, startSound, { capture: true, passive: true });
+
+  // The screen stays on while the game runs in view (the duel can be watched a long time
+  // without a touch); the browser drops the lock when the page hides, so it is asked again when
+  // the page shows.
+  let wakeLock = null;
+  function keepScreenOn() {
+    if (!navigator.wakeLock || wakeLock || page.hidden || skarvel.state !== 'running') return;
+    navigator.wakeLock.request('screen').then((lock) => {
+      wakeLock = lock;
+      skarvel.wakeLock = 'held';
+      lock.addEventListener('release', () => {
+        wakeLock = null;
+        skarvel.wakeLock = 'none';
+      });
+    }, () => { skarvel.wakeLock = 'refused'; });
+  }
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'visible') keepScreenOn();
+  });
+
+  // The screen's safe area (a notch, rounded corners, a home bar) as the browser reports it in
+  // env(safe-area-inset-*), handed to the game in drawable pixels: its UI lays out inside.
+  const safeProbe = document.getElementById('safe');
+  let safeSent = '';
+  function sendSafeArea() {
+    if (!page.ready || !page.started || skarvel.state === 'closed') return;
+    const style = getComputedStyle(safeProbe);
+    const box = canvas.getBoundingClientRect();
+    const scale = box.width > 0 ? canvas.width / box.width : 1;
+    const inset = ['Top', 'Right', 'Bottom', 'Left'].map((side) => (parseFloat(style['padding' + side]) || 0) * scale);
+    const key = inset.join(',') + '@' + canvas.width + 'x' + canvas.height;
+    if (key === safeSent) return;
+    safeSent = key;
+    skarvel.safeArea = inset;
+    Module._skarvel_set_safe_insets(inset[0], inset[1], inset[2], inset[3]);
+  }
+  window.addEventListener('resize', () => requestAnimationFrame(sendSafeArea));
+
+  // The phone's back gesture (history back) stays in the game: it closes the open panel or
+  // goes back one screen (the game's skarvel_back), and leaves only from a start screen. The
+  // page keeps one entry of its own in the history for it, added at a touch (browsers skip back
+  // over an entry a page added without one). Escape stays the game's back key, as on the
+  // desktop.
+  function holdBack() {
+    if (!history.state || !history.state.skarvel) history.pushState({ skarvel: true }, '');
+  }
+  window.addEventListener('popstate', () => {
+    if (!page.ready || !page.started || skarvel.state !== 'running') return;
+    if (Module._skarvel_back() === 0) history.back();  // a start screen: leave
+    else holdBack();
+  });
 
   // ---- The doors the game calls (skarvel_library.js) ----------------------------------------
 
@@ -242,14 +396,19 @@
   const doors = {
     started() {
       page.started = true;
+      sendSafeArea();  // before the first frame is laid out
       if (page.hidden) Module._skarvel_set_hidden(1);
     },
     frame(frames) {
       skarvel.frames = frames;
+      if ((frames & 31) === 0) sendSafeArea();  // a change the resize event did not bring
       if (frames === 1) {
         skarvel.firstFrameMs = performance.now();
         skarvel.state = 'running';
         loading.hidden = true;
+        keepOffline();
+        keepScreenOn();
+        setTimeout(synthesiseSounds, 0);  // after this frame is on screen
       }
       if ((frames & 15) === 0) {
         if (page.touched) {
@@ -283,6 +442,7 @@
       loading.hidden = true;
       closedBox.hidden = false;
       setSound(audioContext(), false);
+      if (wakeLock) wakeLock.release().catch(() => {});
       if (code) console.error('error: the game ended with code ' + code);
       syncNow().then(releaseSaveLock);
     },
@@ -292,15 +452,16 @@
         skarvel.lastShare = 'webshare';
         navigator.share(data).catch((err) => {
           if (err && err.name === 'AbortError') return;  // the user closed the sheet
+          // The game has said "sent to the share sheet" by now: the page says what came of it.
           copyText(text);
           skarvel.lastShare = 'clipboard';
           showNote('Copied to the clipboard');
         });
         return 2;
       }
+      // The game says so in its own notice (one notice at a time): the page adds none.
       copyText(text);
       skarvel.lastShare = 'clipboard';
-      showNote('Copied to the clipboard');
       return 1;
     },
     vibrate(pattern) {
@@ -388,6 +549,140 @@
 
   document.getElementById('restart').addEventListener('click', () => { location.reload(); });
 
+  // ---- Loading: the title card's bar, the module's files ----------------------------------
+
+  // The bar follows the loader's own progress: the bytes of the .wasm and the .data as they
+  // arrive (nine tenths), then the run dependencies the module waits for (the save folder, the
+  // packed files) as they are met.
+  const load = { wasm: 0, data: 0, depsMax: 0, depsLeft: 0 };
+  const sizeOf = (name) => (FILES && FILES[name] ? FILES[name].size : 0);
+
+  function showProgress() {
+    const total = sizeOf('skarvel.wasm') + sizeOf('skarvel.data');
+    const bytes = total > 0 ? Math.min(1, (load.wasm + load.data) / total) : 0;
+    const deps = load.depsMax > 0 ? 1 - load.depsLeft / load.depsMax : 0;
+    const p = Math.max(skarvel.progress, 0.9 * bytes + 0.1 * (bytes >= 1 ? deps : 0));
+    skarvel.progress = p;
+    bar.style.width = (100 * p).toFixed(1) + '%';
+    if (total > 0 && bytes < 1) {
+      statusLine.textContent = 'Loading… ' + Math.floor(100 * p) + ' %';
+    } else if (bytes >= 1) {
+      statusLine.textContent = 'Starting…';
+    }
+  }
+
+  function locate(name) {
+    return FILES && FILES[name] ? FILES[name].name : name;
+  }
+
+  // The .wasm compiled as it streams in, its bytes counted on the way.
+  function instantiateWasm(imports, receive) {
+    const counted = (response) => {
+      if (!response.ok) throw new Error(locate('skarvel.wasm') + ': HTTP ' + response.status);
+      if (!response.body || !window.TransformStream) return response;
+      const counter = new TransformStream({
+        transform(chunk, out) {
+          load.wasm += chunk.byteLength;
+          showProgress();
+          out.enqueue(chunk);
+        },
+      });
+      return new Response(response.body.pipeThrough(counter),
+                          { headers: { 'Content-Type': 'application/wasm' } });
+    };
+    const url = locate('skarvel.wasm');
+    const streamed = () => WebAssembly.instantiateStreaming(fetch(url).then(counted), imports);
+    const whole = () => fetch(url).then((r) => r.arrayBuffer()).then((b) => {
+      load.wasm = b.byteLength;
+      showProgress();
+      return WebAssembly.instantiate(b, imports);
+    });
+    (WebAssembly.instantiateStreaming ? streamed().catch(whole) : whole())
+      .then((result) => receive(result.instance, result.module))
+      .catch((e) => fail('the game\'s code could not be loaded (' + e + ')'));
+    return {};
+  }
+
+  // The service worker keeps this build for a visit with no network. Registered once the game
+  // runs (it fetches the build's files again, from the browser's cache); a newer build waiting
+  // is told to take over now that this page has all its files.
+  function keepOffline() {
+    if (!FILES || !navigator.serviceWorker || skarvel.offline !== 'none') return;
+    skarvel.offline = 'registered';
+    const hadWorker = !!navigator.serviceWorker.controller;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (hadWorker) {
+        skarvel.offline = 'updated';
+        console.log('info: a newer build is kept for the next visit');
+      }
+    });
+    navigator.serviceWorker.register('sw.js').then((reg) => {
+      const watch = (worker) => {
+        if (!worker) return;
+        if (worker.state === 'installed') worker.postMessage('take-over');
+        else worker.addEventListener('statechange', () => {
+          if (worker.state === 'installed') worker.postMessage('take-over');
+        });
+      };
+      watch(reg.waiting);
+      watch(reg.installing);
+      reg.addEventListener('updatefound', () => watch(reg.installing));
+      return navigator.serviceWorker.ready;
+    }).then(() => {
+      if (skarvel.offline === 'registered') skarvel.offline = 'ready';
+      console.log('info: this build is kept for playing offline');
+    }, (e) => {
+      console.log('info: no service worker (' + e + '); the game needs the network on each visit');
+    });
+  }
+
+  // ---- The sounds: synthesised off the page's thread -----------------------------------------
+
+  // The download has no sound: after the first frame a Web Worker runs the sound generator
+  // (synth.js, web/synth_worker.js) and hands each clip to the game as it is made; the music
+  // starts when its clip comes. Without a worker the game makes them itself, on this thread.
+  function synthesiseSounds() {
+    const here = (why) => {
+      if (skarvel.sounds.where === 'page') return;
+      console.log('info: the sounds are made on the page\'s thread (' + why + ')');
+      skarvel.sounds.where = 'page';
+      const t = performance.now();
+      Module._skarvel_clips_synthesise();
+      skarvel.sounds.ms = performance.now() - t;
+    };
+    if (!window.Worker) { here('no Web Worker'); return; }
+    let worker;
+    try {
+      worker = new Worker(locate('synth_worker.js') + '?js=' + encodeURIComponent(locate('synth.js')) +
+                          '&wasm=' + encodeURIComponent(locate('synth.wasm')));
+    } catch (e) {
+      here(String(e));
+      return;
+    }
+    skarvel.sounds.where = 'worker';
+    worker.onmessage = (event) => {
+      const m = event.data;
+      if (m.error) { worker.terminate(); here(m.error); return; }
+      if (m.done) {
+        skarvel.sounds.ms = m.ms;
+        console.log('info: ' + skarvel.sounds.made + ' sounds synthesised in ' + Math.round(m.ms) +
+                    ' ms beside the page\'s thread');
+        worker.terminate();
+        return;
+      }
+      if (!page.ready) return;
+      skarvel.sounds.each[m.name] = Math.round(m.ms);
+      const bytes = Module.lengthBytesUTF8(m.name) + 1;
+      const at = Module._malloc(bytes + 2 + m.samples.byteLength);
+      Module.stringToUTF8(m.name, at, bytes);
+      const samplesAt = (at + bytes + 1) & ~1;
+      Module.HEAP16.set(m.samples, samplesAt >> 1);
+      if (m.samples.length > 0 && Module._skarvel_clip_arrived(at, samplesAt, m.samples.length)) skarvel.sounds.made++;
+      Module._free(at);
+    };
+    worker.onerror = (e) => { e.preventDefault(); worker.terminate(); here(e.message || 'the worker failed'); };
+  }
+
   // ---- Start ----------------------------------------------------------------------------------
 
   window.Module = {
@@ -403,6 +698,21 @@
       else console.log(line);
     },
     preRun: [mountSave],
+    locateFile: locate,
+    instantiateWasm: instantiateWasm,
+    setStatus(text) {
+      // The packed files' download: "Downloading data... (LOADED/TOTAL)".
+      const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
+      if (m) {
+        load.data = Number(m[1]);
+        showProgress();
+      }
+    },
+    monitorRunDependencies(left) {
+      load.depsMax = Math.max(load.depsMax, left);
+      load.depsLeft = left;
+      showProgress();
+    },
     onRuntimeInitialized() {
       page.ready = true;
       let code = 0;
@@ -427,6 +737,26 @@
       () => {});
   }
 
+  // Without WebGL 2 the game cannot draw: the page says what the browser lacks, and loads
+  // nothing more.
+  function hasWebGL2() {
+    try {
+      return !!document.createElement('canvas').getContext('webgl2');
+    } catch (e) {
+      return false;
+    }
+  }
+  if (!hasWebGL2()) {
+    skarvel.state = 'error';
+    console.warn('skarvel: this browser offers no WebGL 2; the game cannot draw');
+    statusLine.textContent = 'Skarvel needs WebGL 2, which this browser does not offer (or has ' +
+                             'turned off). A current Chrome, Firefox, Safari or Edge has it; ' +
+                             'check that hardware acceleration is on.';
+    statusLine.className = 'error';
+    bar.parentNode.hidden = true;
+    return;
+  }
+
   // The lock is asked for while the module loads; the save folder waits for its answer.
   const lockAnswer = takeSaveLock().then((held) => {
     page.saveLock = held;
@@ -434,7 +764,7 @@
     else if (held < 0) console.log('info: this browser offers no IndexedDB or Web Locks; nothing is saved');
   });
   const script = document.createElement('script');
-  script.src = 'skarvel.js';
+  script.src = locate('skarvel.js');
   script.onerror = () => fail('skarvel.js could not be loaded');
   document.body.appendChild(script);
 })();

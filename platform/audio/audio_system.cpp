@@ -20,6 +20,7 @@ struct AudioSystem::Voice {
     int handle = -1;          // the backend's voice
     uint32_t generation = 0;  // tells a source's old voice from the slot's new one
     bool active = false;
+    bool waiting = false;  // a looping sound of a late clip, started when its samples come
 };
 
 // ---- Internal helpers -----------------------------------------------------------------------
@@ -74,7 +75,7 @@ void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
     // cannot start a clip part-way), while the book keeps its place from when it started: a
     // device opened after the first frames still plays the music the scene started.
     for (Voice& v : voices_) {
-        if (!v.active) continue;
+        if (!v.active || v.waiting) continue;
         backend_->stop(v.handle);
         std::string error;
         v.handle = backend->start(v.clip, mixed(v.volume, *v.clip), v.loop, error);
@@ -96,6 +97,11 @@ void AudioSystem::frame(Engine& engine) {
         if (!s || !s->isActiveAndEnabled() || s->clip != v.clip) {
             end(v);  // gone, switched off, or given another clip
             continue;
+        }
+        if (v.waiting) {
+            if (v.clip->late || v.clip->frames() == 0) continue;
+            start(v);  // its samples came: from their beginning, now
+            if (!v.active) continue;
         }
         if (s->volume != v.volume) {
             v.volume = s->volume;
@@ -120,13 +126,18 @@ void AudioSystem::play(AudioSource& source) {
         return;
     }
     if (!source.isActiveAndEnabled()) return;
-    std::string error;
-    const float volume = mixed(source.volume, *source.clip);
-    const int handle = backend_->start(source.clip, volume, source.loop, error);
-    if (handle < 0) {
-        engine_.log.error(source.object().name + ": cannot play \"" + source.clip->name +
-                          "\": " + error);
-        return;
+    const bool waiting = source.clip->late;
+    if (waiting && !source.loop) return;  // a one-shot of a clip still to come: dropped
+    int handle = -1;
+    if (!waiting) {
+        std::string error;
+        const float volume = mixed(source.volume, *source.clip);
+        handle = backend_->start(source.clip, volume, source.loop, error);
+        if (handle < 0) {
+            engine_.log.error(source.object().name + ": cannot play \"" + source.clip->name +
+                              "\": " + error);
+            return;
+        }
     }
     size_t i = 0;
     while (i < voices_.size() && voices_[i].active) ++i;
@@ -140,6 +151,7 @@ void AudioSystem::play(AudioSource& source) {
     v.startTime = engine_.time.realTime();
     v.handle = handle;
     v.active = true;
+    v.waiting = waiting;
     ++v.generation;
     source.slot_.index = int(i);
     source.slot_.generation = v.generation;
@@ -166,8 +178,9 @@ std::vector<VoiceInfo> AudioSystem::voices() const {
     for (const Voice& v : voices_)
         if (v.active)
             out.push_back({v.source.raw(), v.clip, v.volume, v.loop, v.position,
-                           backend_->channel(v.handle), backend_->appliedVolume(v.handle),
-                           backend_->playing(v.handle)});
+                           v.waiting ? -1 : backend_->channel(v.handle),
+                           v.waiting ? 0.f : backend_->appliedVolume(v.handle),
+                           !v.waiting && backend_->playing(v.handle)});
     return out;
 }
 
@@ -201,8 +214,22 @@ const AudioSystem::Voice* AudioSystem::voiceOf(const AudioSource& source) const 
     return &v;
 }
 
+void AudioSystem::start(Voice& v) {
+    std::string error;
+    v.handle = backend_->start(v.clip, mixed(v.volume, *v.clip), v.loop, error);
+    v.waiting = false;
+    v.position = 0;
+    v.startTime = engine_.time.realTime();
+    if (v.handle >= 0) return;
+    engine_.log.error("cannot play \"" + v.clip->name + "\" on " + backend_->name() + ": " + error);
+    v.active = false;
+    v.source = nullptr;
+    v.clip.reset();
+}
+
 void AudioSystem::end(Voice& v) {
-    backend_->stop(v.handle);
+    if (!v.waiting) backend_->stop(v.handle);
+    v.waiting = false;
     v.active = false;
     v.handle = -1;
     v.source = nullptr;

@@ -46,6 +46,13 @@ class HostedLoop {
     // button is bound to, as `tap NAME` takes) is on screen: x, y, width, height in drawable
     // pixels; nothing when no such element is shown. For a host's diagnostics.
     virtual std::optional<std::array<float, 4>> screenRectOf(std::string_view name) = 0;
+    // The host says how far in from each edge (drawable pixels: top, right, bottom, left) a
+    // notch, rounded corners or a home bar reach.
+    virtual void setSafeInsets(float top, float right, float bottom, float left) = 0;
+    // The host's back gesture (a phone's history back), which stays inside the game: 1 when it
+    // pressed the open panel's close button or the button back one screen, 0 on a start screen
+    // (the host leaves), 2 when there is nothing to go back from (during a run).
+    virtual int back() = 0;
 };
 
 // Drives `loop` as this platform does (see above); returns its exit code on the desktop, 0 at

@@ -154,13 +154,20 @@ void UISystem::updateLayout() {
         for (size_t j = i; j > 0 && canvases_[j - 1]->sortOrder > canvases_[j]->sortOrder; --j)
             std::swap(canvases_[j - 1], canvases_[j]);
     const ScreenRect screen{0.f, 0.f, screen_.x, screen_.y};
+    // The safe area, kept at least a pixel wide and high whatever the insets say.
+    const Engine::Insets in = engine_.safeInsets();
+    const float left = std::clamp(in.left, 0.f, screen_.x - 1),
+                top = std::clamp(in.top, 0.f, screen_.y - 1);
+    const ScreenRect safe{left, top, std::max(1.f, screen_.x - left - std::max(0.f, in.right)),
+                          std::max(1.f, screen_.y - top - std::max(0.f, in.bottom))};
     for (const Ref<Canvas>& ref : canvases_) {
         Canvas& c = *ref;
         SceneObject& obj = c.object();
         if (!c.enabled || !obj.activeInHierarchy() || obj.isDestroyPending()) continue;
         if (hasCanvasAncestor(obj)) continue;  // laid out as a group of the outer canvas
-        const float s = c.scaleFor(screen_);
-        layoutTree(obj, screen, {s, s}, screen, true);
+        const ScreenRect& area = c.safeArea ? safe : screen;
+        const float s = c.scaleFor({area.w, area.h});
+        layoutTree(obj, area, {s, s}, screen, true);
     }
 }
 

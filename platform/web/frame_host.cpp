@@ -108,6 +108,17 @@ EMSCRIPTEN_KEEPALIVE void skarvel_set_hidden(int hidden) {
     }
 }
 
+EMSCRIPTEN_KEEPALIVE void skarvel_set_safe_insets(float top, float right, float bottom,
+                                                  float left) {
+    sk::Host& h = sk::host();
+    if (h.loop) h.loop->setSafeInsets(top, right, bottom, left);
+}
+
+EMSCRIPTEN_KEEPALIVE int skarvel_back() {
+    sk::Host& h = sk::host();
+    return h.loop ? h.loop->back() : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE int skarvel_rect_of(const char* name, float* out) {
     sk::Host& h = sk::host();
     if (!h.loop || !name) return 0;

@@ -15,7 +15,7 @@ if(NOT SK_HAS_COROUTINE_HEADER)
   include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/platform/web/compat)
 endif()
 
-# The page's file system holds the packaged sounds, fonts and settings (platform/web/CMakeLists).
+# The page's file system holds the packaged fonts and settings (platform/web/CMakeLists).
 set(SKARVEL_RUN_ASSET_DIR "/assets")
 set(SKARVEL_RUN_SOURCE_DIR "/skarvel")
 # Where index.html, skarvel.js, .wasm and .data are written (scripts/web: build-web/).

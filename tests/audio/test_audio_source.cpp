@@ -187,6 +187,40 @@ TEST(AudioSource, ACopyDoesNotInheritTheSoundAndCanPlayOnFirstRun) {
     EXPECT_EQ(s.audio().playingCount(), 2u);
 }
 
+// A clip handed out before its samples came (the browser synthesises them on another thread):
+// the music waits silently and starts from its beginning once they are there; a one-shot played
+// meanwhile is dropped, not played late.
+TEST(AudioSource, ALateClipsLoopWaitsForItsSamplesAndAOneShotIsDropped) {
+    Scene s;
+    auto late = std::make_shared<AudioClip>();
+    late->name = "sounds/music";
+    late->late = true;
+    auto lateShot = std::make_shared<AudioClip>(*late);
+    lateShot->name = "sounds/coin";
+    AudioSource& music = s.source("music", late);
+    music.loop = true;
+    AudioSource& coin = s.source("coin", lateShot);
+    music.play();
+    coin.play();
+    EXPECT_FALSE(coin.isPlaying());
+    ASSERT_EQ(s.audio().voices().size(), 1u);
+    EXPECT_FALSE(s.audio().voices()[0].mixerPlaying) << "nothing reaches the backend yet";
+    s.h.step(10);
+    ASSERT_EQ(s.audio().voices().size(), 1u) << "the loop still waits";
+    EXPECT_FALSE(s.audio().voices()[0].mixerPlaying);
+
+    late->samples.assign(size_t(0.5 * late->sampleRate), 0);  // the samples come, between frames
+    late->late = false;
+    s.h.step(1);
+    ASSERT_EQ(s.audio().voices().size(), 1u);
+    EXPECT_TRUE(s.audio().voices()[0].mixerPlaying);
+    EXPECT_DOUBLE_EQ(music.time(), 0.0) << "from the beginning, in the pass they came in";
+    s.h.step(5);
+    EXPECT_NEAR(music.time(), 0.1, 1e-9);
+    music.stop();
+    EXPECT_TRUE(s.audio().voices().empty());
+}
+
 TEST(AudioSource, PlayWithoutAClipIsReported) {
     Scene s;
     AudioSource& src = s.source("runner", nullptr);

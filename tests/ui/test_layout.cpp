@@ -29,6 +29,33 @@ bool drawn(UISystem& ui, const Component& c) {
     return false;
 }
 
+// A phone's notch and home bar (Engine::safeInsets): a canvas lays out inside the safe area,
+// scaled to it, so corner and edge elements stay clear of them; a canvas that opts out still
+// covers the whole screen. Insets larger than the screen leave a sliver, never a negative rect.
+TEST(UILayout, CanvasesLayOutInsideTheSafeAreaUnlessTheyOptOut) {
+    UIScene s({1080, 1920});
+    UIRect& topRight = ui::rect(s.root().addChild("tr"), ui::anchored({1, 1}, {0, 0}, {100, 100}));
+    UIRect& bottom = ui::rect(s.root().addChild("b"), ui::anchored({0.5f, 0}, {0, 0}, {200, 50}));
+    UIRect& filled = ui::rect(s.root().addChild("f"), ui::fill(0));
+    s.system().drawList();
+    expectRect(topRight.screenRect(), 980, 0, 100, 100);
+    s.engine().setSafeInsets({.top = 120, .right = 40, .bottom = 68, .left = 40});
+    s.system().drawList();
+    const float k = 1732.f / 1920.f;  // the 1000x1732 safe area fits the 1080x1920 layout
+    expectRect(filled.screenRect(), 40, 120, 1000, 1920 - 120 - 68);
+    expectRect(topRight.screenRect(), 1040 - 100 * k, 120, 100 * k, 100 * k);
+    EXPECT_NEAR(bottom.screenRect().y + bottom.screenRect().h, 1920 - 68, 0.01f);
+    s.canvas->safeArea = false;
+    s.system().drawList();
+    expectRect(filled.screenRect(), 0, 0, 1080, 1920);
+    s.canvas->safeArea = true;
+    s.engine().setSafeInsets({.top = 5000, .right = 5000, .bottom = 5000, .left = 5000});
+    s.system().drawList();
+    EXPECT_GE(filled.screenRect().w, 1.f);
+    EXPECT_GE(filled.screenRect().h, 1.f);
+    EXPECT_LE(filled.screenRect().x + filled.screenRect().w, 1080.f);
+}
+
 TEST(UILayout, CanvasScalesReferenceLayoutToTheScreen) {
     struct Case {
         vec2 screen;

@@ -24,13 +24,40 @@ const MIME = {
   '.txt': 'text/plain; charset=utf-8',
   '.wav': 'audio/wav',
   '.ttf': 'font/ttf',
+  '.webmanifest': 'application/manifest+json',
 };
 
-// Serves `dir` on 127.0.0.1 at a free port. Only files inside `dir` are served. `served` maps
-// each file sent to its path inside `dir`.
-export async function serve(dir) {
-  const root = path.resolve(dir);
+// The site (build-web/site/, scripts/web-site.mjs) inside a build folder, or the folder itself.
+export function siteOf(dir) {
+  return fs.existsSync(path.join(dir, 'site', 'index.html')) ? path.join(dir, 'site') : dir;
+}
+
+// The tests' page: the build's index.html with one line before its scripts that lets page.js
+// pass every ?args= flag to the game (autoplay, headless, screenshots, logs...). The players'
+// page takes only the scene from an address (a link from anyone must not change their save);
+// this page is no file of the build: only this server offers it, at /test.html.
+export const TEST_PAGE = '/test.html';
+function testPage(indexHtml) {
+  const marker = indexHtml.indexOf('<script');
+  const line = '<script>window.skarvelDeveloperFlags = true;</script>\n';
+  return marker < 0 ? null : indexHtml.slice(0, marker) + line + indexHtml.slice(marker);
+}
+
+// Serves `dir` on 127.0.0.1 at a free port. Only files inside `dir` are served, and the tests'
+// page at /test.html when `dir` holds an index.html. A site with its site.json is served as
+// scripts/web-serve.py serves it: the .br or .gz copy when the request accepts it, content-hashed
+// names cached a year, the others revalidated. `served` maps each file sent to its path inside
+// `dir`; `wire` counts the bytes of the bodies sent.
+export async function serve(dir, { port: wanted = 0 } = {}) {
+  const root = path.resolve(siteOf(dir));
   const served = new Map();
+  const wire = { bytes: 0 };
+  let listed = null;
+  try {
+    listed = new Map(JSON.parse(fs.readFileSync(path.join(root, 'site.json'), 'utf8')).files.map((e) => [e.name, e]));
+  } catch {
+    // a folder without site.json: its files as they are, never cached
+  }
   const server = http.createServer((req, res) => {
     let rel;
     try {
@@ -40,33 +67,58 @@ export async function serve(dir) {
       return;
     }
     if (rel.endsWith('/')) rel += 'index.html';
+    if (rel === TEST_PAGE) {
+      let page = null;
+      try {
+        page = testPage(fs.readFileSync(path.join(root, 'index.html'), 'utf8'));
+        wire.bytes += Buffer.byteLength(page);
+      } catch {
+        // no index.html: not found below
+      }
+      if (page !== null) {
+        const body = Buffer.from(page);
+        res.writeHead(200, { 'Content-Type': MIME['.html'], 'Content-Length': body.length, 'Cache-Control': 'no-store' });
+        res.end(req.method === 'HEAD' ? undefined : body);
+        return;
+      }
+    }
     const file = path.resolve(root, '.' + rel);
     if (file !== root && !file.startsWith(root + path.sep)) {
       res.writeHead(403).end();
       return;
     }
-    fs.readFile(file, (err, body) => {
-      if (err) {
+    const name = path.relative(root, file);
+    const entry = listed ? listed.get(name) : null;
+    const accepted = String(req.headers['accept-encoding'] || '').split(',').map((a) => a.split(';')[0].trim());
+    const encoding = !entry ? null : accepted.includes('br') && entry.br ? 'br' : accepted.includes('gzip') && entry.gz ? 'gzip' : null;
+    const sent = encoding ? `${file}.${encoding === 'br' ? 'br' : 'gz'}` : file;
+    fs.readFile(sent, (err, body) => {
+      if (err || (listed && !entry)) {
         res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
         return;
       }
-      res.writeHead(200, {
+      const headers = {
         'Content-Type': MIME[path.extname(file).toLowerCase()] || 'application/octet-stream',
         'Content-Length': body.length,
-        'Cache-Control': 'no-store',
-      });
-      served.set(path.relative(root, file), file);
+        'Cache-Control': !entry ? 'no-store' : entry.immutable ? 'public, max-age=31536000, immutable' : 'no-cache',
+      };
+      if (entry) headers.Vary = 'Accept-Encoding';
+      if (encoding) headers['Content-Encoding'] = encoding;
+      res.writeHead(200, headers);
+      served.set(name, file);
+      if (req.method !== 'HEAD') wire.bytes += body.length;
       res.end(req.method === 'HEAD' ? undefined : body);
     });
   });
   await new Promise((resolve, reject) => {
     server.once('error', reject);
-    server.listen(0, '127.0.0.1', resolve);
+    server.listen(wanted, '127.0.0.1', resolve);
   });
   const { port } = server.address();
   return {
     origin: `http://127.0.0.1:${port}`,
     served,
+    wire,
     close: () => new Promise((resolve) => server.close(resolve)),
   };
 }
@@ -221,9 +273,15 @@ export async function hidePage(browser, page) {
   };
 }
 
-// The game's page at `origin` with these command-line flags (the query string carries them).
+// The tests' page at `origin` with these command-line flags (the query string carries them, as
+// on the players' page, which takes only the scene from it).
 export function gameUrl(origin, args) {
-  return `${origin}/index.html?args=${encodeURIComponent(args)}`;
+  return `${origin}${TEST_PAGE}?args=${encodeURIComponent(args)}`;
+}
+
+// The players' page at `origin` with this ?args= text.
+export function playerUrl(origin, args) {
+  return `${origin}/index.html${args === undefined ? '' : `?args=${encodeURIComponent(args)}`}`;
 }
 
 export const skarvel = (page) => read(page, () => {

@@ -4,10 +4,13 @@
 //   node tests/web/run.mjs --harness       only the cases that check the harness itself
 // Prints one line per case and "N passed, N failed"; exits non-zero on a failure.
 import fs from 'node:fs';
+import { execFileSync, spawn } from 'node:child_process';
+import http from 'node:http';
+import zlib from 'node:zlib';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
-  serve, launch, newProfile, openPage, read, waitFor, sleep, screenColours, hidePage, gameUrl, skarvel,
+  VIEWPORT, serve, siteOf, launch, newProfile, openPage, read, waitFor, sleep, screenColours, hidePage, gameUrl, playerUrl, skarvel,
 } from './lib.mjs';
 import { replayCases } from './replay.mjs';
 
@@ -197,6 +200,104 @@ function storedProgress(profile) {
   }, { profile });
 }
 
+// What the origin keeps for the game: every file of the save folder's IndexedDB (its path, mode,
+// time and a hash of its bytes) and the names of the origin's databases. Read from a page of the
+// origin that runs no game (the server's "not found" page).
+async function storageOf(browser) {
+  const { page } = await openPage(browser, server.origin);
+  try {
+    await page.goto(`${server.origin}/no-game-here`);
+    return await read(page, async () => {
+      const names = (await indexedDB.databases()).map((d) => d.name).sort();
+      const files = {};
+      if (names.includes('/data/skarvel')) {
+        const db = await new Promise((resolve, reject) => {
+          const r = indexedDB.open('/data/skarvel');
+          r.onsuccess = () => resolve(r.result);
+          r.onerror = () => reject(r.error);
+        });
+        const store = db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA');
+        const [keys, values] = await Promise.all([store.getAllKeys(), store.getAll()].map((r) =>
+          new Promise((resolve, reject) => { r.onsuccess = () => resolve(r.result); r.onerror = () => reject(r.error); })));
+        keys.forEach((key, i) => {
+          const v = values[i];
+          let hash = 2166136261;
+          const bytes = v.contents ? new Uint8Array(v.contents) : new Uint8Array(0);
+          for (const b of bytes) hash = Math.imul(hash ^ b, 16777619) >>> 0;
+          files[key] = { mode: v.mode, time: +v.timestamp, size: bytes.length, hash,
+            base64: btoa(Array.from(bytes, (b) => String.fromCharCode(b)).join('')) };
+        });
+        db.close();
+      }
+      return { names, files };
+    });
+  } finally {
+    await page.close();
+  }
+}
+
+// The rows of an SQLite file's key-value table (the save), read by the host's python3, as
+// "key = value" lines.
+function saveRows(base64) {
+  const file = path.join(newProfile('save'), 'save.db');
+  try {
+    fs.writeFileSync(file, Buffer.from(base64, 'base64'));
+    return execFileSync('python3', ['-c', 'import sqlite3, sys\n' +
+      'for k, v in sqlite3.connect(sys.argv[1]).execute("SELECT key, value FROM kv ORDER BY key"):\n' +
+      '    print(k, "=", repr(v))', file], { encoding: 'utf8' }).trim().split('\n');
+  } finally {
+    fs.rmSync(path.dirname(file), { recursive: true, force: true });
+  }
+}
+
+// What a visit must leave as it was: the databases, the files, the scores' bytes and the save's
+// rows but the count of games started (each visit is one).
+function owned(storage) {
+  const save = storage.files['/data/skarvel/save.db'];
+  const scores = storage.files['/data/skarvel/leaderboards.txt'];
+  return {
+    databases: storage.names,
+    files: Object.keys(storage.files).sort(),
+    scores: scores ? scores.base64 : null,
+    save: save ? saveRows(save.base64).filter((row) => !row.startsWith('gamePlayed =')) : null,
+  };
+}
+
+// A GET of `url` with these request headers: { status, headers, body (as sent) }.
+function get(url, headers = {}) {
+  return new Promise((resolve, reject) => {
+    http.get(url, { headers }, (res) => {
+      const parts = [];
+      res.on('data', (d) => parts.push(d));
+      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(parts) }));
+    }).on('error', reject);
+  });
+}
+
+// The site's list of files (site.json of scripts/web-site.mjs).
+const siteList = () => JSON.parse(fs.readFileSync(path.join(siteOf(buildDir), 'site.json'), 'utf8'));
+const repo = path.join(here, '../..');
+
+// The names of every clip the game synthesises: the catalogue the build's sound list holds.
+function soundCatalogue() {
+  const cmake = fs.readFileSync(path.join(repo, 'platform/audio/CMakeLists.txt'), 'utf8');
+  const list = /set\(SK_SOUND_NAMES([^)]*)\)/.exec(cmake);
+  if (!list) throw new Error('platform/audio/CMakeLists.txt has no SK_SOUND_NAMES list');
+  return list[1].split(/\s+/).filter((w) => w.length > 0);
+}
+
+// Makes another deploy of the same module (its page.js one comment longer, so every name that
+// depends on it changes) into a new folder; returns the folder.
+function anotherDeploy() {
+  const dir = newProfile('deploy');
+  fs.mkdirSync(path.join(dir, 'web'));
+  for (const f of fs.readdirSync(path.join(repo, 'web'))) fs.copyFileSync(path.join(repo, 'web', f), path.join(dir, 'web', f));
+  fs.appendFileSync(path.join(dir, 'web', 'page.js'), '// another deploy\n');
+  execFileSync('node', [path.join(repo, 'scripts/web-site.mjs'), path.join(buildDir, 'module'), path.join(dir, 'web'),
+    path.join(dir, 'site')], { stdio: 'ignore' });
+  return path.join(dir, 'site');
+}
+
 const shot = (name) => (shots ? path.join(shots, `${name.replace(/[^a-z0-9]+/gi, '-')}.png`) : null);
 
 const gameCases = [
@@ -304,6 +405,314 @@ const gameCases = [
     }
   }],
 
+  ['a link\'s ?args= changes no save, scores or storage: each refused flag named on the console', async () => {
+    const profile = newProfile('links');
+    // The links of the attacks (a screenshot over the save or the scores, free coins, a hung
+    // tab, a growing log), and one for each other flag the players' page refuses.
+    const links = [
+      ['--screenshot /data/skarvel/save.db --seconds 2', ['--screenshot', '--seconds']],
+      ['--screenshot /data/skarvel/leaderboards.txt --seconds 2', ['--screenshot', '--seconds']],
+      ['--headless --autoplay --seconds 36000', ['--headless', '--autoplay', '--seconds']],
+      ['--headless --seconds 10000000 --fps 1000', ['--headless', '--seconds', '--fps']],
+      ['--log /data/skarvel/X', ['--log']],
+      ['--record /data/skarvel/save.db --seconds 1', ['--record', '--seconds']],
+      ['--replay /data/skarvel/save.db', ['--replay']],
+      ['--script /data/skarvel/save.db', ['--script']],
+      ['--seed 7 --autoplay-miss 2', ['--seed', '--autoplay-miss']],
+      ['--report --window 20x20', ['--report', '--window']],
+      ['--scene', ['--scene']],  // a scene flag without its name
+    ];
+    try {
+      const before = await withBrowser(async (browser) => {
+        const { page, seen } = await openGame(browser, '--autoplay --seconds 6 --report');
+        const got = progress(await reportOf(page, seen, 25000));
+        check(got.coins > 0 || got.best > 0, `the first session made no progress: ${JSON.stringify(got)}`);
+        await page.close({ runBeforeUnload: true });
+        return owned(await storageOf(browser));
+      }, { profile });
+      check(before.save.some((row) => /^(coinsAmount|totalTiles) = [1-9]/.test(row)), `no progress in the save: ${JSON.stringify(before.save)}`);
+      await withBrowser(async (browser) => {
+        for (const [args, named] of links) {
+          const { page, seen } = await openPage(browser, server.origin);
+          await page.goto(playerUrl(server.origin, args), { waitUntil: 'load' });
+          await waitFor(page, () => window.skarvel && window.skarvel.frames > 2,
+            { timeout: 30000, what: `the game's frames with ?args=${args}` });
+          await sleep(2500);  // past the --seconds the links ask for
+          const s = await skarvel(page);
+          check(s.state === 'running' && !s.report, `with ?args=${args}: state "${s.state}", report ${s.report}`);
+          const lines = seen.console.filter((l) => /refused/.test(l.text));
+          check(lines.length === 1 && named.every((f) => lines[0].text.includes(f)),
+            `with ?args=${args} the console said: ${JSON.stringify(lines.map((l) => l.text))}`);
+          noPageErrors(seen);
+          await page.close({ runBeforeUnload: true });
+          await sleep(300);
+          const after = owned(await storageOf(browser));
+          for (const what of Object.keys(before)) {
+            check(JSON.stringify(after[what]) === JSON.stringify(before[what]),
+              `?args=${args} changed the ${what}: ${JSON.stringify(after[what])}, before: ${JSON.stringify(before[what])}`);
+          }
+        }
+        // The scene is the address's to choose: the archery duel's menu, not the runner's.
+        const { page, seen } = await openPage(browser, server.origin);
+        await page.goto(playerUrl(server.origin, '--scene main --autoplay'), { waitUntil: 'load' });
+        await waitFor(page, () => window.skarvel && window.skarvel.frames > 10, { timeout: 30000, what: 'frames' });
+        check(await read(page, () => window.skarvel.rectOf('StartButton')) === null,
+          'the runner\'s menu shows with ?args=--scene main');
+        check(seen.console.some((l) => /refused: --autoplay$/.test(l.text)), 'no line refusing --autoplay');
+      }, { profile });
+    } finally {
+      fs.rmSync(profile, { recursive: true, force: true });
+    }
+  }],
+
+  ['scripts/web --serve sends each file compressed as asked, hashed names cached a year, the rest revalidated', async () => {
+    const site = siteOf(buildDir);
+    const list = siteList();
+    const child = spawn('/usr/bin/python3', [path.join(repo, 'scripts/web-serve.py'), site, '0'], { stdio: ['ignore', 'pipe', 'ignore'] });
+    try {
+      const origin = await new Promise((resolve, reject) => {
+        child.stdout.on('data', (d) => { const m = /http:\/\/127\.0\.0\.1:\d+/.exec(String(d)); if (m) resolve(m[0]); });
+        child.on('exit', (code) => reject(new Error(`scripts/web-serve.py ended with ${code}`)));
+      });
+      const wasm = list.files.find((f) => f.name.endsWith('.wasm'));
+      check(/^skarvel\.[0-9a-f]{12}\.wasm$/.test(wasm.name), `the module is named ${wasm.name}`);
+      const want = fs.readFileSync(path.join(site, wasm.name));
+      const decode = { br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync, identity: (b) => b };
+      for (const [accept, encoding] of [['gzip, deflate, br', 'br'], ['gzip', 'gzip'], ['', 'identity']]) {
+        const r = await get(`${origin}/${wasm.name}`, { 'Accept-Encoding': accept });
+        check(r.status === 200 && (r.headers['content-encoding'] || 'identity') === encoding,
+          `Accept-Encoding "${accept}": ${r.status}, Content-Encoding ${r.headers['content-encoding']}`);
+        check(decode[encoding](r.body).equals(want), `Accept-Encoding "${accept}": the bytes differ from the file's`);
+        check(r.headers['cache-control'] === 'public, max-age=31536000, immutable' && r.headers.vary === 'Accept-Encoding',
+          `${wasm.name}: Cache-Control "${r.headers['cache-control']}", Vary "${r.headers.vary}"`);
+      }
+      for (const name of ['', 'index.html?args=--scene%20main', 'sw.js', 'manifest.webmanifest']) {
+        const r = await get(`${origin}/${name}`, { 'Accept-Encoding': 'br' });
+        check(r.status === 200 && r.headers['cache-control'] === 'no-cache' && r.headers.etag,
+          `/${name}: ${r.status}, Cache-Control "${r.headers['cache-control']}", ETag ${r.headers.etag}`);
+        const again = await get(`${origin}/${name}`, { 'Accept-Encoding': 'br', 'If-None-Match': r.headers.etag });
+        check(again.status === 304 && again.body.length === 0, `/${name} revalidated: ${again.status}`);
+      }
+      for (const name of ['site.json', 'test.html', '..%2f..%2fREADME.md', 'index.html.br']) {
+        const r = await get(`${origin}/${name}`);
+        check(r.status === 404, `/${name}: ${r.status}, not 404`);
+      }
+    } finally {
+      child.kill();
+    }
+  }],
+
+  ['a second visit plays from the service worker with no server; a new deploy replaces every file', async () => {
+    const profile = newProfile('offline');
+    const deploy = anotherDeploy();
+    let own = await serve(buildDir);
+    const port = Number(new URL(own.origin).port);
+    const url = playerUrl(own.origin);
+    // The files of a build: its page's script and the module's, as named by its site.json.
+    const namesOf = (list) => list.files.map((f) => f.name).filter((n) => /^(page|skarvel)\./.test(n)).sort();
+    const visit = (body, expect = ['ready']) => withBrowser(async (browser) => {
+      const { page, seen } = await openPage(browser, own ? own.origin : `http://127.0.0.1:${port}`);
+      await page.goto(url, { waitUntil: 'load' });
+      await waitFor(page, () => window.skarvel && window.skarvel.frames > 5, { timeout: 30000, what: 'the game\'s frames' });
+      const loaded = await read(page, () => performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname.slice(1)));
+      const offline = await waitFor(page, (want) => want.includes(window.skarvel.offline) && window.skarvel.offline,
+        { timeout: 20000, what: `the service worker ${expect.join(' or ')}`, arg: expect });
+      const caches = await read(page, async () => {
+        const out = {};
+        for (const k of await window.caches.keys()) out[k] = (await (await window.caches.open(k)).keys()).map((r) => new URL(r.url).pathname.slice(1)).sort();
+        return out;
+      });
+      noPageErrors(seen);
+      return body({ page, seen, loaded, caches, offline });
+    }, { profile });
+    try {
+      const first = siteList();
+      await visit(({ caches }) => {
+        const kept = caches[`skarvel-${first.version}`];
+        // Every file of the build but the worker itself, which the browser keeps apart.
+        const all = first.files.map((f) => f.name).filter((n) => n !== 'sw.js').sort();
+        check(JSON.stringify(kept) === JSON.stringify(all), `the worker keeps ${JSON.stringify(caches)}`);
+      });
+      await own.close();
+      own = null;
+      await visit(({ loaded }) => {
+        check(namesOf(first).every((n) => loaded.includes(n)), `offline, the page loaded ${loaded.join(', ')}`);
+      });
+      // The next deploy on the same address: this visit still plays the old build whole, then
+      // the new worker takes over; the visit after plays the new build only.
+      own = await serve(path.dirname(deploy), { port });
+      const second = JSON.parse(fs.readFileSync(path.join(deploy, 'site.json'), 'utf8'));
+      check(second.version !== first.version, 'the other deploy has the same version');
+      // The module is the same in both (same names): the page's script differs.
+      const newOnly = namesOf(second).filter((n) => !namesOf(first).includes(n));
+      check(newOnly.length > 0, 'the other deploy has no file of its own');
+      await visit(({ loaded }) => {
+        const mixed = newOnly.filter((n) => loaded.includes(n));
+        check(mixed.length === 0, `the old build's visit loaded the new build's ${mixed.join(', ')}`);
+      }, ['updated']);
+      await visit(({ loaded, caches }) => {
+        const old = namesOf(first).filter((n) => loaded.includes(n) && !namesOf(second).includes(n));
+        check(old.length === 0 && namesOf(second).every((n) => loaded.includes(n)),
+          `after the deploy the page loaded ${loaded.join(', ')}`);
+        check(JSON.stringify(Object.keys(caches)) === JSON.stringify([`skarvel-${second.version}`]),
+          `caches after the deploy: ${Object.keys(caches).join(', ')}`);
+      });
+    } finally {
+      if (own) await own.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+      fs.rmSync(path.dirname(deploy), { recursive: true, force: true });
+    }
+  }],
+
+  ['the players\' page is installable: manifest, icons and worker pass chromium\'s check', async () => {
+    await withBrowser(async (browser) => {
+      const { page, seen } = await openPage(browser, server.origin);
+      await page.goto(playerUrl(server.origin), { waitUntil: 'load' });
+      await waitFor(page, () => window.skarvel && window.skarvel.offline === 'ready', { timeout: 30000, what: 'the service worker' });
+      const cdp = await page.createCDPSession();
+      const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+      check(installabilityErrors.length === 0, `installability errors: ${JSON.stringify(installabilityErrors)}`);
+      const { url, errors } = await cdp.send('Page.getAppManifest');
+      check(url.endsWith('/manifest.webmanifest') && errors.length === 0, `manifest ${url}: ${JSON.stringify(errors)}`);
+      const icon = await read(page, async () => {
+        const link = document.querySelector('link[rel="icon"]');
+        const r = await fetch(link.href);
+        const b = await createImageBitmap(await r.blob());
+        return { href: link.getAttribute('href'), w: b.width, h: b.height };
+      });
+      check(icon.href === 'favicon.png' && icon.w === 32 && icon.h === 32, `favicon ${JSON.stringify(icon)}`);
+      noPageErrors(seen);
+    });
+  }],
+
+  ['the title card shows at once and its bar follows the loader to the first frame', async () => {
+    await withBrowser(async (browser) => {
+      const { page, seen } = await openPage(browser, server.origin);
+      const cdp = await page.createCDPSession();
+      // A slow line, so that the card and the bar can be seen on the way.
+      await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 150, downloadThroughput: 4e6 / 8, uploadThroughput: 1e6 / 8 });
+      await page.goto(playerUrl(server.origin), { waitUntil: 'domcontentloaded' });
+      const steps = [];
+      for (;;) {
+        const s = await read(page, () => {
+          const l = document.getElementById('loading');
+          return { shown: !l.hidden, title: l.querySelector('h1')?.textContent, p: window.skarvel?.progress ?? null,
+            frames: window.skarvel?.frames ?? 0, t: performance.now() };
+        });
+        steps.push(s);
+        if (s.frames > 0 || steps.length > 600) break;
+        await sleep(50);
+      }
+      check(steps[0].shown && steps[0].title === 'SKARVEL', `at first: ${JSON.stringify(steps[0])}`);
+      const during = steps.filter((s) => s.shown && s.frames === 0).map((s) => s.p);
+      check(during.some((p) => p > 0.1 && p < 0.9), `the bar went ${during.map((p) => p.toFixed(2)).join(' ')}`);
+      check(during.every((p, i) => i === 0 || p >= during[i - 1]), `the bar went back: ${during.join(' ')}`);
+      await waitFor(page, () => window.skarvel.frames > 2 && document.getElementById('loading').hidden, { what: 'the card to go' });
+      noPageErrors(seen);
+    });
+  }],
+
+  ['the sounds are synthesised beside the page after its first frame, or on it without a worker', async () => {
+    await withBrowser(async (browser) => {
+      const { page, seen } = await openGame(browser, '');
+      const sounds = await waitFor(page, () => window.skarvel.sounds.ms !== null && window.skarvel.sounds,
+        { timeout: 20000, what: 'the sounds' });
+      const catalogue = soundCatalogue();
+      check(sounds.where === 'worker' && sounds.made === catalogue.length &&
+        catalogue.every((name) => name in sounds.each), `sounds ${JSON.stringify(sounds)}, catalogue ${catalogue.join(' ')}`);
+      check(seen.console.some((l) => new RegExp(`^info: ${catalogue.length} sounds synthesised in \\d+ ms beside the page's thread$`).test(l.text)),
+        'no line saying where the sounds were made');
+      check(!seen.console.some((l) => /audio: no clip/.test(l.text)), 'a clip was missing');
+      noPageErrors(seen);
+    });
+    await withBrowser(async (browser) => {
+      const opened = await openPage(browser, server.origin);
+      await opened.page.evaluateOnNewDocument(() => { delete window.Worker; });
+      await opened.page.goto(gameUrl(server.origin, ''), { waitUntil: 'load' });
+      const sounds = await waitFor(opened.page, () => window.skarvel && window.skarvel.sounds.ms !== null && window.skarvel.sounds,
+        { timeout: 30000, what: 'the sounds without a worker' });
+      check(sounds.where === 'page', `sounds ${JSON.stringify(sounds)}`);
+      check(!opened.seen.console.some((l) => /audio: no clip/.test(l.text)), 'a clip was missing');
+      noPageErrors(opened.seen);
+    });
+  }],
+
+  ['no control or label under a notch, rounded corners or a home bar, in portrait and landscape', async () => {
+    // The start screen's controls and labels, and the toast that says who signed in.
+    const names = ['StartButton', 'SettingsButton', 'ShopButton', 'ChallengesButton', 'DayNightButton',
+      'LeaderboardButton', 'ShareButton', 'RateButton', 'ArcheryButton', 'BonusButton', 'Coins', 'ServiceToast'];
+    const shapes = [
+      { name: 'portrait', width: 412, height: 915, insets: { top: 48, right: 0, bottom: 34, left: 0 } },
+      { name: 'landscape', width: 915, height: 412, insets: { top: 0, right: 48, bottom: 21, left: 48 } },
+    ];
+    for (const shape of shapes) {
+      await withBrowser(async (browser) => {
+        const opened = await openPage(browser, server.origin);
+        const { page, seen } = opened;
+        await page.setViewport({ ...VIEWPORT, width: shape.width, height: shape.height });
+        const cdp = await page.createCDPSession();
+        const i = shape.insets;
+        await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: {
+          top: i.top, topMax: i.top, right: i.right, rightMax: i.right, bottom: i.bottom, bottomMax: i.bottom, left: i.left, leftMax: i.left } });
+        await page.goto(gameUrl(server.origin, ''), { waitUntil: 'load' });
+        await waitFor(page, () => window.skarvel && window.skarvel.frames > 40, { timeout: 30000, what: 'the menu' });
+        const rects = await read(page, (list) => Object.fromEntries(list.map((n) => [n, window.skarvel.rectOf(n)])), names);
+        await screenColours(page, shot(`safe area ${shape.name}`));
+        const shown = Object.entries(rects).filter(([, r]) => r);
+        check(shown.length >= 8, `${shape.name}: only ${shown.map(([n]) => n).join(', ')} found`);
+        const under = shown.filter(([, r]) => r.x < i.left - 0.5 || r.y < i.top - 0.5 ||
+          r.x + r.w > shape.width - i.right + 0.5 || r.y + r.h > shape.height - i.bottom + 0.5);
+        check(under.length === 0, `${shape.name} with insets ${JSON.stringify(i)}: ` +
+          under.map(([n, r]) => `${n} at ${r.x.toFixed(0)},${r.y.toFixed(0)} ${r.w.toFixed(0)}x${r.h.toFixed(0)}`).join('; '));
+        noPageErrors(seen);
+      });
+    }
+  }],
+
+  ['the phone\'s back gesture closes the open panel, and leaves only from the start screen', async () => {
+    await withBrowser(async (browser) => {
+      const { page, seen } = await openPage(browser, server.origin);
+      await page.goto(`${server.origin}/no-game-here`);  // where leaving goes back to
+      await page.goto(gameUrl(server.origin, ''), { waitUntil: 'load' });
+      await waitFor(page, () => window.skarvel && window.skarvel.frames > 40, { timeout: 30000, what: 'the menu' });
+      const settings = await read(page, () => window.skarvel.rectOf('SettingsButton'));
+      check(settings, 'no SettingsButton');
+      await page.touchscreen.tap(settings.x + settings.w / 2, settings.y + settings.h / 2);
+      await waitFor(page, () => window.skarvel.rectOf('MusicButton'), { timeout: 5000, what: 'the settings panel' });
+      // A phone's first tap asks for the full screen.
+      const full = await waitFor(page, () => window.skarvel.fullscreen !== 'no' && window.skarvel.fullscreen,
+        { timeout: 3000, what: 'the full screen to be asked for' });
+      check(full === 'yes', `full screen: ${full}`);
+      await sleep(800);  // the panel has come in
+      await page.goBack();
+      await waitFor(page, () => !window.skarvel || window.skarvel.rectOf('MusicButton') === null,
+        { timeout: 5000, what: 'the panel to close on a back gesture' });
+      const where = await read(page, () => [location.pathname, window.skarvel && window.skarvel.state]);
+      check(where[0] === '/test.html' && where[1] === 'running', `the back gesture on a panel left the game: ${where}`);
+      await page.goBack();
+      await waitFor(page, () => location.pathname === '/no-game-here', { timeout: 5000, what: 'the start screen\'s back to leave' });
+      noPageErrors(seen);
+    });
+  }],
+
+  ['a browser without WebGL 2 gets a page saying so, and the game is not started', async () => {
+    const { browser, profile } = await launch({ extraArgs: ['--disable-webgl2'] });
+    try {
+      const { page, seen } = await openPage(browser, server.origin);
+      await page.goto(playerUrl(server.origin), { waitUntil: 'load' });
+      const shown = await waitFor(page, () => window.skarvel && window.skarvel.state === 'error' &&
+        document.getElementById('status').textContent, { what: 'the page to say why' });
+      check(/needs WebGL 2/.test(shown), `the page says: ${shown}`);
+      await sleep(500);
+      const started = await read(page, () => document.querySelectorAll('script[src*="skarvel."]').length);
+      check(started === 0, 'the module was started all the same');
+      noPageErrors(seen);
+    } finally {
+      await browser.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    }
+  }],
+
   ['the back key (Escape) ends the run with a closed page whose button starts it again', async () => {
     await withBrowser(async (browser) => {
       const { page, seen } = await openGame(browser, '');
@@ -325,7 +734,7 @@ const gameCases = [
     });
   }],
 
-  ['a hidden page stops its frames and its sound, and both resume when shown', async () => {
+  ['a hidden page stops its frames and its sound, and both resume after a countdown when shown', async () => {
     await withBrowser(async (browser) => {
       const { page, seen } = await openGame(browser, '');
       // A touch lets sound start (browsers keep it suspended until a gesture).
@@ -341,7 +750,16 @@ const gameCases = [
       check(later.frames === hidden.frames, `${later.frames - hidden.frames} frames ran while hidden`);
       check(later.audio !== 'running', `audio "${later.audio}" while hidden`);
       await show();
-      await waitFor(page, (n) => window.skarvel.frames > n + 5, { arg: later.frames, what: 'frames after showing' });
+      // Back in view, the game waits behind the pause card while it counts down.
+      const paused = await skarvel(page).then(() => read(page, () => ({ count: window.skarvel.paused, frames: window.skarvel.frames,
+        card: !document.getElementById('pause').hidden })));
+      check(paused.count > 0 && paused.card && paused.frames === later.frames, `after showing: ${JSON.stringify(paused)}`);
+      await sleep(1000);
+      check(await read(page, () => window.skarvel.frames) === later.frames, 'frames ran during the countdown');
+      await waitFor(page, (n) => window.skarvel.frames > n + 5, { arg: later.frames, what: 'frames after showing', timeout: 8000 });
+      check(await read(page, () => document.getElementById('pause').hidden), 'the pause card stayed');
+      // The screen's wake lock, dropped while hidden, is held again.
+      await waitFor(page, () => window.skarvel.wakeLock === 'held', { timeout: 3000, what: 'the wake lock after showing' });
       await waitFor(page, () => window.skarvel.audio === 'running', { timeout: 3000, what: 'sound after showing' });
       noPageErrors(seen);
     });
@@ -370,7 +788,7 @@ async function runCase(name, body) {
 if (shots) fs.mkdirSync(shots, { recursive: true });
 for (const [name, body] of harnessCases) await runCase(name, body);
 if (!harnessOnly) {
-  if (!fs.existsSync(path.join(buildDir, 'index.html'))) {
+  if (!fs.existsSync(path.join(siteOf(buildDir), 'index.html'))) {
     failed++;
     console.log(`FAIL the browser build: no index.html in ${buildDir} (scripts/web builds it)`);
   } else {
