@@ -4,6 +4,7 @@
 // banner, the panels' cards share the app's corner, and text over the scene reads on the sky.
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -338,6 +339,8 @@ TEST_F(ArcheryScreens, EveryControlIsAFingerWideAndEveryLabelReadsOnEveryScreen)
                     if (o.name == p) panels.push_back(&o);
                 });
             int controls = 0;
+            float smallestControl = 1e9f, smallestLabel = 1e9f;  // CSS px
+            std::string smallestControlName, smallestLabelName;
             for (SceneObject* panel : panels) {
                 if (panel) panel->setActive(true);
                 h.step();  // a panel's own layout (the level grid) settles in its frame
@@ -349,18 +352,31 @@ TEST_F(ArcheryScreens, EveryControlIsAFingerWideAndEveryLabelReadsOnEveryScreen)
                     if (control) {
                         ++controls;
                         const ScreenRect r = rectOf(o);
+                        if (std::min(r.w, r.h) / c.dpr < smallestControl) {
+                            smallestControl = std::min(r.w, r.h) / c.dpr;
+                            smallestControlName = o.name + with;
+                        }
                         EXPECT_GE(std::min(r.w, r.h) / c.dpr, 44.f - 0.5f)
                             << o.name << with << " is " << r.w / c.dpr << "x" << r.h / c.dpr
                             << " CSS px";
                     }
-                    if (const Label* l = o.get<Label>(); l && l->enabled && !l->text.empty())
+                    if (const Label* l = o.get<Label>(); l && l->enabled && !l->text.empty()) {
+                        if (float(l->pixelSize()) / c.dpr < smallestLabel) {
+                            smallestLabel = float(l->pixelSize()) / c.dpr;
+                            smallestLabelName = o.name + with;
+                        }
                         EXPECT_GE(float(l->pixelSize()) / c.dpr, 14.f - 0.5f)
                             << o.name << with << ": \"" << l->text << "\" at "
                             << l->pixelSize() / c.dpr << " CSS px";
+                    }
                 });
                 if (panel) panel->setActive(false);
             }
             EXPECT_GT(controls, 5);
+            std::printf(
+                "%s, %s: smallest control %.1f CSS px (%s), smallest label %.1f CSS px (%s)\n",
+                c.what, scene, smallestControl, smallestControlName.c_str(), smallestLabel,
+                smallestLabelName.c_str());
         }
     }
 }
