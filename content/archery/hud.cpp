@@ -165,14 +165,18 @@ MatchScreen buildMatchScreen(Engine& engine, gameManage& gm, int level, const ch
     SceneObject& hint = ui::panel(root, "hint", ui::anchored({0.5f, 0}, {0, 240}, {940, 150}),
                                   {0.1f, 0.12f, 0.2f, 0.6f}, Sprite::Rounded);
     hint.get<Image>()->raycastTarget = false;
-    // Wide: low, under the sea's horizon, clear of the archers.
+    // Wide: low between the islands, above the banner itself, narrower (as wide as its text)
+    // and smaller: the islands stand lower in the area than upright.
     shape.add(*hint.get<UIRect>(), ui::anchored({0.5f, 0}, {0, 240}, {940, 150}),
-              ui::anchored({0.5f, 0}, {0, 60}, {940, 150}), 1.f, 0.75f);
+              ui::anchored({0.5f, 0}, {0, 100}, {800, 150}), 1.f, 0.72f);
     ui::image(hint, "finger", ui::anchored({0, 0.5f}, {30, 0}, {100, 100}), Sprite::Finger, kWhite)
         .raycastTarget = false;
-    ui::label(hint, "text", "Swipe to draw wind\nand steer your arrows!",
-              ui::anchored({0, 0.5f}, {150, 0}, {760, 140}),
-              {.fontSize = 46, .color = kWhite, .align = HAlign::Left, .bold = true});
+    Label& hintText =
+        ui::label(hint, "text", "Swipe to draw wind\nand steer your arrows!",
+                  ui::anchored({0, 0.5f}, {150, 0}, {760, 140}),
+                  {.fontSize = 46, .color = kWhite, .align = HAlign::Left, .bold = true});
+    shape.add(*hintText.object().get<UIRect>(), ui::anchored({0, 0.5f}, {150, 0}, {760, 140}),
+              ui::anchored({0, 0.5f}, {150, 0}, {630, 140}));
     hint.add<existTime>().eTime = 6;
 
     // ---- Pause panel (the panels come last: they cover everything above) ----
