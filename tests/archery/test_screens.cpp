@@ -1,7 +1,8 @@
 // What the archery screens show the player: every level's mission text fits beside its counter,
 // the game-over panel's buttons say and show what they do and its picture stands out, the
 // enemies' hit points are shown over their heads, nothing that takes a tap lies under an ad
-// banner, the panels' cards share the app's corner, and text over the scene reads on the sky.
+// banner, the panels' cards share the app's corner, text over the scene reads on the sky, and
+// the screens' parts stay apart and on screen upright and in landscape.
 
 #include <algorithm>
 #include <cstdio>
@@ -308,6 +309,71 @@ TEST_F(ArcheryScreens, TextOverTheSceneReadsAgainstTheSky) {
         });
         if (std::string(scene) == "main") {
             EXPECT_GT(seen, 0);
+        }
+    }
+}
+
+// The parts of the menu's and the match's screens neither meet nor leave the screen, upright
+// and in landscape, and every panel's card with its controls stays on screen: the canvases
+// scale by the screen's short side, so a wide screen's area is only 1080 reference pixels high
+// and the upright layout would run its parts into each other there.
+TEST_F(ArcheryScreens, TheScreensPartsStayApartAndOnScreenUprightAndInLandscape) {
+    const vec2 screens[] = {{540, 960},   {540, 1170},  {412, 915}, {1280, 720},
+                            {1920, 1080}, {2400, 1080}, {1024, 768}};
+    const struct {
+        const char* scene;
+        std::vector<const char*> parts;  // pairwise apart, each inside the screen
+    } scenes[] = {
+        {"main", {"title", "storedLevel", "btnPlay", "btnLevelSelect", "btnGuide", "btnRunner"}},
+        {"gameMission", {"hearts", "levelCard", "missionCard", "btnPause", "intro", "hint"}},
+    };
+    auto inside = [](const ScreenRect& r, const ScreenRect& in) {
+        return r.x >= in.x - 0.5f && r.y >= in.y - 0.5f && r.x + r.w <= in.x + in.w + 0.5f &&
+               r.y + r.h <= in.y + in.h + 0.5f;
+    };
+    for (vec2 screen : screens) {
+        SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+        e.setScreenSize(screen);
+        const ScreenRect whole{0, 0, screen.x, screen.y};
+        for (const auto& sc : scenes) {
+            SCOPED_TRACE(sc.scene);
+            ASSERT_TRUE(e.loadSceneNow(sc.scene));
+            h.step(2);
+            UISystem::of(e).updateLayout();
+            for (size_t i = 0; i < sc.parts.size(); ++i) {
+                SceneObject* a = e.findByName(sc.parts[i]);
+                ASSERT_NE(a, nullptr) << sc.parts[i];
+                ASSERT_TRUE(a->activeInHierarchy()) << sc.parts[i];
+                const ScreenRect ra = rectOf(*a);
+                EXPECT_TRUE(inside(ra, whole)) << sc.parts[i] << " leaves the screen";
+                for (size_t j = i + 1; j < sc.parts.size(); ++j)
+                    EXPECT_TRUE(ra.intersect(rectOf(*e.findByName(sc.parts[j]))).empty())
+                        << sc.parts[i] << " meets " << sc.parts[j];
+            }
+            std::vector<SceneObject*> panels;  // (closed panels are found by a walk)
+            for (const char* p : {"levelSelectUI", "pausePanel", "reliveUI", "gameOverUI"})
+                e.forEachObject([&](SceneObject& o) {
+                    if (o.name == p) panels.push_back(&o);
+                });
+            EXPECT_EQ(panels.size(), std::string_view(sc.scene) == "main" ? 1u : 3u);
+            for (SceneObject* panel : panels) {
+                SCOPED_TRACE(panel->name);
+                panel->setActive(true);
+                h.step();  // the level grid's layout settles in its frame
+                UISystem::of(e).updateLayout();
+                const ScreenRect card = rectOf(*panel->find("card"));
+                EXPECT_TRUE(inside(card, whole)) << "the card leaves the screen";
+                e.forEachObject([&](SceneObject& o) {
+                    bool under = false;
+                    for (const SceneObject* q = o.parent(); q && !under; q = q->parent())
+                        under = q == panel;
+                    if (!o.activeInHierarchy() || !under) return;
+                    if (!o.get<Button>() && !o.get<Slider>()) return;
+                    if (o.get<btncontrol>()) return;  // level buttons scroll under the viewport
+                    EXPECT_TRUE(inside(rectOf(o), card)) << o.name << " leaves its card";
+                });
+                panel->setActive(false);
+            }
         }
     }
 }
