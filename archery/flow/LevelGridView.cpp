@@ -19,18 +19,22 @@ void LevelGridView::apply(bool wide) {
     const int columns = wide ? wideColumns : uprightColumns;
     const int shown = wide ? wideLinesShown : uprightLinesShown;
     grid->columns = columns;
+    const float scale = wide ? wideDisplayScale : displayScale;
+    shownScale_ = scale;
     const int lines = (cells_ + columns - 1) / columns;
     const float lineUnits = lineHeight;
-    const vec2 view{float(columns) * lineUnits * displayScale,
-                    float(shown) * lineUnits * displayScale};
+    const vec2 view{float(columns) * lineUnits * scale, float(shown) * lineUnits * scale};
     if (UIRect* r = menu->levelObj->get<UIRect>())
         r->size = {float(columns) * lineUnits, float(std::max(lines, 1)) * lineUnits};
     if (scaled) {
-        scaled->setLocalScale({displayScale, displayScale, 1});
-        if (UIRect* r = scaled->get<UIRect>()) r->size = view / displayScale;
+        scaled->setLocalScale({scale, scale, 1});
+        if (UIRect* r = scaled->get<UIRect>()) r->size = view / scale;
     }
     const vec2 cardSize{pad + view.x + gap + sliderWidth + pad, top + view.y + bottom};
-    if (card) card->size = cardSize;
+    if (card) {
+        card->size = cardSize;
+        card->position.y = wide ? wideCardY : uprightCardY;
+    }
     if (viewport) {
         viewport->anchorMin = viewport->anchorMax = {0, 1};
         viewport->pivot = {0, 1};
@@ -79,7 +83,7 @@ void LevelGridView::swipe() {
     }
     if (!swiping_ || menu->levelHeight <= 0) return;
     // Screen pixels per unit of the slider's value: the container moves levelHeight units.
-    const float perValue = menu->levelHeight * displayScale * pixels;
+    const float perValue = menu->levelHeight * shownScale_ * pixels;
     slider->setValue(startValue_ - dy / perValue);
 }
 

@@ -1,5 +1,9 @@
 // The match screen: hearts, level and mission, the pause button and panel, the relive offer, the
-// game-over panel and the opening hint. Layout in reference pixels of a 1080×1920 portrait.
+// game-over panel and the opening hint. Layout in reference pixels of a 1080×1920 portrait; the
+// canvas scales by the screen's short side, so a wide screen gets an area 1080 high (and 1920 or
+// more across): there the level and the mission stand in one row between the hearts and the
+// pause button, so that the HUD's band stays as low as upright, and the opening card, the hint
+// and the panels' cards are laid out for the lower area (ScreenShape).
 
 // ---- Includes -------------------------------------------------------------------------------
 #include "archery/flow/MissionHud.h"
@@ -8,6 +12,7 @@
 #include "content/archery/archery_parts.h"
 #include "content/card_style.h"
 #include "platform/audio.h"
+#include "runner/progress/ScreenShape.h"
 
 namespace sk::archery_content {
 
@@ -26,12 +31,19 @@ ui::ButtonStyle buttonStyle(int colour, float fontSize = 60) {
     return s;
 }
 
+// The share of its size a panel's card is shown at on a wide screen: the tallest card (980) then
+// stands between the banner's band and the top of the 1080-high area.
+constexpr float kWideCardScale = 0.84f;
+
 // A dimmed full-screen panel with a rounded card in the middle; returns the card.
-SceneObject& modal(SceneObject& canvas, const char* name, vec2 cardSize, SceneObject*& panel) {
+SceneObject& modal(SceneObject& canvas, ScreenShape& shape, const char* name, vec2 cardSize,
+                   SceneObject*& panel) {
     panel = &ui::panel(canvas, name, ui::fill(), {0.02f, 0.03f, 0.08f, 0.6f});
     SceneObject& card = ui::panel(*panel, "card", ui::centred({0, 40}, cardSize), {1, 1, 1, 0.97f},
                                   Sprite::Rounded);
     card.get<Image>()->cornerRadius = kCardCorner;
+    shape.add(*card.get<UIRect>(), ui::centred({0, 40}, cardSize), ui::centred({0, 70}, cardSize),
+              1.f, kWideCardScale);
     panel->setActive(false);
     return card;
 }
@@ -49,9 +61,10 @@ void toggle(Button& b, SceneObject& panel, bool on) {
 
 MatchScreen buildMatchScreen(Engine& engine, gameManage& gm, int level, const char* placeName) {
     MatchScreen s;
-    Canvas& canvas = ui::canvas(engine, "MatchUI");
+    Canvas& canvas = ui::canvas(engine, "MatchUI", ScaleMode::ShortSide);
     SceneObject& root = canvas.object();
     Ref<Component> game = &gm;
+    ScreenShape& shape = root.add<ScreenShape>();
 
     // ---- Top bar: hearts, level, pause ----
     SceneObject& hearts = ui::group(root, "hearts", ui::anchored({0, 1}, {36, -46}, {290, 86}));
@@ -64,9 +77,14 @@ MatchScreen buildMatchScreen(Engine& engine, gameManage& gm, int level, const ch
     icon.object().setActive(false);
     s.heartIcon = &icon.object();
 
+    // Wide: the level card and the mission card side by side, centred in the room between the
+    // hearts (to 326 from the left) and the pause button (from 160 to the right) of a 1920-wide
+    // area; a wider area only moves the hearts and the button further out.
     SceneObject& levelCard =
         ui::panel(root, "levelCard", ui::anchored({0.5f, 1}, {30, -40}, {340, 96}),
                   {0.1f, 0.12f, 0.2f, 0.55f}, Sprite::Rounded);
+    shape.add(*levelCard.get<UIRect>(), ui::anchored({0.5f, 1}, {30, -40}, {340, 96}),
+              ui::anchored({0.5f, 1}, {-377, -48}, {340, 96}));
     Label& levelText = ui::label(levelCard, "levelText", "Level", ui::fill(),
                                  {.fontSize = 54, .color = kWhite, .bold = true});
 
@@ -81,6 +99,8 @@ MatchScreen buildMatchScreen(Engine& engine, gameManage& gm, int level, const ch
     SceneObject& mission =
         ui::panel(root, "missionCard", ui::anchored({0.5f, 1}, {0, -166}, {900, 132}),
                   {1, 1, 1, 0.86f}, Sprite::Rounded);
+    shape.add(*mission.get<UIRect>(), ui::anchored({0.5f, 1}, {0, -166}, {900, 132}),
+              ui::anchored({0.5f, 1}, {263, -30}, {900, 132}));
     s.topBar = &mission;
     Image& flag = ui::image(mission, "flag", ui::anchored({0, 0.5f}, {24, 0}, {72, 72}),
                             Sprite::Target, rgb(0xe53935));
@@ -121,6 +141,9 @@ MatchScreen buildMatchScreen(Engine& engine, gameManage& gm, int level, const ch
                                    {1, 1, 1, 0.92f}, Sprite::Rounded);
     intro.get<Image>()->cornerRadius = kCardCorner;
     intro.get<Image>()->raycastTarget = false;
+    // Wide: under the HUD's band, above the archers' heads.
+    shape.add(*intro.get<UIRect>(), ui::centred({0, 330}, {860, 330}),
+              ui::centred({0, 190}, {860, 330}), 1.f, 0.8f);
     ui::label(intro, "introLevel", "Level " + std::to_string(level),
               ui::anchored({0.5f, 1}, {0, -30}, {800, 100}),
               {.fontSize = 80, .color = kInk, .bold = true});
@@ -142,16 +165,23 @@ MatchScreen buildMatchScreen(Engine& engine, gameManage& gm, int level, const ch
     SceneObject& hint = ui::panel(root, "hint", ui::anchored({0.5f, 0}, {0, 240}, {940, 150}),
                                   {0.1f, 0.12f, 0.2f, 0.6f}, Sprite::Rounded);
     hint.get<Image>()->raycastTarget = false;
+    // Wide: low between the islands, above the banner itself, narrower (as wide as its text)
+    // and smaller: the islands stand lower in the area than upright.
+    shape.add(*hint.get<UIRect>(), ui::anchored({0.5f, 0}, {0, 240}, {940, 150}),
+              ui::anchored({0.5f, 0}, {0, 100}, {800, 150}), 1.f, 0.72f);
     ui::image(hint, "finger", ui::anchored({0, 0.5f}, {30, 0}, {100, 100}), Sprite::Finger, kWhite)
         .raycastTarget = false;
-    ui::label(hint, "text", "Swipe to draw wind\nand steer your arrows!",
-              ui::anchored({0, 0.5f}, {150, 0}, {760, 140}),
-              {.fontSize = 46, .color = kWhite, .align = HAlign::Left, .bold = true});
+    Label& hintText =
+        ui::label(hint, "text", "Swipe to draw wind\nand steer your arrows!",
+                  ui::anchored({0, 0.5f}, {150, 0}, {760, 140}),
+                  {.fontSize = 46, .color = kWhite, .align = HAlign::Left, .bold = true});
+    shape.add(*hintText.object().get<UIRect>(), ui::anchored({0, 0.5f}, {150, 0}, {760, 140}),
+              ui::anchored({0, 0.5f}, {150, 0}, {630, 140}));
     hint.add<existTime>().eTime = 6;
 
     // ---- Pause panel (the panels come last: they cover everything above) ----
     SceneObject* pausePanel = nullptr;
-    SceneObject& pauseCard = modal(root, "pausePanel", {720, 820}, pausePanel);
+    SceneObject& pauseCard = modal(root, shape, "pausePanel", {720, 820}, pausePanel);
     toggle(pause, *pausePanel, true);
     ui::label(pauseCard, "title", "Paused", ui::anchored({0.5f, 1}, {0, -60}, {600, 120}),
               {.fontSize = 84, .color = kInk, .bold = true});
@@ -165,7 +195,7 @@ MatchScreen buildMatchScreen(Engine& engine, gameManage& gm, int level, const ch
                ui::centred({0, -240}, {520, 150}), buttonStyle(0x546e7a));
 
     // ---- Relive offer ----
-    SceneObject& reliveCard = modal(root, "reliveUI", {760, 900}, s.reliveUI);
+    SceneObject& reliveCard = modal(root, shape, "reliveUI", {760, 900}, s.reliveUI);
     ui::label(reliveCard, "title", "Revive?", ui::anchored({0.5f, 1}, {0, -50}, {600, 120}),
               {.fontSize = 84, .color = kInk, .bold = true});
     ui::image(reliveCard, "ring", ui::centred({0, 110}, {320, 320}), Sprite::Ring,
@@ -191,7 +221,7 @@ MatchScreen buildMatchScreen(Engine& engine, gameManage& gm, int level, const ch
              .object();
 
     // ---- Game over ----
-    SceneObject& overCard = modal(root, "gameOverUI", {800, 980}, s.gameOverUI);
+    SceneObject& overCard = modal(root, shape, "gameOverUI", {800, 980}, s.gameOverUI);
     s.gameOverUI->add<AudioSource>();  // the win and lose screens' own cue
     s.gameOverText =
         &ui::label(overCard, "gameOverText", "", ui::anchored({0.5f, 1}, {0, -60}, {740, 140}),

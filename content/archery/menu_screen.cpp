@@ -1,7 +1,9 @@
 // The menu's screen: the title, the stored level and the play button, the level-select and
 // guide buttons, the way back to the runner game, the level-select panel (a scrolled grid of
 // 100 level buttons in rows of ten, made from one template) and the loading panel. Layout in
-// reference pixels of a 1080×1920 portrait.
+// reference pixels of a 1080×1920 portrait; the canvas scales by the screen's short side, so a
+// wide screen gets an area 1080 high (and 1920 or more across), where the title, the level and
+// the two big buttons stand closer together (ScreenShape).
 
 // ---- Includes -------------------------------------------------------------------------------
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include "content/archery/menu_parts.h"
 #include "content/card_style.h"
 #include "content/scene_link.h"
+#include "runner/progress/ScreenShape.h"
 
 namespace sk::archery_content {
 
@@ -28,12 +31,17 @@ const vec4 kInk = {0.16f, 0.18f, 0.24f, 1};
 
 // The grid of level buttons, in the container's own units: 70 per line, so that the scroll
 // range of 70 per row of ten moves one line of ten per 70 (a narrow screen's lines hold five).
-// The container is shown 1.9 times larger: a cell is 122 reference pixels, 44 CSS pixels or
-// more on every screen from a 412-pixel-wide phone to a 1280×720 window.
+// The container is shown 1.9 times larger upright (a cell is 122 reference pixels, 44 CSS pixels
+// or more on every phone from a 412-pixel-wide one) and 1.3 times on a wide screen (83
+// reference pixels: 55 CSS pixels in a 1280×720 window), see LevelGridView.
 constexpr float kCell = 64, kGap = 6, kPad = 3;
 // The bottom band that an ad banner may cover (its 100 reference pixels and a margin): nothing
 // that takes a tap is laid out in it.
 constexpr float kBannerBand = 140;
+// The share of their size the level and the big buttons are shown at on a wide screen: the
+// Play button then stands in the gap between the menu field's islands (232 pixels across at
+// 1280×720).
+constexpr float kWideColumn = 0.62f;
 
 ui::ButtonStyle buttonStyle(int colour, float fontSize = 60) {
     ui::ButtonStyle s;
@@ -128,25 +136,41 @@ void buildLevelSelect(SceneObject& canvas, mainManage& menu) {
 // ---- Public functions -----------------------------------------------------------------------
 
 void buildMenuScreen(Engine& e, mainManage& menu) {
-    Canvas& canvas = ui::canvas(e, "MenuUI");
+    Canvas& canvas = ui::canvas(e, "MenuUI", ScaleMode::ShortSide);
     SceneObject& root = canvas.object();
     Ref<Component> target = &menu;
+    // On a wide screen the area is 1080 high and the menu's field (the archer's island and the
+    // targets' ones) spans its middle: the level and the two big buttons stand in the gap
+    // between the islands, shown at kWideColumn of their size, above the banner's band (the
+    // title and the corner buttons keep their size).
+    ScreenShape& shape = root.add<ScreenShape>();
 
     // White with a dark outline: white alone hardly shows on the pale sky.
-    ui::label(root, "title", "Archery Duel", ui::anchored({0.5f, 1}, {0, -130}, {1000, 180}),
-              {.fontSize = 130,
-               .color = kWhite,
-               .bold = true,
-               .outlineColor = {0.06f, 0.13f, 0.27f, 0.95f},
-               .outlineWidth = 8});
+    Label& title =
+        ui::label(root, "title", "Archery Duel", ui::anchored({0.5f, 1}, {0, -130}, {1000, 180}),
+                  {.fontSize = 130,
+                   .color = kWhite,
+                   .bold = true,
+                   .outlineColor = {0.06f, 0.13f, 0.27f, 0.95f},
+                   .outlineWidth = 8});
+    shape.add(*title.object().get<UIRect>(), ui::anchored({0.5f, 1}, {0, -130}, {1000, 180}),
+              ui::anchored({0.5f, 1}, {0, -50}, {1000, 180}));
     const int stored = std::clamp(e.store().getInt(keys::level, 0), 1, 100);
-    ui::label(root, "storedLevel", "Level " + std::to_string(stored),
-              ui::anchored({0.5f, 0}, {0, 760}, {800, 110}),
-              {.fontSize = 76, .color = {0.1f, 0.2f, 0.35f, 1}, .bold = true});
-    ui::button(root, "btnPlay", "Play", target, "btnPlay",
-               ui::anchored({0.5f, 0}, {0, 520}, {560, 190}), buttonStyle(0x43a047, 84));
-    ui::button(root, "btnLevelSelect", "Levels", target, "btnLevelSelect",
-               ui::anchored({0.5f, 0}, {0, 330}, {560, 150}), buttonStyle(0x1e88e5, 68));
+    Label& storedLevel = ui::label(root, "storedLevel", "Level " + std::to_string(stored),
+                                   ui::anchored({0.5f, 0}, {0, 760}, {800, 110}),
+                                   {.fontSize = 76, .color = {0.1f, 0.2f, 0.35f, 1}, .bold = true});
+    shape.add(*storedLevel.object().get<UIRect>(), ui::anchored({0.5f, 0}, {0, 760}, {800, 110}),
+              ui::anchored({0.5f, 0}, {0, 428}, {800, 110}), 1.f, kWideColumn);
+    Button& play =
+        ui::button(root, "btnPlay", "Play", target, "btnPlay",
+                   ui::anchored({0.5f, 0}, {0, 520}, {560, 190}), buttonStyle(0x43a047, 84));
+    shape.add(*play.object().get<UIRect>(), ui::anchored({0.5f, 0}, {0, 520}, {560, 190}),
+              ui::anchored({0.5f, 0}, {0, 293}, {560, 190}), 1.f, kWideColumn);
+    Button& levels =
+        ui::button(root, "btnLevelSelect", "Levels", target, "btnLevelSelect",
+                   ui::anchored({0.5f, 0}, {0, 330}, {560, 150}), buttonStyle(0x1e88e5, 68));
+    shape.add(*levels.object().get<UIRect>(), ui::anchored({0.5f, 0}, {0, 330}, {560, 150}),
+              ui::anchored({0.5f, 0}, {0, 186}, {560, 150}), 1.f, kWideColumn);
     Button& guide =
         ui::button(root, "btnGuide", "Guide\nopen", target, "btnGuide",
                    ui::anchored({0, 0}, {40, kBannerBand}, {260, 150}), buttonStyle(0x8e24aa, 44));

@@ -1,9 +1,11 @@
 // What the archery screens show the player: every level's mission text fits beside its counter,
 // the game-over panel's buttons say and show what they do and its picture stands out, the
 // enemies' hit points are shown over their heads, nothing that takes a tap lies under an ad
-// banner, the panels' cards share the app's corner, and text over the scene reads on the sky.
+// banner, the panels' cards share the app's corner, text over the scene reads on the sky, and
+// the screens' parts stay apart and on screen upright and in landscape.
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -311,6 +313,71 @@ TEST_F(ArcheryScreens, TextOverTheSceneReadsAgainstTheSky) {
     }
 }
 
+// The parts of the menu's and the match's screens neither meet nor leave the screen, upright
+// and in landscape, and every panel's card with its controls stays on screen: the canvases
+// scale by the screen's short side, so a wide screen's area is only 1080 reference pixels high
+// and the upright layout would run its parts into each other there.
+TEST_F(ArcheryScreens, TheScreensPartsStayApartAndOnScreenUprightAndInLandscape) {
+    const vec2 screens[] = {{540, 960},   {540, 1170},  {412, 915}, {1280, 720},
+                            {1920, 1080}, {2400, 1080}, {1024, 768}};
+    const struct {
+        const char* scene;
+        std::vector<const char*> parts;  // pairwise apart, each inside the screen
+    } scenes[] = {
+        {"main", {"title", "storedLevel", "btnPlay", "btnLevelSelect", "btnGuide", "btnRunner"}},
+        {"gameMission", {"hearts", "levelCard", "missionCard", "btnPause", "intro", "hint"}},
+    };
+    auto inside = [](const ScreenRect& r, const ScreenRect& in) {
+        return r.x >= in.x - 0.5f && r.y >= in.y - 0.5f && r.x + r.w <= in.x + in.w + 0.5f &&
+               r.y + r.h <= in.y + in.h + 0.5f;
+    };
+    for (vec2 screen : screens) {
+        SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+        e.setScreenSize(screen);
+        const ScreenRect whole{0, 0, screen.x, screen.y};
+        for (const auto& sc : scenes) {
+            SCOPED_TRACE(sc.scene);
+            ASSERT_TRUE(e.loadSceneNow(sc.scene));
+            h.step(2);
+            UISystem::of(e).updateLayout();
+            for (size_t i = 0; i < sc.parts.size(); ++i) {
+                SceneObject* a = e.findByName(sc.parts[i]);
+                ASSERT_NE(a, nullptr) << sc.parts[i];
+                ASSERT_TRUE(a->activeInHierarchy()) << sc.parts[i];
+                const ScreenRect ra = rectOf(*a);
+                EXPECT_TRUE(inside(ra, whole)) << sc.parts[i] << " leaves the screen";
+                for (size_t j = i + 1; j < sc.parts.size(); ++j)
+                    EXPECT_TRUE(ra.intersect(rectOf(*e.findByName(sc.parts[j]))).empty())
+                        << sc.parts[i] << " meets " << sc.parts[j];
+            }
+            std::vector<SceneObject*> panels;  // (closed panels are found by a walk)
+            for (const char* p : {"levelSelectUI", "pausePanel", "reliveUI", "gameOverUI"})
+                e.forEachObject([&](SceneObject& o) {
+                    if (o.name == p) panels.push_back(&o);
+                });
+            EXPECT_EQ(panels.size(), std::string_view(sc.scene) == "main" ? 1u : 3u);
+            for (SceneObject* panel : panels) {
+                SCOPED_TRACE(panel->name);
+                panel->setActive(true);
+                h.step();  // the level grid's layout settles in its frame
+                UISystem::of(e).updateLayout();
+                const ScreenRect card = rectOf(*panel->find("card"));
+                EXPECT_TRUE(inside(card, whole)) << "the card leaves the screen";
+                e.forEachObject([&](SceneObject& o) {
+                    bool under = false;
+                    for (const SceneObject* q = o.parent(); q && !under; q = q->parent())
+                        under = q == panel;
+                    if (!o.activeInHierarchy() || !under) return;
+                    if (!o.get<Button>() && !o.get<Slider>()) return;
+                    if (o.get<btncontrol>()) return;  // level buttons scroll under the viewport
+                    EXPECT_TRUE(inside(rectOf(o), card)) << o.name << " leaves its card";
+                });
+                panel->setActive(false);
+            }
+        }
+    }
+}
+
 // Every control a finger uses is at least 44 CSS pixels on its short side, and every label at
 // least 14 CSS pixels, on each screen the duel is made for: phones from 9:16 to 9:21 (desktop
 // windows, and a 412×915 phone in the browser at two device pixels per CSS pixel) and landscape
@@ -338,6 +405,8 @@ TEST_F(ArcheryScreens, EveryControlIsAFingerWideAndEveryLabelReadsOnEveryScreen)
                     if (o.name == p) panels.push_back(&o);
                 });
             int controls = 0;
+            float smallestControl = 1e9f, smallestLabel = 1e9f;  // CSS px
+            std::string smallestControlName, smallestLabelName;
             for (SceneObject* panel : panels) {
                 if (panel) panel->setActive(true);
                 h.step();  // a panel's own layout (the level grid) settles in its frame
@@ -349,18 +418,31 @@ TEST_F(ArcheryScreens, EveryControlIsAFingerWideAndEveryLabelReadsOnEveryScreen)
                     if (control) {
                         ++controls;
                         const ScreenRect r = rectOf(o);
+                        if (std::min(r.w, r.h) / c.dpr < smallestControl) {
+                            smallestControl = std::min(r.w, r.h) / c.dpr;
+                            smallestControlName = o.name + with;
+                        }
                         EXPECT_GE(std::min(r.w, r.h) / c.dpr, 44.f - 0.5f)
                             << o.name << with << " is " << r.w / c.dpr << "x" << r.h / c.dpr
                             << " CSS px";
                     }
-                    if (const Label* l = o.get<Label>(); l && l->enabled && !l->text.empty())
+                    if (const Label* l = o.get<Label>(); l && l->enabled && !l->text.empty()) {
+                        if (float(l->pixelSize()) / c.dpr < smallestLabel) {
+                            smallestLabel = float(l->pixelSize()) / c.dpr;
+                            smallestLabelName = o.name + with;
+                        }
                         EXPECT_GE(float(l->pixelSize()) / c.dpr, 14.f - 0.5f)
                             << o.name << with << ": \"" << l->text << "\" at "
                             << l->pixelSize() / c.dpr << " CSS px";
+                    }
                 });
                 if (panel) panel->setActive(false);
             }
             EXPECT_GT(controls, 5);
+            std::printf(
+                "%s, %s: smallest control %.1f CSS px (%s), smallest label %.1f CSS px (%s)\n",
+                c.what, scene, smallestControl, smallestControlName.c_str(), smallestLabel,
+                smallestLabelName.c_str());
         }
     }
 }
