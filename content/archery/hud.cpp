@@ -8,11 +8,11 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include "archery/flow/MissionHud.h"
 #include "archery/flow/gameManage.h"
+#include "common/ScreenShape.h"
 #include "common/existTime.h"
 #include "content/archery/archery_parts.h"
 #include "content/card_style.h"
 #include "platform/audio.h"
-#include "runner/progress/ScreenShape.h"
 
 namespace sk::archery_content {
 

@@ -13,12 +13,12 @@
 #include "archery/flow/LevelGridView.h"
 #include "archery/flow/btncontrol.h"
 #include "archery/flow/mainManage.h"
+#include "common/ScreenShape.h"
 #include "common/keys.h"
 #include "content/archery/archery_parts.h"
 #include "content/archery/menu_parts.h"
 #include "content/card_style.h"
 #include "content/scene_link.h"
-#include "runner/progress/ScreenShape.h"
 
 namespace sk::archery_content {
 

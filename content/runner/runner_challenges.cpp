@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "common/ScreenShape.h"
 #include "common/keys.h"
 #include "content/card_style.h"
 #include "content/runner/runner_content.h"
@@ -23,7 +24,6 @@
 #include "runner/progress/FiveDayChallenge.h"
 #include "runner/progress/GameManager.h"
 #include "runner/progress/RowStack.h"
-#include "runner/progress/ScreenShape.h"
 #include "runner/progress/UnlockAllBallsRow.h"
 
 namespace sk {

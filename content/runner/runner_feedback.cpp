@@ -3,6 +3,7 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include "content/runner/runner_feedback.h"
 
+#include "common/ScreenShape.h"
 #include "common/existTime.h"
 #include "content/runner/runner_content.h"
 #include "platform/audio.h"
@@ -14,7 +15,6 @@
 #include "runner/play/StreakDisplay.h"
 #include "runner/play/TextPop.h"
 #include "runner/progress/MenuScript.h"
-#include "runner/progress/ScreenShape.h"
 
 namespace sk::runner_content {
 

@@ -4,6 +4,7 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include <string>
 
+#include "common/ScreenShape.h"
 #include "common/keys.h"
 #include "content/card_style.h"
 #include "content/runner/runner_content.h"
@@ -12,7 +13,6 @@
 #include "runner/progress/CardFit.h"
 #include "runner/progress/GameManager.h"
 #include "runner/progress/MenuScript.h"
-#include "runner/progress/ScreenShape.h"
 #include "runner/progress/ShopMarks.h"
 #include "runner/progress/SkinDisplay.h"
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/ScreenShape.h"
 #include "common/keys.h"
 #include "content/card_style.h"
 #include "content/runner/runner_content.h"
@@ -17,7 +18,6 @@
 #include "runner/progress/GameManager.h"
 #include "runner/progress/MenuScript.h"
 #include "runner/progress/RunWatch.h"
-#include "runner/progress/ScreenShape.h"
 #include "runner/services/AdManager.h"
 #include "runner/services/Leaderboard.h"
 

@@ -1,4 +1,5 @@
-// ScreenShape: gives rects one layout on an upright screen and another on a wide one.
+// ScreenShape: gives rects one layout on an upright screen and another on a wide one. Both
+// games' screens use it.
 //
 // A phone held upright shows the 1080×1920 reference layout with room to spare at the top or
 // bottom; held sideways (wider than tall) the canvas is about three times as wide as high, and
@@ -39,5 +40,28 @@ class ScreenShape : public ComponentOf<ScreenShape> {
     void apply(bool always);
     int shape_ = -1;  // 0 upright, 1 wide
 };
+
+inline void ScreenShape::add(UIRect& rect, const ui::RectDef& upright, const ui::RectDef& wide,
+                             float uprightScale, float wideScale) {
+    rects.push_back({&rect, upright, wide, uprightScale, wideScale});
+    const bool isWide = shape_ == 1;
+    ui::rect(rect.object(), isWide ? wide : upright);
+    const float k = isWide ? wideScale : uprightScale;
+    if (k != 1.f || uprightScale != wideScale) rect.object().setLocalScale({k, k, 1.f});
+}
+
+inline void ScreenShape::apply(bool always) {
+    const int shape = wide(engine()) ? 1 : 0;
+    if (shape == shape_ && !always) return;
+    shape_ = shape;
+    for (RectEntry& r : rects) {
+        if (!r.rect) continue;
+        ui::rect(r.rect->object(), shape ? r.wide : r.upright);
+        if (r.uprightScale != r.wideScale) {
+            const float k = shape ? r.wideScale : r.uprightScale;
+            r.rect->object().setLocalScale({k, k, 1.f});
+        }
+    }
+}
 
 }  // namespace sk
