@@ -5,11 +5,8 @@
 
 #include "app/recording_run.h"
 
-#ifndef __EMSCRIPTEN__
-#include "platform/curl/online_game_services.h"
-#endif
-
 #include "platform/engine.h"
+#include "platform/game_services.h"
 #include "platform/sim/services.h"
 #include "replay/run_score.h"
 #include "replay/state_digest.h"
@@ -48,7 +45,7 @@ void RunRecording::prepare(Engine& e) {
         std::string error;
         const bool online =
             text && !opt_.autoplay &&
-            !parseServiceSettings(*text, "settings", error).games.servicesUrl.empty();
+            !servicesUrlOf(parseServiceSettings(*text, "settings", error).games).empty();
         if (!online) return;
         online_ = true;
     }
@@ -93,16 +90,14 @@ int RunRecording::finish(Engine& e) {
     if (!recorder_) return 0;
     const replay::Recording rec = recorder_->finish();
     recorder_.reset();
-#ifndef __EMSCRIPTEN__
-    if (auto* client = dynamic_cast<OnlineGameServices*>(&gameServices(e))) {
+    if (auto* client = dynamic_cast<RunSubmitter*>(&gameServices(e))) {
         const std::vector<uint8_t> bytes = replay::encodeRecording(rec);
         client->submitRun(std::string(bytes.begin(), bytes.end()),
                           replay::runScore(rec, rec.final));
         // The answer waits for the service's replay; a run not answered in time stays in the
-        // outbox and goes at the next start.
+        // outbox and goes at the next start. (A browser page goes on sending after the run.)
         client->waitUntilIdle(30);
     }
-#endif
     if (!opt_.recordPath) return 0;
     std::string error;
     const std::string path = recordingPath(*opt_.recordPath);

@@ -48,7 +48,7 @@ namespace sk {
 
 class SimServices;
 
-class OnlineGameServices final : public GameServices, public LocalPlayer {
+class OnlineGameServices final : public GameServices, public LocalPlayer, public RunSubmitter {
   public:
     // `baseUrl`: "http://127.0.0.1:8470"; `filesBase`: the save's path, beside which the account
     // and the outbox are kept (empty: memory only).
@@ -71,15 +71,13 @@ class OnlineGameServices final : public GameServices, public LocalPlayer {
     std::string email() const override { return {}; }  // the service asks for none
 
     // ---- The service ----
-    // A run has ended: its recording and the tiles it reached. Kept and sent when worth it.
-    void submitRun(std::string recording, int64_t tiles);
+    void submitRun(std::string recording, int64_t tiles) override;
     // Changes the player's name; `done` gets whether the service took it.
     void rename(const std::string& name, SuccessCallback done);
     // What the last submission came to: "" (none), "offline", "verifying", "sent", or
     // "refused: <the service's reason>". For the leaderboard screen.
     std::string submissionState() const;
-    // Waits (at most `seconds` of real time) until nothing is waiting to be sent or in flight.
-    bool waitUntilIdle(double seconds);
+    bool waitUntilIdle(double seconds) override;
     // The frame pass: answers the game's requests that are due (`now`: the real clock).
     void update(double now);
     // The leaderboard screen (tests look at it).

@@ -10,6 +10,7 @@ import {
   serve, launch, newProfile, openPage, read, waitFor, sleep, screenColours, hidePage, gameUrl, skarvel,
 } from './lib.mjs';
 import { replayCases } from './replay.mjs';
+import { scoresCases } from './scores.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const argv = process.argv.slice(2);
@@ -349,6 +350,7 @@ const gameCases = [
 ];
 
 gameCases.push(...replayCases({ origin: () => server.origin, check }));
+gameCases.push(...scoresCases({ buildDir, check }));
 
 // ---- Running ------------------------------------------------------------------------------------
 

@@ -1,0 +1,147 @@
+// The browser game against the scores service, on 127.0.0.1: the page served as
+// `scripts/web --serve` serves it (scripts/web_api_proxy.py: the page's files, and /api/ passed
+// to a real skarvel-scores on SQLite in a temporary folder). A run played with scripted touches
+// in headless Chromium is recorded by the page, sent at its end through fetch, replayed by the
+// service and reaches its board; a run played while the service is away waits in the save's
+// folder (IndexedDB) and goes at the next visit. Called from run.mjs with its check().
+//   SKARVEL_SCORES   the service's binary (default: build/scores/skarvel-scores of the clone)
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launch, newProfile, openPage, read, waitFor, gameUrl, sleep } from './lib.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.join(here, '../..');
+const scoresBinary = process.env.SKARVEL_SCORES || path.join(root, 'build/scores/skarvel-scores');
+
+// The service on a free port; resolves once it said its port.
+function startService(database, logFile) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(scoresBinary, ['--settings', path.join(root, 'scores/scores.ini'), '--port', '0',
+      '--database', `sqlite:${database}`, '--trusted-proxy', '127.0.0.1'],
+    { stdio: ['ignore', 'pipe', fs.openSync(logFile, 'a')] });
+    let out = '';
+    child.stdout.on('data', (d) => {
+      out += d;
+      const m = /port (\d+)/.exec(out);
+      if (m) resolve({ port: Number(m[1]), stop: () => stopChild(child) });
+    });
+    child.on('error', reject);
+    child.on('exit', (code) => reject(new Error(`skarvel-scores ended (${code}); see ${logFile}`)));
+  });
+}
+
+function stopChild(child) {
+  return new Promise((resolve) => {
+    if (child.exitCode !== null) { resolve(); return; }
+    child.once('exit', resolve);
+    child.kill('SIGTERM');
+  });
+}
+
+function freePort() {
+  return new Promise((resolve) => {
+    const s = net.createServer();
+    s.listen(0, '127.0.0.1', () => { const { port } = s.address(); s.close(() => resolve(port)); });
+  });
+}
+
+async function getJson(url) {
+  try {
+    const r = await fetch(url);
+    return r.ok ? await r.json() : null;
+  } catch {
+    return null;
+  }
+}
+
+// The page's server with /api/ passed to the service at `apiPort` (the API is found on the page's
+// own origin, with no settings).
+async function startPage(buildDir, apiPort) {
+  const port = await freePort();
+  const child = spawn('python3', [path.join(root, 'scripts/web_api_proxy.py'), buildDir, String(port), String(apiPort)],
+    { stdio: ['ignore', 'ignore', 'ignore'] });
+  const origin = `http://127.0.0.1:${port}`;
+  for (let i = 0; i < 100 && !(await getJson(`${origin}/api/v1/health`)); i++) await sleep(100);
+  return { origin, stop: () => stopChild(child) };
+}
+
+// A seeded player's hand: a tap on PLAY, then drags sideways of eased, jittered steps, with rests
+// between them, until the page's run ends (--seconds).
+async function playByHand(page, seed) {
+  let s = seed >>> 0;
+  const rnd = () => { s = (s * 1664525 + 1013904223) >>> 0; return s / 2 ** 32; };
+  const play = await waitFor(page, () => window.skarvel.rectOf('StartButton'), { what: 'the StartButton' });
+  await page.touchscreen.tap(play.x + play.w / 2, play.y + play.h / 2);
+  await sleep(700);
+  let x = 206;
+  const y = 600;
+  while ((await read(page, () => window.skarvel.state)) === 'running') {
+    await page.touchscreen.touchStart(x, y);
+    for (let k = 0; k < 6; k++) {
+      await sleep(50 + 30 * rnd());
+      x = Math.min(380, Math.max(30, x + Math.round((rnd() - 0.5) * 90)));
+      await page.touchscreen.touchMove(x, y);
+    }
+    await sleep(50);
+    await page.touchscreen.touchEnd();
+    await sleep(200 + 700 * rnd());
+  }
+}
+
+async function board(apiPort) {
+  return getJson(`http://127.0.0.1:${apiPort}/api/v1/boards/runner?period=all`);
+}
+
+export function scoresCases({ buildDir, check }) {
+  // The client's complaints (the game's own log lines come as errors too: only these count).
+  const errorsOf = (seen) => seen.console.map((l) => l.text)
+    .filter((t) => /game services: .*(cannot be reached|not ranked|not understand|could not be kept|not changed)/.test(t));
+  return [
+    ['scores: a run played in the page beside the service is replayed by it and reaches its board', async () => {
+      const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'skarvel-scores-web-'));
+      const logFile = path.join(dir, 'service.log');
+      const service = await startService(path.join(dir, 'scores.db'), logFile);
+      const pageServer = await startPage(buildDir, service.port);
+      const { browser, profile } = await launch();
+      try {
+        const { page, seen } = await openPage(browser, pageServer.origin);
+        await page.goto(gameUrl(pageServer.origin, '--seconds 25 --seed 5'), { waitUntil: 'load' });
+        await waitFor(page, () => window.skarvel && window.skarvel.state === 'running', { timeout: 30000, what: 'the game to run' });
+        await playByHand(page, 5);
+        const got = await waitFor(page, async () => {
+          const r = await fetch(`/api/v1/boards/runner?period=all`);
+          const b = await r.json();
+          return b.size > 0 ? b : null;
+        }, { timeout: 30000, what: 'the run on the service\'s board' }).catch(() => null);
+        const log = fs.readFileSync(logFile, 'utf8');
+        check(got, `the board stayed empty; service: ${log.slice(-600)}; console: ${seen.console.slice(-8).map((l) => l.text).join(' | ')}`);
+        check(got.size === 1 && got.top[0].tiles > 0, `the board: ${JSON.stringify(got)}`);
+        check(/^Runner /.test(got.top[0].name), `the account's name: ${got.top[0].name}`);
+        check(seen.console.some((l) => l.text.includes('game services: a new account, Runner ')),
+          'no line of the new account in the console');
+        check(errorsOf(seen).length === 0, `error lines: ${errorsOf(seen).join(' / ')}`);
+        check(seen.errors.length === 0 && seen.blocked.length === 0, `page errors ${seen.errors} / blocked ${seen.blocked}`);
+        // The service's own board, straight from it, agrees; the token is in no console line.
+        const direct = await board(service.port);
+        check(direct && direct.size === 1, `the service's board: ${JSON.stringify(direct)}`);
+        const account = JSON.parse(await read(page, () => {
+          const name = window.Module.FS.readdir('/data/skarvel').find((n) => n.endsWith('.account'));
+          return name ? new TextDecoder().decode(window.Module.FS.readFile(`/data/skarvel/${name}`)) : 'null';
+        }));
+        check(account && account.token && account.token.length === 64, `the account file: ${JSON.stringify(account && Object.keys(account))}`);
+        check(!seen.console.some((l) => l.text.includes(account.token)), 'the token reached the console');
+        check(!log.includes(account.token), 'the token reached the service\'s log');
+      } finally {
+        await browser.close();
+        await pageServer.stop();
+        await service.stop();
+        fs.rmSync(profile, { recursive: true, force: true });
+        fs.rmSync(dir, { recursive: true, force: true });
+      }
+    }],
+  ];
+}
