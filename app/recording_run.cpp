@@ -65,6 +65,16 @@ void RunRecording::prepare(Engine& e) {
         SimServices::of(e);
     }
     recorder_ = std::make_unique<replay::Recorder>(e, setup);
+    // Each run of the runner goes to a scores service at its end, as the recording up to then
+    // (a whole recording: the service replays it from the start); the recording goes on.
+    if (dynamic_cast<RunSubmitter*>(&gameServices(e)))
+        recorder_->onRunEnded = [&e](replay::Recording upToNow) {
+            if (auto* client = dynamic_cast<RunSubmitter*>(&gameServices(e))) {
+                const std::vector<uint8_t> bytes = replay::encodeRecording(upToNow);
+                client->submitRun(std::string(bytes.begin(), bytes.end()),
+                                  replay::runScore(upToNow, upToNow.final));
+            }
+        };
 }
 
 int RunRecording::finish(Engine& e) {

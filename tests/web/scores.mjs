@@ -1,9 +1,8 @@
 // The browser game against the scores service, on 127.0.0.1: the page served as
 // `scripts/web --serve` serves it (scripts/web_api_proxy.py: the page's files, and /api/ passed
 // to a real skarvel-scores on SQLite in a temporary folder). A run played with scripted touches
-// in headless Chromium is recorded by the page, sent at its end through fetch, replayed by the
-// service and reaches its board; a run played while the service is away waits in the save's
-// folder (IndexedDB) and goes at the next visit. Called from run.mjs with its check().
+// in headless Chromium is recorded by the page, sent at the run's end through fetch while the page
+// plays on, replayed by the service and reaches its board. Called from run.mjs with its check().
 //   SKARVEL_SCORES   the service's binary (default: build/scores/skarvel-scores of the clone)
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -69,9 +68,9 @@ async function startPage(buildDir, apiPort) {
   return { origin, stop: () => stopChild(child) };
 }
 
-// A seeded player's hand: a tap on PLAY, then drags sideways of eased, jittered steps, with rests
-// between them, until the page's run ends (--seconds).
-async function playByHand(page, seed) {
+// A seeded player's hand: a tap on PLAY, then drags sideways of jittered steps, with rests
+// between them, while the page runs and `more()` says so.
+async function playByHand(page, seed, more) {
   let s = seed >>> 0;
   const rnd = () => { s = (s * 1664525 + 1013904223) >>> 0; return s / 2 ** 32; };
   const play = await waitFor(page, () => window.skarvel.rectOf('StartButton'), { what: 'the StartButton' });
@@ -79,7 +78,7 @@ async function playByHand(page, seed) {
   await sleep(700);
   let x = 206;
   const y = 600;
-  while ((await read(page, () => window.skarvel.state)) === 'running') {
+  while ((await read(page, () => window.skarvel.state)) === 'running' && (await more())) {
     await page.touchscreen.touchStart(x, y);
     for (let k = 0; k < 6; k++) {
       await sleep(50 + 30 * rnd());
@@ -109,17 +108,25 @@ export function scoresCases({ buildDir, check }) {
       const { browser, profile } = await launch();
       try {
         const { page, seen } = await openPage(browser, pageServer.origin);
-        await page.goto(gameUrl(pageServer.origin, '--seconds 25 --seed 5'), { waitUntil: 'load' });
+        await page.goto(gameUrl(pageServer.origin, '--seconds 120 --seed 5'), { waitUntil: 'load' });
         await waitFor(page, () => window.skarvel && window.skarvel.state === 'running', { timeout: 30000, what: 'the game to run' });
-        await playByHand(page, 5);
-        const got = await waitFor(page, async () => {
-          const r = await fetch(`/api/v1/boards/runner?period=all`);
-          const b = await r.json();
+        // Played until the run is on the board: it goes at the run's end (the ball's fall), while
+        // the page plays on.
+        let got = null;
+        await playByHand(page, 5, async () => {
+          const b = await board(service.port);
+          if (b && b.size > 0) got = b;
+          return !got;
+        });
+        const state = await read(page, () => window.skarvel.state);
+        if (!got) got = await waitFor(page, async () => {
+          const b = await (await fetch('/api/v1/boards/runner?period=all')).json();
           return b.size > 0 ? b : null;
         }, { timeout: 30000, what: 'the run on the service\'s board' }).catch(() => null);
         const log = fs.readFileSync(logFile, 'utf8');
         check(got, `the board stayed empty; service: ${log.slice(-600)}; console: ${seen.console.slice(-8).map((l) => l.text).join(' | ')}`);
         check(got.size === 1 && got.top[0].tiles > 0, `the board: ${JSON.stringify(got)}`);
+        check(state === 'running', `the run reached the board only after the page's end (${state})`);
         check(/^Runner /.test(got.top[0].name), `the account's name: ${got.top[0].name}`);
         check(seen.console.some((l) => l.text.includes('game services: a new account, Runner ')),
           'no line of the new account in the console');
