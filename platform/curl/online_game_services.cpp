@@ -158,6 +158,9 @@ OnlineGameServices::OnlineGameServices(SimServices& services, std::string baseUr
         }
     worker_ = std::thread([this] { work(); });
     services_.onFrame([this](double now) { update(now); });
+    screen_.onRename = [this](const std::string& name, OnlineLeaderboard::RenameDone done) {
+        rename(name, std::move(done));
+    };
     // A player signed in on an earlier run is known to the service too: check it now.
     if (gameSignedIn_) jobs_.push_back([this] { signInNow(); });
 }
@@ -223,12 +226,15 @@ void OnlineGameServices::reportScore(int64_t, const std::string&, SuccessCallbac
 }
 
 void OnlineGameServices::update(double now) {
+    screen_.frame();
     // The screen's texts follow the worker's news (texts only: see online_leaderboard.h).
     {
         std::unique_lock lock(mutex_);
-        if (boardsChanged_ || shownState_ != state_) {
+        const std::string player = gameSignedIn_ ? name_ : "";
+        if (boardsChanged_ || shownState_ != state_ || shownName_ != player) {
             boardsChanged_ = false;
             shownState_ = state_;
+            shownName_ = player;
             const BoardView all = allBoard_, week = weekBoard_;
             const std::string state = state_, name = name_;
             lock.unlock();
@@ -316,7 +322,7 @@ void OnlineGameServices::submitRun(std::string recording, int64_t tiles) {
     wake_.notify_all();
 }
 
-void OnlineGameServices::rename(const std::string& name, SuccessCallback done) {
+void OnlineGameServices::rename(const std::string& name, OnlineLeaderboard::RenameDone done) {
     std::lock_guard lock(mutex_);
     jobs_.push_back([this, name, done = std::move(done)] {
         const Answer a = call("PUT", "/api/v1/me/name", json{{"name", name}}.dump(), true);
@@ -326,10 +332,12 @@ void OnlineGameServices::rename(const std::string& name, SuccessCallback done) {
             name_ = name;
             saveAccount();
         }
-        const std::string why = ok ? "" : a.status ? reasonOf(a.body) : "offline";
+        const std::string why = ok              ? ""
+                                : a.status == 0 ? "Offline: the name is changed when online."
+                                                : reasonOf(a.body);
         post([this, ok, why, done] {
             if (!ok) engine().log.error("game services: the name was not changed: " + why);
-            if (done) done(ok);
+            if (done) done(ok, why);
         });
     });
     wake_.notify_all();

@@ -72,8 +72,9 @@ class OnlineGameServices final : public GameServices, public LocalPlayer, public
 
     // ---- The service ----
     void submitRun(std::string recording, int64_t tiles) override;
-    // Changes the player's name; `done` gets whether the service took it.
-    void rename(const std::string& name, SuccessCallback done);
+    // Changes the player's name; `done` gets whether the service took it, and the reason when
+    // not (the service's, or "offline").
+    void rename(const std::string& name, OnlineLeaderboard::RenameDone done);
     // What the last submission came to: "" (none), "offline", "verifying", "sent", or
     // "refused: <the service's reason>". For the leaderboard screen.
     std::string submissionState() const;
@@ -136,6 +137,7 @@ class OnlineGameServices final : public GameServices, public LocalPlayer, public
     BoardView allBoard_, weekBoard_;  // the last answers
     bool boardsChanged_ = false;
     std::string shownState_;  // the submission state the screen shows
+    std::string shownName_;   // and the player's name
     OnlineLeaderboard screen_;
     std::thread worker_;
 };

@@ -398,6 +398,9 @@ WebGameServices::WebGameServices(SimServices& services, const std::string& baseU
         });
     };
     services_.onFrame([this](double now) { update(now); });
+    screen_.onRename = [this](const std::string& name, OnlineLeaderboard::RenameDone done) {
+        rename(name, std::move(done));
+    };
 }
 
 WebGameServices::~WebGameServices() {
@@ -449,10 +452,13 @@ void WebGameServices::reportScore(int64_t, const std::string&, SuccessCallback d
 }
 
 void WebGameServices::update(double now) {
+    screen_.frame();
     // The screen's texts follow the link's news (texts only: see online_leaderboard.h).
-    if (boardsSeen_ != link_.boardsVersion || shownState_ != link_.state) {
+    const std::string player = gameSignedIn_ ? link_.name : "";
+    if (boardsSeen_ != link_.boardsVersion || shownState_ != link_.state || shownName_ != player) {
         boardsSeen_ = link_.boardsVersion;
         shownState_ = link_.state;
+        shownName_ = player;
         screen_.setBoards(link_.allBoard, link_.weekBoard, gameSignedIn_ ? link_.name : "",
                           link_.state);
     }
@@ -491,20 +497,22 @@ void WebGameServices::submitRun(std::string recording, int64_t tiles) {
     link_.submit(std::move(recording), tiles);
 }
 
-void WebGameServices::rename(const std::string& name, SuccessCallback done) {
+void WebGameServices::rename(const std::string& name, OnlineLeaderboard::RenameDone done) {
     ScoresLink& link = link_;
     link_.request("PUT", "/api/v1/me/name", json{{"name", name}}.dump(), true,
                   [&link, name, done](const ScoresLink::Answer& a) {
                       const bool ok = a.status == 200;
+                      const std::string why = ok ? ""
+                                              : a.status == 0
+                                                  ? "Offline: the name is changed when online."
+                                                  : reasonOf(a.body);
                       if (ok) {
                           link.name = name;
                           link.saveAccount();
                       } else {
-                          link.say("game services: the name was not changed: " +
-                                       (a.status ? reasonOf(a.body) : std::string("offline")),
-                                   true);
+                          link.say("game services: the name was not changed: " + why, true);
                       }
-                      if (done && link.log) done(ok);
+                      if (done && link.log) done(ok, why);  // else the engine is gone
                   });
 }
 

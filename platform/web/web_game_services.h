@@ -57,8 +57,9 @@ class WebGameServices final : public GameServices, public LocalPlayer, public Ru
     void submitRun(std::string recording, int64_t tiles) override;
     bool waitUntilIdle(double) override { return false; }  // the page cannot wait
 
-    // Changes the player's name; `done` gets whether the service took it.
-    void rename(const std::string& name, SuccessCallback done);
+    // Changes the player's name; `done` gets whether the service took it, and the reason when
+    // not (the service's, or "offline").
+    void rename(const std::string& name, OnlineLeaderboard::RenameDone done);
     // "" (none), "offline", "verifying", "sent", or "refused: <the service's reason>".
     std::string submissionState() const;
     void update(double now);
@@ -82,7 +83,7 @@ class WebGameServices final : public GameServices, public LocalPlayer, public Ru
     std::deque<GameAnswer> answers_;
     std::mt19937_64 rng_;
     uint64_t boardsSeen_ = 0;
-    std::string shownState_;
+    std::string shownState_, shownName_;
     OnlineLeaderboard screen_;
 };
 

@@ -3,6 +3,7 @@
 // ten around), and says so when the service cannot be reached.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 #include "platform/curl/online_game_services.h"
@@ -104,6 +105,66 @@ TEST_F(ScoresOnlineScreen, RankingShowsTheBoardThePlayersRowAndTheWeek) {
     EXPECT_NE(thisWeek.find("Your best run shows here"), std::string::npos) << thisWeek;
     scene.tap("LeaderboardClose");
     EXPECT_FALSE(screen.visible());
+}
+
+// The name panel takes typed text, refuses what the service would refuse with the service's
+// reasons (before sending it), and a good name reaches the service and the greeting's name.
+TEST_F(ScoresOnlineScreen, TheNamePanelChecksANameAsTheServiceDoesAndChangesIt) {
+    ScoresConfig config;
+    config.port = 0;
+    auto verifier = makeReplayVerifier(1000);
+    std::ostringstream log;
+    ScoresServer server(config, openDatabase(testing::freshDatabase("sqlite")), *verifier, log);
+    const int port = server.start();
+    test::ServicesScene scene(onlineSettings(port));
+    auto* client = dynamic_cast<OnlineGameServices*>(&gameServices(scene.engine()));
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(pumpUntil(scene, [&] { return client->userName().rfind("Runner ", 0) == 0; }));
+    scene.tap("LeaderboardButton");
+    OnlineLeaderboard& screen = client->screen();
+    scene.tap("NameButton");
+    ASSERT_TRUE(screen.namePanelShown());
+    EXPECT_EQ(screen.nameTyped(), client->userName());  // the generated name, to change
+
+    const std::string erase(20, '\b');
+    struct Case {
+        std::string typed;  // then Save
+        std::string shown, line;
+    };
+    const Case refused[] = {
+        {erase + "Al", "Al", checkDisplayName("Al")},
+        {erase + "<b>Ada</b>", "<b>Ada</b>", checkDisplayName("<b>")},
+        {erase + std::string(17, 'x'), std::string(17, 'x'),
+         checkDisplayName(std::string(17, 'x'))},
+        {erase + " Ada", " Ada", checkDisplayName(" Ada")},
+        {erase + "Ad\ta", "Ada", ""},  // a control character never enters the field
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.shown);
+        scene.engine().input.queueText(c.typed);
+        scene.h.step();
+        EXPECT_EQ(screen.nameTyped(), c.shown);
+        if (c.line.empty()) continue;
+        scene.tap("NameSave");
+        EXPECT_EQ(screen.nameLine(), c.line);
+    }
+    // Enter saves as Save does; the service takes the name.
+    scene.engine().input.queueText(erase + "Ada Lovelace\n");
+    ASSERT_TRUE(pumpUntil(scene, [&] { return screen.nameLine().rfind("Saved", 0) == 0; }))
+        << screen.nameLine();
+    EXPECT_EQ(client->userName(), "Ada Lovelace");
+    EXPECT_TRUE(server.database().nameShared(0, "ada lovelace"));  // the service has it
+    scene.tap("NameClose");
+    EXPECT_FALSE(screen.namePanelShown());
+    EXPECT_TRUE(screen.visible());
+
+    // A name the service refuses (sent past the panel's own check) comes back with its reason.
+    std::optional<std::pair<bool, std::string>> answer;
+    client->rename("<script>", [&](bool ok, const std::string& why) { answer = {ok, why}; });
+    ASSERT_TRUE(pumpUntil(scene, [&] { return answer.has_value(); }));
+    EXPECT_FALSE(answer->first);
+    EXPECT_EQ(answer->second, checkDisplayName("<script>"));
+    EXPECT_EQ(client->userName(), "Ada Lovelace");
 }
 
 TEST_F(ScoresOnlineScreen, AServiceThatCannotBeReachedIsSaidSo) {

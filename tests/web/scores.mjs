@@ -2,7 +2,8 @@
 // `scripts/web --serve` serves it (scripts/web_api_proxy.py: the page's files, and /api/ passed
 // to a real skarvel-scores on SQLite in a temporary folder). A run played with scripted touches
 // in headless Chromium is recorded by the page, sent at the run's end through fetch while the page
-// plays on, replayed by the service and reaches its board. Called from run.mjs with its check().
+// plays on, replayed by the service and reaches its board; a name typed in the board's name panel
+// reaches the service once it passes the same check. Called from run.mjs with its check().
 //   SKARVEL_SCORES   the service's binary (default: build/scores/skarvel-scores of the clone)
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -91,6 +92,14 @@ async function playByHand(page, seed, more) {
   }
 }
 
+// The account the page keeps in the save's folder.
+async function accountOf(page) {
+  return JSON.parse(await read(page, () => {
+    const name = window.Module.FS.readdir('/data/skarvel').find((n) => n.endsWith('.account'));
+    return name ? new TextDecoder().decode(window.Module.FS.readFile(`/data/skarvel/${name}`)) : 'null';
+  }));
+}
+
 async function board(apiPort) {
   return getJson(`http://127.0.0.1:${apiPort}/api/v1/boards/runner?period=all`);
 }
@@ -135,13 +144,53 @@ export function scoresCases({ buildDir, check }) {
         // The service's own board, straight from it, agrees; the token is in no console line.
         const direct = await board(service.port);
         check(direct && direct.size === 1, `the service's board: ${JSON.stringify(direct)}`);
-        const account = JSON.parse(await read(page, () => {
-          const name = window.Module.FS.readdir('/data/skarvel').find((n) => n.endsWith('.account'));
-          return name ? new TextDecoder().decode(window.Module.FS.readFile(`/data/skarvel/${name}`)) : 'null';
-        }));
+        const account = await accountOf(page);
         check(account && account.token && account.token.length === 64, `the account file: ${JSON.stringify(account && Object.keys(account))}`);
         check(!seen.console.some((l) => l.text.includes(account.token)), 'the token reached the console');
         check(!log.includes(account.token), 'the token reached the service\'s log');
+      } finally {
+        await browser.close();
+        await pageServer.stop();
+        await service.stop();
+        fs.rmSync(profile, { recursive: true, force: true });
+        fs.rmSync(dir, { recursive: true, force: true });
+      }
+    }],
+    ['scores: a name typed on the page\'s keyboard in the board\'s name panel reaches the service', async () => {
+      const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'skarvel-scores-web-'));
+      const logFile = path.join(dir, 'service.log');
+      const service = await startService(path.join(dir, 'scores.db'), logFile);
+      const pageServer = await startPage(buildDir, service.port);
+      const { browser, profile } = await launch();
+      try {
+        const { page, seen } = await openPage(browser, pageServer.origin);
+        await page.goto(gameUrl(pageServer.origin, '--seconds 60'), { waitUntil: 'load' });
+        await waitFor(page, () => window.skarvel && window.skarvel.state === 'running', { timeout: 30000, what: 'the game to run' });
+        const account = await waitFor(page, () => {
+          const name = window.Module.FS.readdir('/data/skarvel').find((n) => n.endsWith('.account'));
+          return name ? JSON.parse(new TextDecoder().decode(window.Module.FS.readFile(`/data/skarvel/${name}`))) : null;
+        }, { timeout: 15000, what: 'the account' });
+        const tap = async (name) => {
+          const r = await waitFor(page, (n) => window.skarvel.rectOf(n), { arg: name, what: name });
+          await page.touchscreen.tap(r.x + r.w / 2, r.y + r.h / 2);
+        };
+        await tap('LeaderboardButton');
+        await tap('NameButton');
+        await sleep(300);
+        for (let i = 0; i < 12; i++) await page.keyboard.press('Backspace');
+        await page.keyboard.type('Ada <b>');
+        await page.keyboard.press('Enter');
+        await sleep(500);
+        const me = async () => (await fetch(`http://127.0.0.1:${service.port}/api/v1/me`,
+          { headers: { Authorization: `Bearer ${account.token}` } })).json();
+        check((await me()).name === account.name, `a name with markup reached the service: ${(await me()).name}`);
+        for (let i = 0; i < 3; i++) await page.keyboard.press('Backspace');
+        await page.keyboard.type('Web');
+        await page.keyboard.press('Enter');
+        let name = null;
+        for (let i = 0; i < 100 && name !== 'Ada Web'; i++) { await sleep(100); name = (await me()).name; }
+        check(name === 'Ada Web', `the service has the name "${name}" (was ${account.name}); console: ${seen.console.slice(-5).map((l) => l.text).join(' | ')}`);
+        check(seen.errors.length === 0 && seen.blocked.length === 0, `page errors ${seen.errors} / blocked ${seen.blocked}`);
       } finally {
         await browser.close();
         await pageServer.stop();
