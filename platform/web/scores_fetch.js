@@ -3,8 +3,10 @@
 // origin serves the service under /api/ (scripts/web --serve).
 mergeInto(LibraryManager.library, {
   // The page's origin when it serves the scores service under /api/, else "" (a page of plain
-  // files: the game keeps its simulated client). Asked once, synchronously, at the services'
-  // start: the answer decides which client the game gets before its first scene is built.
+  // files, which answers 404: the game keeps its simulated client). A service that is away (a
+  // proxy's 502, 503 or 504) or a page without a network counts as there: the online client
+  // plays offline and keeps its runs. Asked once, synchronously, at the services' start: the
+  // answer decides which client the game gets before its first scene is built.
   skarvel_scores_origin: function () {
     if (Module['skarvelScoresOrigin'] === undefined) {
       var origin = '';
@@ -12,9 +14,15 @@ mergeInto(LibraryManager.library, {
         var x = new XMLHttpRequest();
         x.open('GET', '/api/v1/health', false);
         x.send();
-        if (x.status === 200 && JSON.parse(x.responseText).status === 'ok') origin = location.origin;
+        if (x.status === 200) {
+          if (JSON.parse(x.responseText).status === 'ok') origin = location.origin;
+        } else if (x.status === 502 || x.status === 503 || x.status === 504) {
+          origin = location.origin;
+        }
       } catch (e) {
-        origin = '';
+        // A network error (the page came from a cache while offline), or a 200 that is not the
+        // service's JSON: only the first is a service to reach later.
+        if (!(e instanceof SyntaxError)) origin = location.origin;
       }
       Module['skarvelScoresOrigin'] = origin;
       console.log('info: scores service ' + (origin ? 'at ' + origin + '/api/' : 'not on this page\'s origin'));

@@ -266,7 +266,13 @@ struct ScoresLink {
         auto waiting = std::move(signInWaiting);
         signInWaiting.clear();
         for (auto& w : waiting) w(ok, firstTime);
-        sendOutbox();
+        if (ok) {
+            attempts = 0;
+            sendOutbox();
+        } else if (!outbox.empty()) {
+            state = "offline";
+            retryLater(0);  // signed in later, then sent
+        }
     }
 
     void submit(std::string recording, int64_t tiles) {
@@ -283,6 +289,10 @@ struct ScoresLink {
             say("game services: the run could not be kept in " + outboxPath +
                     "; it is sent from memory only",
                 true);
+        if (!signedIn && !signingIn) {
+            state = "offline";
+            retryLater(0);
+        }
         sendOutbox();
     }
 
@@ -296,7 +306,7 @@ struct ScoresLink {
 
     void wake() {
         timerSet = false;
-        if (!signedIn && !token.empty() && !outbox.empty())
+        if (!signedIn)
             signIn([](bool, bool) {});  // the service was away at sign-in
         else
             sendOutbox();

@@ -3,7 +3,8 @@
 // to a real skarvel-scores on SQLite in a temporary folder). A run played with scripted touches
 // in headless Chromium is recorded by the page, sent at the run's end through fetch while the page
 // plays on, replayed by the service and reaches its board; a name typed in the board's name panel
-// reaches the service once it passes the same check. Called from run.mjs with its check().
+// reaches the service once it passes the same check; a run played while the service is away is
+// kept and sent when it is back. Called from run.mjs with its check().
 //   SKARVEL_SCORES   the service's binary (default: build/scores/skarvel-scores of the clone)
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -18,9 +19,9 @@ const root = path.join(here, '../..');
 const scoresBinary = process.env.SKARVEL_SCORES || path.join(root, 'build/scores/skarvel-scores');
 
 // The service on a free port; resolves once it said its port.
-function startService(database, logFile) {
+function startService(database, logFile, port = 0) {
   return new Promise((resolve, reject) => {
-    const child = spawn(scoresBinary, ['--settings', path.join(root, 'scores/scores.ini'), '--port', '0',
+    const child = spawn(scoresBinary, ['--settings', path.join(root, 'scores/scores.ini'), '--port', String(port),
       '--database', `sqlite:${database}`, '--trusted-proxy', '127.0.0.1'],
     { stdio: ['ignore', 'pipe', fs.openSync(logFile, 'a')] });
     let out = '';
@@ -60,12 +61,14 @@ async function getJson(url) {
 
 // The page's server with /api/ passed to the service at `apiPort` (the API is found on the page's
 // own origin, with no settings).
-async function startPage(buildDir, apiPort) {
+async function startPage(buildDir, apiPort, { waitForApi = true } = {}) {
   const port = await freePort();
   const child = spawn('python3', [path.join(root, 'scripts/web_api_proxy.py'), buildDir, String(port), String(apiPort)],
     { stdio: ['ignore', 'ignore', 'ignore'] });
   const origin = `http://127.0.0.1:${port}`;
-  for (let i = 0; i < 100 && !(await getJson(`${origin}/api/v1/health`)); i++) await sleep(100);
+  const up = async () => (waitForApi ? getJson(`${origin}/api/v1/health`)
+    : fetch(`${origin}/index.html`).then((r) => r.ok, () => false));
+  for (let i = 0; i < 100 && !(await up()); i++) await sleep(100);
   return { origin, stop: () => stopChild(child) };
 }
 
@@ -195,6 +198,44 @@ export function scoresCases({ buildDir, check }) {
         await browser.close();
         await pageServer.stop();
         await service.stop();
+        fs.rmSync(profile, { recursive: true, force: true });
+        fs.rmSync(dir, { recursive: true, force: true });
+      }
+    }],
+    ['scores: a run played while the service is away waits in the save\'s folder and reaches the board when it is back', async () => {
+      const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'skarvel-scores-web-'));
+      const logFile = path.join(dir, 'service.log');
+      const apiPort = await freePort();  // nothing listens there yet: the page's proxy answers 502
+      const pageServer = await startPage(buildDir, apiPort, { waitForApi: false });
+      const { browser, profile } = await launch();
+      let service = null;
+      try {
+        const { page, seen } = await openPage(browser, pageServer.origin);
+        await page.goto(gameUrl(pageServer.origin, '--seconds 120 --seed 5'), { waitUntil: 'load' });
+        await waitFor(page, () => window.skarvel && window.skarvel.state === 'running', { timeout: 30000, what: 'the game to run' });
+        let kept = false;
+        await playByHand(page, 5, async () => {
+          kept = await read(page, () => window.Module.FS.readdir('/data/skarvel').some((n) => n.endsWith('.outbox')));
+          return !kept;
+        });
+        check(kept, 'no run was kept while the service was away');
+        check(seen.console.some((l) => l.text.includes('cannot be reached; playing offline, runs are kept')),
+          'no line saying the service cannot be reached');
+        service = await startService(path.join(dir, 'scores.db'), logFile, apiPort);
+        let got = null;
+        for (let i = 0; i < 600 && !got; i++) {
+          await sleep(100);
+          const b = await board(apiPort);
+          if (b && b.size > 0) got = b;
+        }
+        check(got && got.top[0].tiles > 0, `the kept run did not reach the board: ${JSON.stringify(got)}; service: ${fs.readFileSync(logFile, 'utf8').slice(-400)}`);
+        await waitFor(page, () => !window.Module.FS.readdir('/data/skarvel').some((n) => n.endsWith('.outbox')),
+          { timeout: 5000, what: 'the sent run to leave the save\'s folder' });
+        check(seen.errors.length === 0 && seen.blocked.length === 0, `page errors ${seen.errors} / blocked ${seen.blocked}`);
+      } finally {
+        await browser.close();
+        await pageServer.stop();
+        if (service) await service.stop();
         fs.rmSync(profile, { recursive: true, force: true });
         fs.rmSync(dir, { recursive: true, force: true });
       }
