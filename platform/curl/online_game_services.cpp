@@ -200,6 +200,7 @@ void OnlineGameServices::authenticate(SuccessCallback done) {
     jobs_.push_back([this] {
         const bool firstTime = token_.empty();
         const bool ok = signInNow();
+        if (!ok) backOffSignIn();
         std::string name;
         {
             std::lock_guard l(mutex_);
@@ -369,6 +370,9 @@ void OnlineGameServices::work() {
     for (;;) {
         const double now = steadyNow();
         const bool sendDue = !outbox_.empty() && signedIn_ && nextAttempt_ <= now;
+        // A sign-in that failed is tried again, with back-off, while a run waits to be sent.
+        const bool signInDue =
+            !outbox_.empty() && !signedIn_ && signInFailed_ && nextAttempt_ <= now;
         if (stopping_) break;
         if (!jobs_.empty()) {
             auto job = std::move(jobs_.front());
@@ -388,7 +392,17 @@ void OnlineGameServices::work() {
             busy_ = false;
             continue;
         }
-        if (!outbox_.empty() && signedIn_)
+        if (signInDue) {
+            busy_ = true;
+            lock.unlock();
+            guarded([this] {
+                if (!signInNow()) backOffSignIn();
+            });
+            lock.lock();
+            busy_ = false;
+            continue;
+        }
+        if (!outbox_.empty() && (signedIn_ || signInFailed_))
             wake_.wait_for(lock, std::chrono::duration<double>(nextAttempt_ - now));
         else
             wake_.wait(lock);
@@ -444,6 +458,7 @@ bool OnlineGameServices::signInNow() {
             std::lock_guard lock(mutex_);
             if (j.is_object()) name_ = j.value("name", name_);
             signedIn_ = true;
+            signedInNowLocked();
             wake_.notify_all();
             return true;
         }
@@ -462,9 +477,25 @@ bool OnlineGameServices::signInNow() {
     name_ = j.value("name", "");
     allBest_ = weekBest_ = week_ = 0;
     signedIn_ = true;
+    signedInNowLocked();
     saveAccount();
     wake_.notify_all();
     return true;
+}
+
+void OnlineGameServices::signedInNowLocked() {
+    if (!signInFailed_) return;
+    signInFailed_ = false;  // what waited goes now
+    attempts_ = 0;
+    nextAttempt_ = 0;
+}
+
+void OnlineGameServices::backOffSignIn() {
+    std::lock_guard lock(mutex_);
+    signInFailed_ = true;
+    ++attempts_;
+    nextAttempt_ = steadyNow() + std::min(600.0, std::pow(2.0, attempts_));
+    if (!outbox_.empty()) state_ = "offline";
 }
 
 void OnlineGameServices::sendOutbox() {

@@ -94,6 +94,8 @@ class OnlineGameServices final : public GameServices, public LocalPlayer, public
                 bool withToken);
     void work();
     bool signInNow();
+    void signedInNowLocked();  // under mutex_
+    void backOffSignIn();
     void sendOutbox();
     void saveAccount();
     void post(std::function<void()> fn);
@@ -128,6 +130,7 @@ class OnlineGameServices final : public GameServices, public LocalPlayer, public
     // What the worker knows; under mutex_.
     std::string token_, name_;
     bool signedIn_ = false;
+    bool signInFailed_ = false;  // the last sign-in failed: tried again with back-off
     int64_t allBest_ = 0, week_ = 0, weekBest_ = 0;
     std::string outbox_;  // the recording waiting to be sent ("" none)
     int64_t outboxTiles_ = 0;

@@ -167,6 +167,55 @@ TEST_F(ScoresOnlineScreen, TheNamePanelChecksANameAsTheServiceDoesAndChangesIt) 
     EXPECT_EQ(client->userName(), "Ada Lovelace");
 }
 
+// Takes "tiles=N" recordings as verified runs of N tiles: what reaches the board is the client's
+// business here, not the replay (one engine per process: the game's scene runs in this one).
+class TilesVerifier : public RunVerifier {
+  public:
+    std::string simulationVersion() const override { return "test"; }
+    Verdict verify(std::string_view recording, std::chrono::steady_clock::time_point) override {
+        Verdict v;
+        v.outcome = Verdict::Outcome::Verified;
+        v.simulationVersion = "test";
+        v.seed = 1;
+        v.claimedDigest = std::string(recording);
+        v.tiles = std::stoll(std::string(recording.substr(recording.find('=') + 1)));
+        return v;
+    }
+};
+
+// A run kept while the service cannot be reached goes once it is back, in the same session: the
+// failed sign-in is tried again with back-off while a run waits.
+TEST_F(ScoresOnlineScreen, ARunKeptWhileTheServiceIsAwayGoesOnceItIsBackWithoutARestart) {
+    TilesVerifier verifier;
+    std::ostringstream log;
+    int port;
+    {
+        ScoresConfig probe;
+        probe.port = 0;
+        ScoresServer free(probe, openDatabase(testing::freshDatabase("sqlite")), verifier, log);
+        port = free.start();  // a port that is free once it goes
+    }
+    test::ServicesScene scene(onlineSettings(port));
+    auto* client = dynamic_cast<OnlineGameServices*>(&gameServices(scene.engine()));
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(pumpUntil(scene, [&] { return client->authenticated(); }));
+    client->submitRun("tiles=57", 57);
+    ASSERT_TRUE(pumpUntil(scene, [&] { return client->submissionState() == "offline"; }))
+        << client->submissionState();
+
+    ScoresConfig config;
+    config.port = port;
+    ScoresServer server(config, openDatabase(testing::freshDatabase("sqlite")), verifier, log);
+    ASSERT_EQ(server.start(), port);
+    bool sent = false;
+    for (int i = 0; i < 3 && !sent; ++i)  // the back-off: 2, 4, 8 s
+        sent = pumpUntil(scene, [&] { return client->submissionState() == "sent"; });
+    ASSERT_TRUE(sent) << client->submissionState() << "\n" << log.str();
+    const std::vector<BoardRow> top = server.database().top(0, 100);  // all time
+    ASSERT_EQ(top.size(), 1u);
+    EXPECT_EQ(top[0].tiles, 57);
+}
+
 TEST_F(ScoresOnlineScreen, AServiceThatCannotBeReachedIsSaidSo) {
     test::ServicesScene scene(onlineSettings(1));  // nothing listens on port 1
     auto* client = dynamic_cast<OnlineGameServices*>(&gameServices(scene.engine()));
