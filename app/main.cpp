@@ -7,7 +7,9 @@
 
 #include "app/options.h"
 #include "app/run.h"
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_game_services.h"
+#else
 #include "platform/curl/online_game_services.h"
 #endif
 
@@ -24,7 +26,11 @@ int main(int argc, char** argv) {
         std::fputs(sk::helpText().c_str(), stdout);
         return 0;
     }
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+    // The browser's client of a scores service: the settings' service, or the page's origin
+    // when it serves one under /api/.
+    sk::registerWebGameServices();
+#else
     // The desktop's client of a scores service, used when the settings name one.
     sk::registerOnlineGameServices();
 #endif

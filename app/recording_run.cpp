@@ -5,11 +5,8 @@
 
 #include "app/recording_run.h"
 
-#ifndef __EMSCRIPTEN__
-#include "platform/curl/online_game_services.h"
-#endif
-
 #include "platform/engine.h"
+#include "platform/game_services.h"
 #include "platform/sim/services.h"
 #include "replay/run_score.h"
 #include "replay/state_digest.h"
@@ -45,14 +42,10 @@ void RunRecording::prepare(Engine& e) {
     // run for the scores service when the settings name one: the client sends the recording of
     // a run worth sending at its end (never autoplay's).
     std::optional<std::string> text = replay::readSettingsText();
-    if (!opt_.recordPath) {
-        std::string error;
-        const bool online =
-            text && !opt_.autoplay &&
-            !parseServiceSettings(*text, "settings", error).games.servicesUrl.empty();
-        if (!online && opt_.headless) return;
-        online_ = online;
-    }
+    std::string error;
+    online_ = text && !opt_.autoplay &&
+              !servicesUrlOf(parseServiceSettings(*text, "settings", error).games).empty();
+    if (!opt_.recordPath && !online_ && opt_.headless) return;
     replay::RecordSetup setup;
     setup.scene = opt_.scene;
     setup.seed = opt_.seed;
@@ -73,6 +66,16 @@ void RunRecording::prepare(Engine& e) {
         kept_ = std::make_unique<KeptRuns>(e, *recorder_);
         recorder_->afterFrame = [this](Engine& engine) { kept_->afterFrame(engine); };
     }
+    // Each run of the runner goes to a scores service at its end, as the recording up to then
+    // (a whole recording: the service replays it from the start); the recording goes on.
+    if (online_ && dynamic_cast<RunSubmitter*>(&gameServices(e)))
+        recorder_->onRunEnded = [&e](replay::Recording upToNow) {
+            if (auto* client = dynamic_cast<RunSubmitter*>(&gameServices(e))) {
+                const std::vector<uint8_t> bytes = replay::encodeRecording(upToNow);
+                client->submitRun(std::string(bytes.begin(), bytes.end()),
+                                  replay::runScore(upToNow, upToNow.final));
+            }
+        };
 }
 
 bool RunRecording::watchOver() const {
@@ -107,16 +110,15 @@ int RunRecording::finish(Engine& e) {
     if (!recorder_) return 0;
     const replay::Recording rec = recorder_->finish();
     recorder_.reset();
-#ifndef __EMSCRIPTEN__
-    if (auto* client = dynamic_cast<OnlineGameServices*>(&gameServices(e))) {
+    auto* client = online_ ? dynamic_cast<RunSubmitter*>(&gameServices(e)) : nullptr;
+    if (client) {
         const std::vector<uint8_t> bytes = replay::encodeRecording(rec);
         client->submitRun(std::string(bytes.begin(), bytes.end()),
                           replay::runScore(rec, rec.final));
         // The answer waits for the service's replay; a run not answered in time stays in the
-        // outbox and goes at the next start.
+        // outbox and goes at the next start. (A browser page goes on sending after the run.)
         client->waitUntilIdle(30);
     }
-#endif
     if (!opt_.recordPath) return 0;
     std::string error;
     const std::string path = recordingPath(*opt_.recordPath);

@@ -51,7 +51,7 @@ class RunRecording {
     std::unique_ptr<replay::Recorder> recorder_;
     std::unique_ptr<KeptRuns> kept_;
     std::unique_ptr<replay::Player> player_;
-    bool online_ = false;  // recording for the scores service only (no --record)
+    bool online_ = false;  // runs go to the scores service (one is named; not autoplay)
 };
 
 }  // namespace sk

@@ -193,6 +193,7 @@ SceneObject* showStoreNotice(Engine& e, float seconds) {
     const SaveStore& store = e.store();
     if (store.persistent() || store.problem().empty()) return nullptr;
     SceneObject& root = e.createObject("StoreNotice");
+    root.tag = "overlay";  // the app's notice, not the game's state: a replay shows none
     noticeBand(root, "Progress will not be saved this time.\n" + store.problem() +
                          ".\nTo fix it: " + store.fix() + ".");
     e.keepAcrossLoads(root);  // a scene change in its first seconds does not cut it short
@@ -202,6 +203,7 @@ SceneObject* showStoreNotice(Engine& e, float seconds) {
 
 SceneObject& watchStoreWrites(Engine& e) {
     SceneObject& root = e.createObject("StoreWriteNotice");
+    root.tag = "overlay";  // the app's notice, not the game's state: a replay shows none
     Label& label = noticeBand(root, "");
     SceneObject* band = root.find("StoreNoticeBand");
     band->setActive(false);

@@ -78,6 +78,18 @@ class GameServices {
     virtual Engine& engine() = 0;
 };
 
+// A client of a scores service takes the recordings of runs too (the app hands each one over at
+// the run's end); the simulated client does not.
+class RunSubmitter {
+  public:
+    virtual ~RunSubmitter() = default;
+    // A run has ended: its recording and the tiles it reached. Kept and sent when worth it.
+    virtual void submitRun(std::string recording, int64_t tiles) = 0;
+    // Waits (at most `seconds` of real time) until nothing is waiting to be sent or in flight;
+    // false when it could not (a browser page cannot wait: its sending goes on after the run).
+    virtual bool waitUntilIdle(double seconds) = 0;
+};
+
 // The active social platform, or nullptr when none is active.
 GameServices* activeSocialPlatform();
 
@@ -92,5 +104,9 @@ struct GameServicesSettings {
 // The engine's client (made on first use, with the settings read at start).
 GameServices& gameServices(Engine& engine);
 const GameServicesSettings& gameServicesSettings(Engine& engine);
+// The scores service a client talks to: the settings' `services_url`, or when that is empty,
+// the platform's default (a browser page served beside the service: its own origin); empty for
+// none (the simulated client).
+std::string servicesUrlOf(const GameServicesSettings& settings);
 
 }  // namespace sk

@@ -14,6 +14,8 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include <deque>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -41,12 +43,17 @@ class Input {
     bool keyDown(Key k) const;
     // The Android back key: Escape on desktop.
     bool backPressed() const { return keyDown(Key::Escape); }
+    // The text typed since the last frame (UTF-8; "\b" for a backspace, "\n" for Enter), for a
+    // text field. Typed text passes no queue filter and is not part of recordings: it reaches
+    // text fields only (their texts, and what they send to a service), never the simulation.
+    const std::string& typed() const { return typed_; }
 
     // ---- What backends and scripts call ----
     void queuePress(glm::vec2 screen);
     void queueMove(glm::vec2 screen);
     void queueRelease(glm::vec2 screen);
     void queueKey(Key k);
+    void queueText(std::string_view text) { typing_ += text; }
     // Step 1 of a frame: turns queued events into this frame's edges.
     void beginFrame();
     // Drops queued events and state (scene-independent; used by tests).
@@ -62,6 +69,7 @@ class Input {
     void push(Event e);
     std::deque<Event> queue_;
     std::vector<Key> keys_;
+    std::string typing_, typed_;
     glm::vec2 pos_{0.f};
     bool pressed_ = false;
     bool held_ = false;

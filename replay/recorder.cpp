@@ -13,6 +13,7 @@
 #include "platform/sim/services.h"
 #include "replay/replay.h"
 #include "replay/state_digest.h"
+#include "runner/play/BallBehavior.h"
 
 namespace sk::replay {
 
@@ -146,6 +147,18 @@ void Recorder::frameEnded(Engine& e) {
     if (rec_.frames.size() % rec_.checkpointInterval == 0)
         rec_.checkpoints.push_back(uint32_t(stateDigest(e)));
     if (afterFrame) afterFrame(e);
+    if (onRunEnded && rec_.frames.size() % kRunEndFrames == 0) {
+        bool over = false;
+        e.forEachObject([&](SceneObject& o) {
+            if (const BallBehavior* ball = o.get<BallBehavior>()) over = over || ball->isDead;
+        });
+        if (over && !runOver_) {
+            Recording upToNow = rec_;
+            upToNow.final = finalState(e);
+            onRunEnded(std::move(upToNow));
+        }
+        runOver_ = over;
+    }
 }
 
 Player::Player(Engine& e, const Recording& r)

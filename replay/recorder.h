@@ -53,6 +53,12 @@ class Recorder final : public FrameWatcher {
     Recording snapshot() const;
     // Called after every recorded frame (the app keeps the runner's runs from it).
     std::function<void(Engine&)> afterFrame;
+    // Called at the end of a frame in which a run of the runner has ended (its ball fell),
+    // with the recording up to that frame and the final state of now: a whole recording, which
+    // a replay verifies as it would the finished one, while this one goes on. Looked for every
+    // kRunEndFrames frames, so at most that many frames after the fall.
+    std::function<void(Recording)> onRunEnded;
+    static constexpr uint64_t kRunEndFrames = 6;
 
     void frameStarting(Engine& engine, double& realSeconds) override;
     void frameEnded(Engine& engine) override;
@@ -67,6 +73,7 @@ class Recorder final : public FrameWatcher {
     double rateSeconds_;
     double clockSeconds_ = 0;  // the frames' durations so far
     vec2 screen_;
+    bool runOver_ = false;  // the runner's ball was down when last looked at
 };
 
 // What a player found at a checkpoint that differs.

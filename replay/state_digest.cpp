@@ -30,6 +30,9 @@ uint64_t bitsOf(double v) {
 
 // The autoplayer's own objects: a replay plays their input without them.
 constexpr std::string_view kAutoplayTag = "autoplay";
+// The app's own notices over the game (the save store's): a window run shows them, a headless
+// replay has none, and no game code reads them.
+constexpr std::string_view kOverlayTag = "overlay";
 
 class Fnv {
   public:
@@ -91,7 +94,7 @@ uint64_t stateDigest(const Engine& e) {
     f.u64(next.nextU64());
     f.text(e.scenes.activeName());
     for (const auto& root : e.roots())
-        if (root->tag != kAutoplayTag) hashObject(f, *root);
+        if (root->tag != kAutoplayTag && root->tag != kOverlayTag) hashObject(f, *root);
     Engine& mutableEngine = const_cast<Engine&>(e);  // store() is not const; reading only
     for (const StoredValue& v : mutableEngine.store().values()) {
         f.text(v.key);

@@ -11,7 +11,8 @@
 namespace sk::replay {
 
 // FNV-1a over the frame counters, the game time and time scale, the next random number, the
-// scene's name, every object but the autoplayer's (roots tagged "autoplay") (name, tag, active
+// scene's name, every object but the autoplayer's (roots tagged "autoplay") and the app's own
+// notices (roots tagged "overlay") (name, tag, active
 // flag, local placement, rigid bodies' velocities, components' enabled flags) and every stored
 // value. Drawing is not part of it.
 uint64_t stateDigest(const Engine& engine);

@@ -3,6 +3,8 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include "scores/identity.h"
 
+#include "platform/core/display_name.h"
+
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -22,11 +24,6 @@ std::string hex(const unsigned char* bytes, size_t n) {
         out[2 * i + 1] = digits[bytes[i] & 15];
     }
     return out;
-}
-
-bool isNameChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
-           c == '-' || c == '_';
 }
 
 }  // namespace
@@ -49,13 +46,7 @@ std::string sha256Hex(std::string_view data) {
 }
 
 std::string checkDisplayName(std::string_view name) {
-    if (name.size() < 3) return "A name has at least 3 characters.";
-    if (name.size() > 16) return "A name has at most 16 characters.";
-    for (char c : name)
-        if (!isNameChar(c)) return "A name has only letters, digits, spaces, '-' and '_'.";
-    if (name.front() == ' ' || name.back() == ' ' || name.find("  ") != std::string_view::npos)
-        return "A name neither starts nor ends with a space, nor has two in a row.";
-    return "";
+    return displayNameProblem(name);
 }
 
 std::string nameKey(std::string_view name) {

@@ -35,6 +35,8 @@ void Input::beginFrame() {
     pressed_ = false;
     released_ = false;
     keys_.clear();
+    typed_.clear();
+    typed_.swap(typing_);
     // Apply events in order until one would make a second edge in this frame: a press and its
     // release never land in the same frame, so every press is seen held at least once.
     while (!queue_.empty()) {
@@ -69,6 +71,8 @@ void Input::beginFrame() {
 void Input::clear() {
     queue_.clear();
     keys_.clear();
+    typing_.clear();
+    typed_.clear();
     pressed_ = held_ = released_ = false;
 }
 

@@ -158,6 +158,9 @@ OnlineGameServices::OnlineGameServices(SimServices& services, std::string baseUr
         }
     worker_ = std::thread([this] { work(); });
     services_.onFrame([this](double now) { update(now); });
+    screen_.onRename = [this](const std::string& name, OnlineLeaderboard::RenameDone done) {
+        rename(name, std::move(done));
+    };
     // A player signed in on an earlier run is known to the service too: check it now.
     if (gameSignedIn_) jobs_.push_back([this] { signInNow(); });
 }
@@ -197,6 +200,7 @@ void OnlineGameServices::authenticate(SuccessCallback done) {
     jobs_.push_back([this] {
         const bool firstTime = token_.empty();
         const bool ok = signInNow();
+        if (!ok) backOffSignIn();
         std::string name;
         {
             std::lock_guard l(mutex_);
@@ -223,12 +227,15 @@ void OnlineGameServices::reportScore(int64_t, const std::string&, SuccessCallbac
 }
 
 void OnlineGameServices::update(double now) {
+    screen_.frame();
     // The screen's texts follow the worker's news (texts only: see online_leaderboard.h).
     {
         std::unique_lock lock(mutex_);
-        if (boardsChanged_ || shownState_ != state_) {
+        const std::string player = gameSignedIn_ ? name_ : "";
+        if (boardsChanged_ || shownState_ != state_ || shownName_ != player) {
             boardsChanged_ = false;
             shownState_ = state_;
+            shownName_ = player;
             const BoardView all = allBoard_, week = weekBoard_;
             const std::string state = state_, name = name_;
             lock.unlock();
@@ -316,7 +323,7 @@ void OnlineGameServices::submitRun(std::string recording, int64_t tiles) {
     wake_.notify_all();
 }
 
-void OnlineGameServices::rename(const std::string& name, SuccessCallback done) {
+void OnlineGameServices::rename(const std::string& name, OnlineLeaderboard::RenameDone done) {
     std::lock_guard lock(mutex_);
     jobs_.push_back([this, name, done = std::move(done)] {
         const Answer a = call("PUT", "/api/v1/me/name", json{{"name", name}}.dump(), true);
@@ -326,10 +333,12 @@ void OnlineGameServices::rename(const std::string& name, SuccessCallback done) {
             name_ = name;
             saveAccount();
         }
-        const std::string why = ok ? "" : a.status ? reasonOf(a.body) : "offline";
+        const std::string why = ok              ? ""
+                                : a.status == 0 ? "Offline: the name is changed when online."
+                                                : reasonOf(a.body);
         post([this, ok, why, done] {
             if (!ok) engine().log.error("game services: the name was not changed: " + why);
-            if (done) done(ok);
+            if (done) done(ok, why);
         });
     });
     wake_.notify_all();
@@ -361,6 +370,9 @@ void OnlineGameServices::work() {
     for (;;) {
         const double now = steadyNow();
         const bool sendDue = !outbox_.empty() && signedIn_ && nextAttempt_ <= now;
+        // A sign-in that failed is tried again, with back-off, while a run waits to be sent.
+        const bool signInDue =
+            !outbox_.empty() && !signedIn_ && signInFailed_ && nextAttempt_ <= now;
         if (stopping_) break;
         if (!jobs_.empty()) {
             auto job = std::move(jobs_.front());
@@ -380,7 +392,17 @@ void OnlineGameServices::work() {
             busy_ = false;
             continue;
         }
-        if (!outbox_.empty() && signedIn_)
+        if (signInDue) {
+            busy_ = true;
+            lock.unlock();
+            guarded([this] {
+                if (!signInNow()) backOffSignIn();
+            });
+            lock.lock();
+            busy_ = false;
+            continue;
+        }
+        if (!outbox_.empty() && (signedIn_ || signInFailed_))
             wake_.wait_for(lock, std::chrono::duration<double>(nextAttempt_ - now));
         else
             wake_.wait(lock);
@@ -436,6 +458,7 @@ bool OnlineGameServices::signInNow() {
             std::lock_guard lock(mutex_);
             if (j.is_object()) name_ = j.value("name", name_);
             signedIn_ = true;
+            signedInNowLocked();
             wake_.notify_all();
             return true;
         }
@@ -454,9 +477,25 @@ bool OnlineGameServices::signInNow() {
     name_ = j.value("name", "");
     allBest_ = weekBest_ = week_ = 0;
     signedIn_ = true;
+    signedInNowLocked();
     saveAccount();
     wake_.notify_all();
     return true;
+}
+
+void OnlineGameServices::signedInNowLocked() {
+    if (!signInFailed_) return;
+    signInFailed_ = false;  // what waited goes now
+    attempts_ = 0;
+    nextAttempt_ = 0;
+}
+
+void OnlineGameServices::backOffSignIn() {
+    std::lock_guard lock(mutex_);
+    signInFailed_ = true;
+    ++attempts_;
+    nextAttempt_ = steadyNow() + std::min(600.0, std::pow(2.0, attempts_));
+    if (!outbox_.empty()) state_ = "offline";
 }
 
 void OnlineGameServices::sendOutbox() {

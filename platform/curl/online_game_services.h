@@ -48,7 +48,7 @@ namespace sk {
 
 class SimServices;
 
-class OnlineGameServices final : public GameServices, public LocalPlayer {
+class OnlineGameServices final : public GameServices, public LocalPlayer, public RunSubmitter {
   public:
     // `baseUrl`: "http://127.0.0.1:8470"; `filesBase`: the save's path, beside which the account
     // and the outbox are kept (empty: memory only).
@@ -71,15 +71,14 @@ class OnlineGameServices final : public GameServices, public LocalPlayer {
     std::string email() const override { return {}; }  // the service asks for none
 
     // ---- The service ----
-    // A run has ended: its recording and the tiles it reached. Kept and sent when worth it.
-    void submitRun(std::string recording, int64_t tiles);
-    // Changes the player's name; `done` gets whether the service took it.
-    void rename(const std::string& name, SuccessCallback done);
+    void submitRun(std::string recording, int64_t tiles) override;
+    // Changes the player's name; `done` gets whether the service took it, and the reason when
+    // not (the service's, or "offline").
+    void rename(const std::string& name, OnlineLeaderboard::RenameDone done);
     // What the last submission came to: "" (none), "offline", "verifying", "sent", or
     // "refused: <the service's reason>". For the leaderboard screen.
     std::string submissionState() const;
-    // Waits (at most `seconds` of real time) until nothing is waiting to be sent or in flight.
-    bool waitUntilIdle(double seconds);
+    bool waitUntilIdle(double seconds) override;
     // The frame pass: answers the game's requests that are due (`now`: the real clock).
     void update(double now);
     // The leaderboard screen (tests look at it).
@@ -95,6 +94,8 @@ class OnlineGameServices final : public GameServices, public LocalPlayer {
                 bool withToken);
     void work();
     bool signInNow();
+    void signedInNowLocked();  // under mutex_
+    void backOffSignIn();
     void sendOutbox();
     void saveAccount();
     void post(std::function<void()> fn);
@@ -129,6 +130,7 @@ class OnlineGameServices final : public GameServices, public LocalPlayer {
     // What the worker knows; under mutex_.
     std::string token_, name_;
     bool signedIn_ = false;
+    bool signInFailed_ = false;  // the last sign-in failed: tried again with back-off
     int64_t allBest_ = 0, week_ = 0, weekBest_ = 0;
     std::string outbox_;  // the recording waiting to be sent ("" none)
     int64_t outboxTiles_ = 0;
@@ -138,6 +140,7 @@ class OnlineGameServices final : public GameServices, public LocalPlayer {
     BoardView allBoard_, weekBoard_;  // the last answers
     bool boardsChanged_ = false;
     std::string shownState_;  // the submission state the screen shows
+    std::string shownName_;   // and the player's name
     OnlineLeaderboard screen_;
     std::thread worker_;
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/display_name.h"
 #include "platform/engine.h"
 
 namespace sk {
@@ -39,11 +40,16 @@ void OnlineLeaderboard::build() {
     title_ = &ui::label(card, "Title", "Best tiles", ui::anchored({0.5f, 1}, {0, -70}, {640, 120}),
                         {.fontSize = 64, .color = {1, 1, 1, 1}, .bold = true});
     allTab_ = &ui::button(card, "AllTimeTab", "All time", Ref<Component>(), "",
-                          ui::anchored({0.5f, 1}, {-190, -180}, {340, 90}),
+                          ui::anchored({0.5f, 1}, {-300, -180}, {280, 90}),
                           {.color = kOn, .text = {.fontSize = 40, .color = {1, 1, 1, 1}}});
     weekTab_ = &ui::button(card, "WeekTab", "This week", Ref<Component>(), "",
-                           ui::anchored({0.5f, 1}, {190, -180}, {340, 90}),
+                           ui::anchored({0.5f, 1}, {0, -180}, {280, 90}),
                            {.color = kOff, .text = {.fontSize = 40, .color = {1, 1, 1, 1}}});
+    Button& nameButton = ui::button(
+        card, "NameButton", "Your name", Ref<Component>(), "",
+        ui::anchored({0.5f, 1}, {300, -180}, {280, 90}),
+        {.color = {0.3f, 0.45f, 0.7f, 1}, .text = {.fontSize = 40, .color = {1, 1, 1, 1}}});
+    nameButton.onClick.call([this] { openNamePanel(); });
     allTab_->onClick.call([this] {
         week_ = false;
         render();
@@ -71,7 +77,96 @@ void OnlineLeaderboard::build() {
                                    ui::anchored({1, 1}, {-30, -40}, {110, 110}),
                                    {.sprite = Sprite::Circle, .color = {0.95f, 0.4f, 0.3f, 1}});
     close.onClick.call([this] { hide(); });
+
+    // The name panel, over the card; opened and closed by taps only.
+    SceneObject& names =
+        ui::panel(card, "NamePanel", ui::centred({0, 230}, {900, 640}), {0.06f, 0.2f, 0.25f, 1});
+    ui::label(names, "NameTitle", "Your name on the boards",
+              ui::anchored({0.5f, 1}, {0, -70}, {820, 80}),
+              {.fontSize = 48, .color = {1, 1, 1, 1}, .bold = true});
+    ui::panel(names, "NameBox", ui::anchored({0.5f, 1}, {0, -200}, {780, 110}),
+              {0.9f, 0.95f, 0.95f, 1});
+    nameField_ = &ui::label(names, "NameField", "", ui::anchored({0.5f, 1}, {0, -200}, {740, 100}),
+                            {.fontSize = 52, .color = {0.05f, 0.1f, 0.1f, 1}});
+    nameLine_ = &ui::label(names, "NameLine", "", ui::anchored({0.5f, 1}, {0, -330}, {860, 120}),
+                           {.fontSize = 32, .color = {1, 0.85f, 0.6f, 1}});
+    Button& save = ui::button(names, "NameSave", "Save", Ref<Component>(), "",
+                              ui::anchored({0.5f, 0}, {-200, 90}, {320, 100}),
+                              {.color = kOn, .text = {.fontSize = 44, .color = {1, 1, 1, 1}}});
+    save.onClick.call([this] { saveName(); });
+    Button& closeNames =
+        ui::button(names, "NameClose", "Close", Ref<Component>(), "",
+                   ui::anchored({0.5f, 0}, {200, 90}, {320, 100}),
+                   {.color = kOff, .text = {.fontSize = 44, .color = {1, 1, 1, 1}}});
+    closeNames.onClick.call([this] { namePanel_->setActive(false); });
+    names.setActive(false);
+    namePanel_ = &names;
     root_ = &canvas.object();
+}
+
+void OnlineLeaderboard::openNamePanel() {
+    typedName_ = player_;
+    nameLine_->text = "3 to 16 letters, digits, spaces, - and _";
+    namePanel_->setActive(true);
+    showName();
+}
+
+bool OnlineLeaderboard::namePanelShown() const {
+    return namePanel_ && namePanel_->activeInHierarchy();
+}
+
+std::string OnlineLeaderboard::nameLine() const {
+    return nameLine_ ? nameLine_->text : "";
+}
+
+void OnlineLeaderboard::showName() {
+    nameField_->text = typedName_ + "_";
+}
+
+void OnlineLeaderboard::frame() {
+    if (!namePanelShown()) return;
+    const std::string& typed = engine_.input.typed();
+    if (typed.empty()) return;
+    bool enter = false;
+    for (char c : typed) {
+        if (c == '\b') {
+            // One character back (a UTF-8 sequence whole).
+            while (!typedName_.empty() && (uint8_t(typedName_.back()) & 0xC0) == 0x80)
+                typedName_.pop_back();
+            if (!typedName_.empty()) typedName_.pop_back();
+        } else if (c == '\n' || c == '\r') {
+            enter = true;
+        } else if (uint8_t(c) >= 0x20 && c != 0x7F && typedName_.size() < 64) {
+            // Kept as typed (a character the service refuses is shown, then refused with its
+            // reason at Save); control characters never enter the field.
+            typedName_ += c;
+        }
+    }
+    showName();
+    if (enter) saveName();
+}
+
+void OnlineLeaderboard::saveName() {
+    if (naming_) return;
+    if (const std::string why = displayNameProblem(typedName_); !why.empty()) {
+        nameLine_->text = why;
+        return;
+    }
+    if (!onRename) {
+        nameLine_->text = "Names are kept by the scores service, which is not reached here.";
+        return;
+    }
+    naming_ = true;
+    nameLine_->text = "Saving...";
+    const std::string name = typedName_;
+    std::weak_ptr<bool> alive = alive_;
+    onRename(name, [this, alive, name](bool ok, const std::string& reason) {
+        if (alive.expired()) return;
+        naming_ = false;
+        if (ok) player_ = name;
+        nameLine_->text = ok ? "Saved: you are " + name + " on the boards" : reason;
+        render();
+    });
 }
 
 void OnlineLeaderboard::show() {

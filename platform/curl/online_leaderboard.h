@@ -3,6 +3,11 @@
 // player, and a line that says what is going on (loading, offline, a run being checked or
 // refused, a service error).
 //
+// The name panel ("Your name"): the player types a new name (the engine's typed text: a desktop
+// keyboard through SDL's text input, the page's keyboard in a browser), checked as the service
+// checks it (common/display_name.h) and sent with Save or Enter; the line under it says what
+// came of it (the reason of a refusal, the service's own when it refused).
+//
 // Only what a player's input does changes the screen's objects (it opens at the call, its tabs
 // and its scroll move with the pointer; the scroll's range is fixed at 100 rows): the service's
 // answers change texts only. A run's recording covers the menus too, and the replay of it has no
@@ -10,6 +15,8 @@
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/ui.h"
@@ -40,16 +47,34 @@ class OnlineLeaderboard {
     bool weekShown() const { return week_; }
     // The texts shown (tests).
     std::string text() const;
+    // Each frame while the screen is open (the client's frame pass): typed text reaches the
+    // name panel.
+    void frame();
+    // How a new name is sent: `done(ok, reason)` on the main thread ("" reason when taken).
+    using RenameDone = std::function<void(bool ok, const std::string& reason)>;
+    std::function<void(const std::string& name, RenameDone done)> onRename;
+    // The name panel's field and its line (tests).
+    bool namePanelShown() const;
+    std::string nameTyped() const { return typedName_; }
+    std::string nameLine() const;
 
   private:
     void build();
     void render();
+    void openNamePanel();
+    void saveName();
+    void showName();
 
     Engine& engine_;
     Ref<SceneObject> root_;
     Ref<Label> title_, note_, list_, around_;
     Ref<Button> allTab_, weekTab_;
     Ref<Slider> scroll_;
+    Ref<SceneObject> namePanel_;
+    Ref<Label> nameField_, nameLine_;
+    std::string typedName_;
+    bool naming_ = false;                                         // a name is being sent
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for late answers
     BoardView all_, weekBoard_;
     std::string player_, submission_;
     bool week_ = false;

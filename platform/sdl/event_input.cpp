@@ -75,12 +75,22 @@ EventInput::Action EventInput::apply(const SDL_Event& e, Engine& engine) {
                 case SDLK_DELETE:
                     in.queueKey(Key::Delete);
                     break;
+                case SDLK_BACKSPACE:
+                    in.queueText("\b");
+                    break;
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER:
+                    in.queueText("\n");
+                    break;
                 case SDLK_F11:
                     in.queueKey(Key::F11);
                     return Action::ToggleFullscreen;
                 default:
                     break;
             }
+            break;
+        case SDL_TEXTINPUT:
+            in.queueText(e.text.text);
             break;
         case SDL_QUIT:
             engine.app.quit();

@@ -27,6 +27,11 @@ OnlineGameServicesMaker& onlineMaker() {
     return maker;
 }
 
+std::string (*&defaultUrl())() {
+    static std::string (*find)() = nullptr;
+    return find;
+}
+
 }  // namespace
 
 // ---- Public functions -----------------------------------------------------------------------
@@ -38,7 +43,7 @@ SimServices::SimServices(Engine& engine, ServiceSettings settings)
     share_ = std::make_unique<SimShareSheet>(*this);
     games_ = std::make_unique<SimGameServices>(*this);
     ads_ = std::make_unique<SimAdNetwork>(*this);
-    if (!settings_.games.servicesUrl.empty()) {
+    if (!servicesUrlOf(settings_.games).empty()) {
         if (onlineMaker())
             online_ = onlineMaker()(*this);
         else
@@ -57,6 +62,15 @@ SimServices::~SimServices() {
 
 void SimServices::setOnlineGameServicesMaker(OnlineGameServicesMaker maker) {
     onlineMaker() = maker;
+}
+
+void SimServices::setDefaultServicesUrl(std::string (*find)()) {
+    defaultUrl() = find;
+}
+
+std::string servicesUrlOf(const GameServicesSettings& settings) {
+    if (!settings.servicesUrl.empty() || !defaultUrl()) return settings.servicesUrl;
+    return defaultUrl()();
 }
 
 GameServices& SimServices::activeGames() {

@@ -47,6 +47,9 @@ class SimServices final : public System {
   public:
     // Registers the maker of the online client (before any engine's services start).
     static void setOnlineGameServicesMaker(OnlineGameServicesMaker maker);
+    // Registers where a scores service is when the settings name none (the browser's client:
+    // the page's own origin when it is served beside one); servicesUrlOf() asks it.
+    static void setDefaultServicesUrl(std::string (*find)());
 
     SimServices(Engine& engine, ServiceSettings settings);
     ~SimServices() override;

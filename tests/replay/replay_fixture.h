@@ -28,6 +28,7 @@ struct RunSetup {
     std::string script;                 // timed input, as --script takes it
     std::vector<ScriptAction> actions;  // more timed input (generated drags)
     double seconds = 20;
+    std::function<void(replay::Recording)> onRunEnded;  // the recorder's, when set
 };
 
 // Records a run as runApp does: store, clips, autoplay, services from the settings text, the
@@ -60,6 +61,7 @@ inline replay::Recording recordRun(const RunSetup& s,
     setup.settings = replay::readSettingsText().value_or("");
     replay::startServices(e, setup.settings, true);
     replay::Recorder recorder(e, setup);
+    recorder.onRunEnded = s.onRunEnded;
     if (!s.script.empty()) {
         std::string error;
         EXPECT_TRUE(h.script.parse(s.script, error)) << error;

@@ -5,6 +5,7 @@
 
 #include "archery/flow/gameManage.h"
 #include "common/keys.h"
+#include "replay/run_score.h"
 #include "runner/play/BallBehavior.h"
 #include "tests/replay/replay_fixture.h"
 
@@ -186,6 +187,45 @@ TEST(RecordReplay, EachRecordedRunReplaysToItsDigests) {
         EXPECT_EQ(r.outcome, Outcome::Match) << replay::resultJson(r);
         EXPECT_EQ(r.replayed, rec.final);
         EXPECT_EQ(r.frames, rec.frames.size());
+    }
+}
+
+// At each fall of the runner's ball the recorder hands over the recording up to that frame: each
+// one is a whole recording that replays to its own final state, and proves the tiles of the run
+// that just ended (the session's first run, then the better of the later ones).
+TEST(RecordReplay, EachRunsEndGivesARecordingUpToThenThatReplaysToItsState) {
+    test::RunSetup run;
+    run.autoplay = true;
+    run.miss = 8;  // falls and restarts
+    run.seed = 2;
+    run.seconds = 60;
+    std::vector<replay::Recording> ends;
+    run.onRunEnded = [&](replay::Recording r) { ends.push_back(std::move(r)); };
+    std::vector<int> tilesAtFalls;
+    bool wasDead = false;
+    const replay::Recording whole = test::recordRun(run, [&](Engine& e) {
+        e.forEachObject([&](SceneObject& o) {
+            if (const BallBehavior* b = o.get<BallBehavior>()) {
+                if (b->isDead && !wasDead) tilesAtFalls.push_back(b->tilesCount);
+                wasDead = b->isDead;
+            }
+        });
+    });
+    ASSERT_GE(ends.size(), 2u) << "the autoplayer with misses fell fewer than twice";
+    ASSERT_EQ(ends.size(), tilesAtFalls.size());
+    for (size_t i = 0; i < ends.size(); ++i) {
+        SCOPED_TRACE(i);
+        const replay::Recording& r = ends[i];
+        EXPECT_LT(r.frames.size(), whole.frames.size());
+        if (i > 0) EXPECT_GT(r.frames.size(), ends[i - 1].frames.size());
+        EXPECT_EQ(r.final.tiles, tilesAtFalls[i]);
+        const replay::ParseResult parsed = replay::parseRecording(replay::encodeRecording(r));
+        ASSERT_TRUE(parsed.recording) << parsed.error;
+        const replay::ReplayResult played = replay::replayHeadless(*parsed.recording);
+        EXPECT_EQ(played.outcome, Outcome::Match) << replay::resultJson(played);
+        EXPECT_EQ(played.replayed, r.final);
+        EXPECT_EQ(replay::runScore(r, played.replayed),
+                  *std::max_element(tilesAtFalls.begin(), tilesAtFalls.begin() + long(i) + 1));
     }
 }
 

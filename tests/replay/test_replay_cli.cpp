@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 
@@ -90,6 +91,24 @@ TEST(ReplayCli, ARecordedRunIsTheSameRunAndReplaysToItsState) {
         EXPECT_EQ(lines(replayed.out), 1u);
         EXPECT_NE(replayed.out.find("\"outcome\":\"match\""), std::string::npos) << replayed.out;
         EXPECT_EQ(replayed.err, "");
+    }
+}
+
+// A run played in a window shows the app's own notices over the game, which a headless replay
+// has none of: the window's recording still replays headless to its state, in both games.
+TEST(ReplayCli, AWindowRunReplaysHeadlessToItsState) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (scripts/test gives one)";
+    for (const char* game : {"", "--scene gameMission"}) {
+        SCOPED_TRACE(game);
+        const std::string rec = tempPath("window.rec");
+        const RunResult played =
+            runSkarvel(std::string("--window 540x960 --autoplay --seconds 2 --save ") +
+                           tempPath("window.db") + " --record " + rec + " " + game,
+                       "SDL_AUDIODRIVER=dummy");
+        ASSERT_EQ(played.code, 0) << played.err;
+        const RunResult replayed = runSkarvel("--headless --replay " + rec);
+        EXPECT_EQ(replayed.code, 0) << replayed.err;
+        EXPECT_NE(replayed.out.find("\"outcome\":\"match\""), std::string::npos) << replayed.out;
     }
 }
 

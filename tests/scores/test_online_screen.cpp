@@ -3,6 +3,7 @@
 // ten around), and says so when the service cannot be reached.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 #include "platform/curl/online_game_services.h"
@@ -104,6 +105,118 @@ TEST_F(ScoresOnlineScreen, RankingShowsTheBoardThePlayersRowAndTheWeek) {
     EXPECT_NE(thisWeek.find("Your best run shows here"), std::string::npos) << thisWeek;
     scene.tap("LeaderboardClose");
     EXPECT_FALSE(screen.visible());
+}
+
+// The name panel takes typed text, refuses what the service would refuse with the service's
+// reasons (before sending it), and a good name reaches the service and the greeting's name.
+TEST_F(ScoresOnlineScreen, TheNamePanelChecksANameAsTheServiceDoesAndChangesIt) {
+    ScoresConfig config;
+    config.port = 0;
+    auto verifier = makeReplayVerifier(1000);
+    std::ostringstream log;
+    ScoresServer server(config, openDatabase(testing::freshDatabase("sqlite")), *verifier, log);
+    const int port = server.start();
+    test::ServicesScene scene(onlineSettings(port));
+    // The name the service refuses is said in the log, with the service's reason.
+    scene.errors.expect("game services: the name was not changed: A name has only letters");
+    auto* client = dynamic_cast<OnlineGameServices*>(&gameServices(scene.engine()));
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(pumpUntil(scene, [&] { return client->userName().rfind("Runner ", 0) == 0; }));
+    scene.tap("LeaderboardButton");
+    OnlineLeaderboard& screen = client->screen();
+    scene.tap("NameButton");
+    ASSERT_TRUE(screen.namePanelShown());
+    EXPECT_EQ(screen.nameTyped(), client->userName());  // the generated name, to change
+
+    const std::string erase(20, '\b');
+    struct Case {
+        std::string typed;  // then Save
+        std::string shown, line;
+    };
+    const Case refused[] = {
+        {erase + "Al", "Al", checkDisplayName("Al")},
+        {erase + "<b>Ada</b>", "<b>Ada</b>", checkDisplayName("<b>")},
+        {erase + std::string(17, 'x'), std::string(17, 'x'),
+         checkDisplayName(std::string(17, 'x'))},
+        {erase + " Ada", " Ada", checkDisplayName(" Ada")},
+        {erase + "Ad\ta", "Ada", ""},  // a control character never enters the field
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.shown);
+        scene.engine().input.queueText(c.typed);
+        scene.h.step();
+        EXPECT_EQ(screen.nameTyped(), c.shown);
+        if (c.line.empty()) continue;
+        scene.tap("NameSave");
+        EXPECT_EQ(screen.nameLine(), c.line);
+    }
+    // Enter saves as Save does; the service takes the name.
+    scene.engine().input.queueText(erase + "Ada Lovelace\n");
+    ASSERT_TRUE(pumpUntil(scene, [&] { return screen.nameLine().rfind("Saved", 0) == 0; }))
+        << screen.nameLine();
+    EXPECT_EQ(client->userName(), "Ada Lovelace");
+    EXPECT_TRUE(server.database().nameShared(0, "ada lovelace"));  // the service has it
+    scene.tap("NameClose");
+    EXPECT_FALSE(screen.namePanelShown());
+    EXPECT_TRUE(screen.visible());
+
+    // A name the service refuses (sent past the panel's own check) comes back with its reason.
+    std::optional<std::pair<bool, std::string>> answer;
+    client->rename("<script>", [&](bool ok, const std::string& why) { answer = {ok, why}; });
+    ASSERT_TRUE(pumpUntil(scene, [&] { return answer.has_value(); }));
+    EXPECT_FALSE(answer->first);
+    EXPECT_EQ(answer->second, checkDisplayName("<script>"));
+    EXPECT_EQ(client->userName(), "Ada Lovelace");
+}
+
+// Takes "tiles=N" recordings as verified runs of N tiles: what reaches the board is the client's
+// business here, not the replay (one engine per process: the game's scene runs in this one).
+class TilesVerifier : public RunVerifier {
+  public:
+    std::string simulationVersion() const override { return "test"; }
+    Verdict verify(std::string_view recording, std::chrono::steady_clock::time_point) override {
+        Verdict v;
+        v.outcome = Verdict::Outcome::Verified;
+        v.simulationVersion = "test";
+        v.seed = 1;
+        v.claimedDigest = std::string(recording);
+        v.tiles = std::stoll(std::string(recording.substr(recording.find('=') + 1)));
+        return v;
+    }
+};
+
+// A run kept while the service cannot be reached goes once it is back, in the same session: the
+// failed sign-in is tried again with back-off while a run waits.
+TEST_F(ScoresOnlineScreen, ARunKeptWhileTheServiceIsAwayGoesOnceItIsBackWithoutARestart) {
+    TilesVerifier verifier;
+    std::ostringstream log;
+    int port;
+    {
+        ScoresConfig probe;
+        probe.port = 0;
+        ScoresServer free(probe, openDatabase(testing::freshDatabase("sqlite")), verifier, log);
+        port = free.start();  // a port that is free once it goes
+    }
+    test::ServicesScene scene(onlineSettings(port));
+    scene.errors.expect("cannot be reached; playing offline, runs are kept");
+    auto* client = dynamic_cast<OnlineGameServices*>(&gameServices(scene.engine()));
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(pumpUntil(scene, [&] { return client->authenticated(); }));
+    client->submitRun("tiles=57", 57);
+    ASSERT_TRUE(pumpUntil(scene, [&] { return client->submissionState() == "offline"; }))
+        << client->submissionState();
+
+    ScoresConfig config;
+    config.port = port;
+    ScoresServer server(config, openDatabase(testing::freshDatabase("sqlite")), verifier, log);
+    ASSERT_EQ(server.start(), port);
+    bool sent = false;
+    for (int i = 0; i < 3 && !sent; ++i)  // the back-off: 2, 4, 8 s
+        sent = pumpUntil(scene, [&] { return client->submissionState() == "sent"; });
+    ASSERT_TRUE(sent) << client->submissionState() << "\n" << log.str();
+    const std::vector<BoardRow> top = server.database().top(0, 100);  // all time
+    ASSERT_EQ(top.size(), 1u);
+    EXPECT_EQ(top[0].tiles, 57);
 }
 
 TEST_F(ScoresOnlineScreen, AServiceThatCannotBeReachedIsSaidSo) {

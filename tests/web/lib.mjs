@@ -43,12 +43,29 @@ function testPage(indexHtml) {
   return marker < 0 ? null : indexHtml.slice(0, marker) + line + indexHtml.slice(marker);
 }
 
+// Passes one request on to the scores service at 127.0.0.1:`port` (see serve's `api`).
+function passToService(req, res, port) {
+  const headers = { 'X-Forwarded-For': req.socket.remoteAddress };
+  for (const h of ['content-type', 'content-length', 'authorization']) if (req.headers[h]) headers[h] = req.headers[h];
+  const out = http.request({ host: '127.0.0.1', port, method: req.method, path: req.url, headers }, (answer) => {
+    const kept = { 'Cache-Control': 'no-store' };
+    for (const h of ['content-type', 'content-length', 'retry-after']) if (answer.headers[h]) kept[h] = answer.headers[h];
+    res.writeHead(answer.statusCode, kept);
+    answer.pipe(res);
+  });
+  out.on('error', () => { if (!res.headersSent) res.writeHead(502, { 'Content-Type': 'text/plain' }); res.end('the scores service is not running'); });
+  req.pipe(out);
+}
+
 // Serves `dir` on 127.0.0.1 at a free port. Only files inside `dir` are served, and the tests'
 // page at /test.html when `dir` holds an index.html. A site with its site.json is served as
 // scripts/web-serve.py serves it: the .br or .gz copy when the request accepts it, content-hashed
 // names cached a year, the others revalidated. `served` maps each file sent to its path inside
 // `dir`; `wire` counts the bytes of the bodies sent.
-export async function serve(dir, { port: wanted = 0 } = {}) {
+// `api`: a port of 127.0.0.1 where the scores service listens; requests under /api/ go there, as
+// scripts/web --serve passes them (the player's address as X-Forwarded-For; a service that is
+// not there answers 502).
+export async function serve(dir, { port: wanted = 0, api = 0 } = {}) {
   const root = path.resolve(siteOf(dir));
   const served = new Map();
   const wire = { bytes: 0 };
@@ -64,6 +81,10 @@ export async function serve(dir, { port: wanted = 0 } = {}) {
       rel = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
     } catch {
       res.writeHead(400).end();
+      return;
+    }
+    if (api && rel.startsWith('/api/')) {
+      passToService(req, res, api);
       return;
     }
     if (rel.endsWith('/')) rel += 'index.html';

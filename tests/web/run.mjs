@@ -13,6 +13,7 @@ import {
   VIEWPORT, serve, siteOf, launch, newProfile, openPage, read, waitFor, sleep, screenColours, hidePage, gameUrl, playerUrl, skarvel,
 } from './lib.mjs';
 import { replayCases } from './replay.mjs';
+import { scoresCases } from './scores.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const argv = process.argv.slice(2);
@@ -767,6 +768,7 @@ const gameCases = [
 ];
 
 gameCases.push(...replayCases({ origin: () => server.origin, check }));
+gameCases.push(...scoresCases({ buildDir, check }));
 
 // ---- Running ------------------------------------------------------------------------------------
 

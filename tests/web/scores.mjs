@@ -1,0 +1,242 @@
+// The browser game against the scores service, on 127.0.0.1: the page served as
+// `scripts/web --serve` serves it (the test server of lib.mjs: the page's files, and /api/ passed
+// to a real skarvel-scores on SQLite in a temporary folder). A run played with scripted touches
+// in headless Chromium is recorded by the page, sent at the run's end through fetch while the page
+// plays on, replayed by the service and reaches its board; a name typed in the board's name panel
+// reaches the service once it passes the same check; a run played while the service is away is
+// kept and sent when it is back. Called from run.mjs with its check().
+//   SKARVEL_SCORES   the service's binary (default: build/scores/skarvel-scores of the clone)
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launch, newProfile, openPage, read, serve, waitFor, gameUrl, sleep } from './lib.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.join(here, '../..');
+const scoresBinary = process.env.SKARVEL_SCORES || path.join(root, 'build/scores/skarvel-scores');
+
+// The service on a free port; resolves once it said its port.
+function startService(database, logFile, port = 0) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(scoresBinary, ['--settings', path.join(root, 'scores/scores.ini'), '--port', String(port),
+      '--database', `sqlite:${database}`, '--trusted-proxy', '127.0.0.1'],
+    { stdio: ['ignore', 'pipe', fs.openSync(logFile, 'a')] });
+    let out = '';
+    child.stdout.on('data', (d) => {
+      out += d;
+      const m = /port (\d+)/.exec(out);
+      if (m) resolve({ port: Number(m[1]), stop: () => stopChild(child) });
+    });
+    child.on('error', reject);
+    child.on('exit', (code) => reject(new Error(`skarvel-scores ended (${code}); see ${logFile}`)));
+  });
+}
+
+function stopChild(child) {
+  return new Promise((resolve) => {
+    if (child.exitCode !== null) { resolve(); return; }
+    child.once('exit', resolve);
+    child.kill('SIGTERM');
+  });
+}
+
+function freePort() {
+  return new Promise((resolve) => {
+    const s = net.createServer();
+    s.listen(0, '127.0.0.1', () => { const { port } = s.address(); s.close(() => resolve(port)); });
+  });
+}
+
+async function getJson(url) {
+  try {
+    const r = await fetch(url);
+    return r.ok ? await r.json() : null;
+  } catch {
+    return null;
+  }
+}
+
+// The page's server with /api/ passed to the service at `apiPort` (the API is found on the page's
+// own origin, with no settings).
+async function startPage(buildDir, apiPort, { waitForApi = true } = {}) {
+  const server = await serve(buildDir, { api: apiPort });
+  const origin = server.origin;
+  const up = async () => (waitForApi ? getJson(`${origin}/api/v1/health`)
+    : fetch(`${origin}/index.html`).then((r) => r.ok, () => false));
+  for (let i = 0; i < 100 && !(await up()); i++) await sleep(100);
+  return { origin, stop: () => server.close() };
+}
+
+// A seeded player's hand: a tap on PLAY, then drags sideways of jittered steps, with rests
+// between them, while the page runs and `more()` says so.
+async function playByHand(page, seed, more) {
+  let s = seed >>> 0;
+  const rnd = () => { s = (s * 1664525 + 1013904223) >>> 0; return s / 2 ** 32; };
+  const play = await waitFor(page, () => window.skarvel.rectOf('StartButton'), { what: 'the StartButton' });
+  await page.touchscreen.tap(play.x + play.w / 2, play.y + play.h / 2);
+  await sleep(700);
+  let x = 206;
+  const y = 600;
+  while ((await read(page, () => window.skarvel.state)) === 'running' && (await more())) {
+    await page.touchscreen.touchStart(x, y);
+    for (let k = 0; k < 6; k++) {
+      await sleep(50 + 30 * rnd());
+      x = Math.min(380, Math.max(30, x + Math.round((rnd() - 0.5) * 90)));
+      await page.touchscreen.touchMove(x, y);
+    }
+    await sleep(50);
+    await page.touchscreen.touchEnd();
+    await sleep(200 + 700 * rnd());
+  }
+}
+
+// The account the page keeps in the save's folder.
+async function accountOf(page) {
+  return JSON.parse(await read(page, () => {
+    const name = window.Module.FS.readdir('/data/skarvel').find((n) => n.endsWith('.account'));
+    return name ? new TextDecoder().decode(window.Module.FS.readFile(`/data/skarvel/${name}`)) : 'null';
+  }));
+}
+
+async function board(apiPort) {
+  return getJson(`http://127.0.0.1:${apiPort}/api/v1/boards/runner?period=all`);
+}
+
+export function scoresCases({ buildDir, check }) {
+  // The client's complaints (the game's own log lines come as errors too: only these count).
+  const errorsOf = (seen) => seen.console.map((l) => l.text)
+    .filter((t) => /game services: .*(cannot be reached|not ranked|not understand|could not be kept|not changed)/.test(t));
+  return [
+    ['scores: a run played in the page beside the service is replayed by it and reaches its board', async () => {
+      const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'skarvel-scores-web-'));
+      const logFile = path.join(dir, 'service.log');
+      const service = await startService(path.join(dir, 'scores.db'), logFile);
+      const pageServer = await startPage(buildDir, service.port);
+      const { browser, profile } = await launch();
+      try {
+        const { page, seen } = await openPage(browser, pageServer.origin);
+        await page.goto(gameUrl(pageServer.origin, '--seconds 120 --seed 5'), { waitUntil: 'load' });
+        await waitFor(page, () => window.skarvel && window.skarvel.state === 'running', { timeout: 30000, what: 'the game to run' });
+        // Played until the run is on the board: it goes at the run's end (the ball's fall), while
+        // the page plays on.
+        let got = null;
+        await playByHand(page, 5, async () => {
+          const b = await board(service.port);
+          if (b && b.size > 0) got = b;
+          return !got;
+        });
+        const state = await read(page, () => window.skarvel.state);
+        if (!got) got = await waitFor(page, async () => {
+          const b = await (await fetch('/api/v1/boards/runner?period=all')).json();
+          return b.size > 0 ? b : null;
+        }, { timeout: 30000, what: 'the run on the service\'s board' }).catch(() => null);
+        const log = fs.readFileSync(logFile, 'utf8');
+        check(got, `the board stayed empty; service: ${log.slice(-600)}; console: ${seen.console.slice(-8).map((l) => l.text).join(' | ')}`);
+        check(got.size === 1 && got.top[0].tiles > 0, `the board: ${JSON.stringify(got)}`);
+        check(state === 'running', `the run reached the board only after the page's end (${state})`);
+        check(/^Runner /.test(got.top[0].name), `the account's name: ${got.top[0].name}`);
+        check(seen.console.some((l) => l.text.includes('game services: a new account, Runner ')),
+          'no line of the new account in the console');
+        check(errorsOf(seen).length === 0, `error lines: ${errorsOf(seen).join(' / ')}`);
+        check(seen.errors.length === 0 && seen.blocked.length === 0, `page errors ${seen.errors} / blocked ${seen.blocked}`);
+        // The service's own board, straight from it, agrees; the token is in no console line.
+        const direct = await board(service.port);
+        check(direct && direct.size === 1, `the service's board: ${JSON.stringify(direct)}`);
+        const account = await accountOf(page);
+        check(account && account.token && account.token.length === 64, `the account file: ${JSON.stringify(account && Object.keys(account))}`);
+        check(!seen.console.some((l) => l.text.includes(account.token)), 'the token reached the console');
+        check(!log.includes(account.token), 'the token reached the service\'s log');
+      } finally {
+        await browser.close();
+        await pageServer.stop();
+        await service.stop();
+        fs.rmSync(profile, { recursive: true, force: true });
+        fs.rmSync(dir, { recursive: true, force: true });
+      }
+    }],
+    ['scores: a name typed on the page\'s keyboard in the board\'s name panel reaches the service', async () => {
+      const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'skarvel-scores-web-'));
+      const logFile = path.join(dir, 'service.log');
+      const service = await startService(path.join(dir, 'scores.db'), logFile);
+      const pageServer = await startPage(buildDir, service.port);
+      const { browser, profile } = await launch();
+      try {
+        const { page, seen } = await openPage(browser, pageServer.origin);
+        await page.goto(gameUrl(pageServer.origin, '--seconds 60'), { waitUntil: 'load' });
+        await waitFor(page, () => window.skarvel && window.skarvel.state === 'running', { timeout: 30000, what: 'the game to run' });
+        const account = await waitFor(page, () => {
+          const name = window.Module.FS.readdir('/data/skarvel').find((n) => n.endsWith('.account'));
+          return name ? JSON.parse(new TextDecoder().decode(window.Module.FS.readFile(`/data/skarvel/${name}`))) : null;
+        }, { timeout: 15000, what: 'the account' });
+        const tap = async (name) => {
+          const r = await waitFor(page, (n) => window.skarvel.rectOf(n), { arg: name, what: name });
+          await page.touchscreen.tap(r.x + r.w / 2, r.y + r.h / 2);
+        };
+        await tap('LeaderboardButton');
+        await tap('NameButton');
+        await sleep(300);
+        for (let i = 0; i < 12; i++) await page.keyboard.press('Backspace');
+        await page.keyboard.type('Ada <b>');
+        await page.keyboard.press('Enter');
+        await sleep(500);
+        const me = async () => (await fetch(`http://127.0.0.1:${service.port}/api/v1/me`,
+          { headers: { Authorization: `Bearer ${account.token}` } })).json();
+        check((await me()).name === account.name, `a name with markup reached the service: ${(await me()).name}`);
+        for (let i = 0; i < 3; i++) await page.keyboard.press('Backspace');
+        await page.keyboard.type('Web');
+        await page.keyboard.press('Enter');
+        let name = null;
+        for (let i = 0; i < 100 && name !== 'Ada Web'; i++) { await sleep(100); name = (await me()).name; }
+        check(name === 'Ada Web', `the service has the name "${name}" (was ${account.name}); console: ${seen.console.slice(-5).map((l) => l.text).join(' | ')}`);
+        check(seen.errors.length === 0 && seen.blocked.length === 0, `page errors ${seen.errors} / blocked ${seen.blocked}`);
+      } finally {
+        await browser.close();
+        await pageServer.stop();
+        await service.stop();
+        fs.rmSync(profile, { recursive: true, force: true });
+        fs.rmSync(dir, { recursive: true, force: true });
+      }
+    }],
+    ['scores: a run played while the service is away waits in the save\'s folder and reaches the board when it is back', async () => {
+      const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'skarvel-scores-web-'));
+      const logFile = path.join(dir, 'service.log');
+      const apiPort = await freePort();  // nothing listens there yet: the page's proxy answers 502
+      const pageServer = await startPage(buildDir, apiPort, { waitForApi: false });
+      const { browser, profile } = await launch();
+      let service = null;
+      try {
+        const { page, seen } = await openPage(browser, pageServer.origin);
+        await page.goto(gameUrl(pageServer.origin, '--seconds 120 --seed 5'), { waitUntil: 'load' });
+        await waitFor(page, () => window.skarvel && window.skarvel.state === 'running', { timeout: 30000, what: 'the game to run' });
+        let kept = false;
+        await playByHand(page, 5, async () => {
+          kept = await read(page, () => window.Module.FS.readdir('/data/skarvel').some((n) => n.endsWith('.outbox')));
+          return !kept;
+        });
+        check(kept, 'no run was kept while the service was away');
+        check(seen.console.some((l) => l.text.includes('cannot be reached; playing offline, runs are kept')),
+          'no line saying the service cannot be reached');
+        service = await startService(path.join(dir, 'scores.db'), logFile, apiPort);
+        let got = null;
+        for (let i = 0; i < 600 && !got; i++) {
+          await sleep(100);
+          const b = await board(apiPort);
+          if (b && b.size > 0) got = b;
+        }
+        check(got && got.top[0].tiles > 0, `the kept run did not reach the board: ${JSON.stringify(got)}; service: ${fs.readFileSync(logFile, 'utf8').slice(-400)}`);
+        await waitFor(page, () => !window.Module.FS.readdir('/data/skarvel').some((n) => n.endsWith('.outbox')),
+          { timeout: 5000, what: 'the sent run to leave the save\'s folder' });
+        check(seen.errors.length === 0 && seen.blocked.length === 0, `page errors ${seen.errors} / blocked ${seen.blocked}`);
+      } finally {
+        await browser.close();
+        await pageServer.stop();
+        if (service) await service.stop();
+        fs.rmSync(profile, { recursive: true, force: true });
+        fs.rmSync(dir, { recursive: true, force: true });
+      }
+    }],
+  ];
+}
