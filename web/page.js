@@ -53,6 +53,7 @@
     syncs: 0,
     report: null,
     rectOf: rectOf,
+    heldPointer: heldPointer,
     lastShare: null,
     lastVibrate: null,
     lastOpened: null,
@@ -501,6 +502,20 @@
     }
     Module._free(mem);
     return rect;
+  }
+
+  // Where the game's pointer is held, in CSS pixels of the page, or null when no press is held.
+  function heldPointer() {
+    if (!page.ready || skarvel.state !== 'running') return null;
+    const mem = Module._malloc(8);
+    let at = null;
+    if (Module._skarvel_held_pointer(mem)) {
+      const box = canvas.getBoundingClientRect();
+      const scale = canvas.width / box.width;
+      at = { x: box.left + Module.getValue(mem, 'float') / scale, y: box.top + Module.getValue(mem + 4, 'float') / scale };
+    }
+    Module._free(mem);
+    return at;
   }
 
   // ---- Recordings: --record NAME and --replay NAME use a file of the save's folder ------------

@@ -669,6 +669,78 @@ const gameCases = [
     }
   }],
 
+  ['a second finger does not steer while the first is down; a touchcancel releases the pointer', async () => {
+    await withBrowser(async (browser) => {
+      const { page, seen } = await openGame(browser, '');
+      await waitFor(page, () => window.skarvel.frames > 40, { what: 'the menu\'s first frames' });
+      const play = await read(page, () => window.skarvel.rectOf('StartButton'));
+      check(play, 'no StartButton');
+      await page.touchscreen.tap(play.x + play.w / 2, play.y + play.h / 2);
+      await waitFor(page, () => window.skarvel.rectOf('ShopButton') === null, { timeout: 3000, what: 'the run to start' });
+      await sleep(3500);  // the countdown
+      const cdp = await page.createCDPSession();
+      const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type,
+        touchPoints: points.map(([id, x, y]) => ({ id, x, y, radiusX: 1, radiusY: 1, force: 1 })) });
+      const frames = async (n) => {
+        const f = await read(page, () => window.skarvel.frames);
+        await waitFor(page, (m) => window.skarvel.frames > m, { arg: f + n, what: `${n} frames` });
+      };
+      const held = () => read(page, () => window.skarvel.heldPointer());
+      const near = (at, x, y) => at && Math.abs(at.x - x) < 3 && Math.abs(at.y - y) < 3;
+      const first = [1, 100, 700];
+      await touch('touchStart', [first]);
+      await frames(3);
+      let at = await held();
+      check(near(at, 100, 700), `the first finger at 100,700 holds the pointer at ${JSON.stringify(at)}`);
+      // A second finger lands and moves across the screen while the first stays still.
+      await touch('touchStart', [first, [2, 300, 400]]);
+      for (const x of [320, 340, 360]) {
+        await touch('touchMove', [first, [2, x, 420]]);
+        await frames(1);
+      }
+      at = await held();
+      check(near(at, 100, 700), `with a second finger moving, the pointer is at ${JSON.stringify(at)}, not the first finger's 100,700`);
+      // The first finger moves: the pointer follows it, whatever the second does.
+      await touch('touchMove', [[1, 150, 710], [2, 380, 430]]);
+      await frames(3);
+      at = await held();
+      check(near(at, 150, 710), `after the first finger moved to 150,710 the pointer is at ${JSON.stringify(at)}`);
+      // The second finger lifts (a touchEnd names the points that lift): the first still holds.
+      await touch('touchEnd', [[2, 380, 430]]);
+      await frames(3);
+      at = await held();
+      check(near(at, 150, 710), `after the second finger lifted the pointer is at ${JSON.stringify(at)}`);
+      // The browser cancels the touches (a system gesture took them): the pointer is released.
+      await touch('touchCancel', []);
+      await frames(3);
+      at = await held();
+      check(at === null, `after a touchcancel the pointer is still held at ${JSON.stringify(at)}`);
+      noPageErrors(seen);
+    });
+  }],
+
+  ['without IndexedDB the notice says progress cannot be kept in this browser mode, clear of the coin counter', async () => {
+    await withBrowser(async (browser) => {
+      const opened = await openPage(browser, server.origin);
+      const { page, seen } = opened;
+      await page.evaluateOnNewDocument(() => { delete window.indexedDB; });
+      await page.goto(gameUrl(server.origin, ''), { waitUntil: 'load' });
+      await waitFor(page, () => window.skarvel && window.skarvel.frames > 40, { timeout: 30000, what: 'the menu' });
+      const line = seen.console.find((l) => /progress of this session will not be saved/.test(l.text));
+      check(line, `no line about the save; ${describe(seen)}`);
+      check(/cannot be kept in this browser mode/.test(line.text) && /private browsing/.test(line.text) &&
+        /allow this site to store data/.test(line.text) && !/lock/i.test(line.text), `the line says: ${line.text}`);
+      const rects = await read(page, () => ({ band: window.skarvel.rectOf('StoreNoticeBand'), coins: window.skarvel.rectOf('Coins') }));
+      await screenColours(page, shot('no IndexedDB notice'));
+      check(rects.band && rects.coins, `notice ${JSON.stringify(rects.band)}, coins ${JSON.stringify(rects.coins)}`);
+      const a = rects.band;
+      const b = rects.coins;
+      const overlap = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+      check(!overlap, `the notice ${JSON.stringify(a)} covers the coin counter ${JSON.stringify(b)}`);
+      noPageErrors(seen);
+    });
+  }],
+
   ['the phone\'s back gesture closes the open panel, and leaves only from the start screen', async () => {
     await withBrowser(async (browser) => {
       const { page, seen } = await openPage(browser, server.origin);
