@@ -741,6 +741,30 @@ const gameCases = [
     });
   }],
 
+  ['at the game-over screen the services\' normal lines go to console.log; a real error stays console.error', async () => {
+    await withBrowser(async (browser) => {
+      const opened = await openPage(browser, server.origin);
+      const { page, seen } = opened;
+      // Without IndexedDB the save store writes a real error line through the same echo.
+      await page.evaluateOnNewDocument(() => { delete window.indexedDB; });
+      await page.goto(gameUrl(server.origin, '--autoplay --autoplay-miss 1'), { waitUntil: 'load' });
+      await waitFor(page, () => window.skarvel && window.skarvel.rectOf('RestartButton'),
+        { timeout: 40000, what: 'the game-over screen' });
+      const from = seen.console.length;
+      await sleep(5000);
+      const lines = seen.console.slice(from);
+      const service = /^error: (Veltra score uploading|Add score: True|Brivo(?!NOT )|VURAZ (?!The video did'nt load)|Show LB UI|VEDIZIVAVAR )/;
+      const uploads = lines.filter((l) => l.text === 'error: Veltra score uploading');
+      check(uploads.length > 0 && uploads.every((l) => l.type === 'log'),
+        `${uploads.length} score uploads in 5 s, echoed as ${[...new Set(uploads.map((l) => l.type))]}`);
+      const noisy = seen.console.filter((l) => l.type === 'error' && service.test(l.text));
+      check(noisy.length === 0, `${noisy.length} service lines as console errors: ${noisy.slice(0, 3).map((l) => l.text)}`);
+      const real = seen.console.filter((l) => /progress of this session will not be saved/.test(l.text));
+      check(real.length === 1 && real[0].type === 'error', `the save store's error: ${JSON.stringify(real)}`);
+      noPageErrors(seen);
+    });
+  }],
+
   ['the phone\'s back gesture closes the open panel, and leaves only from the start screen', async () => {
     await withBrowser(async (browser) => {
       const { page, seen } = await openPage(browser, server.origin);
