@@ -720,25 +720,28 @@ const gameCases = [
   }],
 
   ['without IndexedDB the notice says progress cannot be kept in this browser mode, clear of the coin counter', async () => {
-    await withBrowser(async (browser) => {
-      const opened = await openPage(browser, server.origin);
-      const { page, seen } = opened;
-      await page.evaluateOnNewDocument(() => { delete window.indexedDB; });
-      await page.goto(gameUrl(server.origin, ''), { waitUntil: 'load' });
-      await waitFor(page, () => window.skarvel && window.skarvel.frames > 40, { timeout: 30000, what: 'the menu' });
-      const line = seen.console.find((l) => /progress of this session will not be saved/.test(l.text));
-      check(line, `no line about the save; ${describe(seen)}`);
-      check(/cannot be kept in this browser mode/.test(line.text) && /private browsing/.test(line.text) &&
-        /allow this site to store data/.test(line.text) && !/lock/i.test(line.text), `the line says: ${line.text}`);
-      const rects = await read(page, () => ({ band: window.skarvel.rectOf('StoreNoticeBand'), coins: window.skarvel.rectOf('Coins') }));
-      await screenColours(page, shot('no IndexedDB notice'));
-      check(rects.band && rects.coins, `notice ${JSON.stringify(rects.band)}, coins ${JSON.stringify(rects.coins)}`);
-      const a = rects.band;
-      const b = rects.coins;
-      const overlap = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-      check(!overlap, `the notice ${JSON.stringify(a)} covers the coin counter ${JSON.stringify(b)}`);
-      noPageErrors(seen);
-    });
+    for (const shape of [{ name: 'portrait', width: 412, height: 915 }, { name: 'landscape', width: 915, height: 412 }]) {
+      await withBrowser(async (browser) => {
+        const opened = await openPage(browser, server.origin);
+        const { page, seen } = opened;
+        await page.setViewport({ ...VIEWPORT, width: shape.width, height: shape.height });
+        await page.evaluateOnNewDocument(() => { delete window.indexedDB; });
+        await page.goto(gameUrl(server.origin, ''), { waitUntil: 'load' });
+        await waitFor(page, () => window.skarvel && window.skarvel.frames > 40, { timeout: 30000, what: 'the menu' });
+        const line = seen.console.find((l) => /progress of this session will not be saved/.test(l.text));
+        check(line, `${shape.name}: no line about the save; ${describe(seen)}`);
+        check(/cannot be kept in this browser mode/.test(line.text) && /private browsing/.test(line.text) &&
+          /allow this site to store data/.test(line.text) && !/lock/i.test(line.text), `the line says: ${line.text}`);
+        const rects = await read(page, () => ({ band: window.skarvel.rectOf('StoreNoticeBand'), coins: window.skarvel.rectOf('Coins') }));
+        await screenColours(page, shot(`no IndexedDB notice ${shape.name}`));
+        check(rects.band && rects.coins, `${shape.name}: notice ${JSON.stringify(rects.band)}, coins ${JSON.stringify(rects.coins)}`);
+        const a = rects.band;
+        const b = rects.coins;
+        const overlap = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+        check(!overlap, `${shape.name}: the notice ${JSON.stringify(a)} covers the coin counter ${JSON.stringify(b)}`);
+        noPageErrors(seen);
+      });
+    }
   }],
 
   ['at the game-over screen the services\' normal lines go to console.log; a real error stays console.error', async () => {
