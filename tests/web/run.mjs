@@ -715,6 +715,15 @@ const gameCases = [
       await frames(3);
       at = await held();
       check(at === null, `after a touchcancel the pointer is still held at ${JSON.stringify(at)}`);
+      // The first finger lifts while a second stays down: the second does not take the pointer.
+      await touch('touchStart', [[3, 200, 700]]);
+      await touch('touchStart', [[3, 200, 700], [4, 300, 500]]);
+      await touch('touchEnd', [[3, 200, 700]]);
+      await touch('touchMove', [[4, 320, 520]]);
+      await frames(3);
+      at = await held();
+      check(at === null, `a second finger left down after the first lifted holds the pointer at ${JSON.stringify(at)}`);
+      await touch('touchEnd', [[4, 320, 520]]);
       noPageErrors(seen);
     });
   }],
