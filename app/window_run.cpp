@@ -492,6 +492,12 @@ std::optional<std::array<float, 4>> WindowRun::screenRectOf(std::string_view nam
     return std::nullopt;
 }
 
+std::optional<std::array<float, 2>> WindowRun::heldPointer() {
+    const Input& in = s_->h.engine.input;
+    if (!in.pointerHeld()) return std::nullopt;
+    return std::array<float, 2>{in.pointerPosition().x, in.pointerPosition().y};
+}
+
 int runInWindow(Harness& h, const Options& opt, Clock::time_point start) {
     auto run = std::make_unique<WindowRun>(h, opt, start);
     if (!run->open()) return 1;

@@ -76,6 +76,7 @@ class WindowRun final : public HostedLoop {
     void setHidden(bool hidden) override;
     int finish() override;
     std::optional<std::array<float, 4>> screenRectOf(std::string_view name) override;
+    std::optional<std::array<float, 2>> heldPointer() override;
     void setSafeInsets(float top, float right, float bottom, float left) override;
     int back() override;
 

@@ -53,6 +53,7 @@
     syncs: 0,
     report: null,
     rectOf: rectOf,
+    heldPointer: heldPointer,
     lastShare: null,
     lastVibrate: null,
     lastOpened: null,
@@ -503,6 +504,20 @@
     return rect;
   }
 
+  // Where the game's pointer is held, in CSS pixels of the page, or null when no press is held.
+  function heldPointer() {
+    if (!page.ready || skarvel.state !== 'running') return null;
+    const mem = Module._malloc(8);
+    let at = null;
+    if (Module._skarvel_held_pointer(mem)) {
+      const box = canvas.getBoundingClientRect();
+      const scale = canvas.width / box.width;
+      at = { x: box.left + Module.getValue(mem, 'float') / scale, y: box.top + Module.getValue(mem + 4, 'float') / scale };
+    }
+    Module._free(mem);
+    return at;
+  }
+
   // ---- Recordings: --record NAME and --replay NAME use a file of the save's folder ------------
 
   // A recording's bytes as base64 text, or null (the page's tests read and write them so).
@@ -683,6 +698,26 @@
     worker.onerror = (e) => { e.preventDefault(); worker.terminate(); here(e.message || 'the worker failed'); };
   }
 
+  // The game's services (sign-in, scores, ads) write every step of their normal work to the
+  // engine's error log, as their design has it: the game-over screen alone uploads its score many
+  // times a second. Echoed as console errors they would bury the real ones, so the echo knows
+  // their fixed texts and sends those that report normal operation to console.log, unchanged.
+  // Only exact texts and the services' own prefixes count; the services' failures ("Add score:
+  // False", a sign-in refused, an ad that did not load) and every other error line stay errors.
+  const serviceNotes = new Set([
+    'Veltra score uploading', 'Add score: True', 'Show LB UI', 'VEDIZIVAVAR BANNER REQUEST ARE MADE',
+  ]);
+  const serviceFailures = new Set([
+    'Add score: False', 'BrivoNOT AUthenticated', 'VURAZ The video did\'nt load, try again',
+  ]);
+  function serviceNote(line) {
+    const text = line.slice('error: '.length);
+    if (serviceFailures.has(text)) return false;
+    // Sign-in's steps, with the player's name and masked e-mail after "Brivo"; the ad's steps
+    // after "VURAZ ".
+    return serviceNotes.has(text) || text.startsWith('Brivo') || text.startsWith('VURAZ ');
+  }
+
   // ---- Start ----------------------------------------------------------------------------------
 
   window.Module = {
@@ -694,7 +729,7 @@
       if (line.startsWith('{"scene"') || line.startsWith('{"outcome"')) skarvel.report = line;
     },
     printErr(line) {
-      if (line.startsWith('error:') || line.startsWith('skarvel:')) console.error(line);
+      if ((line.startsWith('error:') && !serviceNote(line)) || line.startsWith('skarvel:')) console.error(line);
       else console.log(line);
     },
     preRun: [mountSave],

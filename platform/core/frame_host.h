@@ -46,6 +46,9 @@ class HostedLoop {
     // button is bound to, as `tap NAME` takes) is on screen: x, y, width, height in drawable
     // pixels; nothing when no such element is shown. For a host's diagnostics.
     virtual std::optional<std::array<float, 4>> screenRectOf(std::string_view name) = 0;
+    // Where the engine's pointer is held (x, y in drawable pixels), nothing when no press is
+    // held: what the game steers by, for a host's diagnostics.
+    virtual std::optional<std::array<float, 2>> heldPointer() = 0;
     // The host says how far in from each edge (drawable pixels: top, right, bottom, left) a
     // notch, rounded corners or a home bar reach.
     virtual void setSafeInsets(float top, float right, float bottom, float left) = 0;

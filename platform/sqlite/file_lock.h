@@ -26,6 +26,8 @@ class FileLock {
         InUse,     // another store holds it, in this process or another
         ReadOnly,  // the file exists but cannot be opened for writing (no lock is taken)
         Failed,    // it cannot be opened or locked: error() tells why
+        Unkept,    // the platform keeps no file past this session (a browser in private mode, or
+                   // with this site's storage turned off); no lock is taken
     };
 
     FileLock() = default;

@@ -763,11 +763,17 @@ bool SaveStore::Impl::takeLock() {
     if (outcome == FileLock::Outcome::InUse)
         return useMemoryOnly("is already in use by another running game",
                              "close the other game and start this one again");
+    // A browser without IndexedDB or Web Locks keeps nothing past the tab: it is the browser's
+    // mode, not the file, that the player can change.
+    if (outcome == FileLock::Outcome::Unkept)
+        return useMemoryOnly(
+            "cannot be kept in this browser mode (private browsing, or this "
+            "site's storage turned off)",
+            "open the game in a normal window, or allow this site to store data");
     if (outcome == FileLock::Outcome::Failed) {
         const int err = lock.error();
         if (err == ENOSPC || err == EDQUOT) return useMemoryOnly(diskFull().reason, diskFull().fix);
-        // No lock to be had (a file system without locks; a browser without IndexedDB or Web
-        // Locks, or with site storage turned off): the file itself may be fine.
+        // No lock to be had (a file system without locks): the file itself may be fine.
         if (err == ENOLCK)
             return useMemoryOnly("cannot be locked against a second copy of the game",
                                  "keep the save where files can be locked (in a browser, allow "

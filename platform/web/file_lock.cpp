@@ -2,8 +2,9 @@
 // live in the tab's own memory, where a lock on a file keeps out nothing in another tab; what
 // does is the Web Lock "skarvel-save" that the page takes before main() (web/page.js). So the
 // lock here is granted when this tab holds the Web Lock and its IndexedDB opened, "in use" when
-// another tab holds it, and fails (ENOLCK) when the browser offers no IndexedDB or Web Locks.
-// Either refusal leaves the store in memory, with its "will not be saved" notice.
+// another tab holds it, and "unkept" when the browser offers no IndexedDB or Web Locks (private
+// browsing, or site storage turned off), where nothing would outlast the tab. Either refusal leaves
+// the store in memory, with its "will not be saved" notice.
 
 // ---- Includes -------------------------------------------------------------------------------
 #include "platform/sqlite/file_lock.h"
@@ -34,7 +35,7 @@ FileLock::Outcome FileLock::lock(const std::string& path) {
             return Outcome::InUse;
         default:
             error_ = ENOLCK;
-            return Outcome::Failed;
+            return Outcome::Unkept;
     }
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {

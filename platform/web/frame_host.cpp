@@ -128,4 +128,14 @@ EMSCRIPTEN_KEEPALIVE int skarvel_rect_of(const char* name, float* out) {
     return 1;
 }
 
+EMSCRIPTEN_KEEPALIVE int skarvel_held_pointer(float* out) {
+    sk::Host& h = sk::host();
+    if (!h.loop) return 0;
+    const auto at = h.loop->heldPointer();
+    if (!at) return 0;
+    out[0] = (*at)[0];
+    out[1] = (*at)[1];
+    return 1;
+}
+
 }  // extern "C"

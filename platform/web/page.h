@@ -16,6 +16,7 @@
 // Exported to the page (EMSCRIPTEN_KEEPALIVE, platform/web/frame_host.cpp):
 //   skarvel_set_hidden(h)        the page's visibility changed: frames, game time and sound stop
 //   skarvel_rect_of(name, out)   the screen rectangle of a UI element, in drawable pixels
+//   skarvel_held_pointer(out)    where the engine's pointer is held (x, y), 0 when none is
 //   skarvel_set_safe_insets(t, r, b, l)  the screen's safe area (CSS env(safe-area-inset-*)),
 //                                in drawable pixels
 //   skarvel_back()               the phone's back gesture (HostedLoop::back): 1 went back, 0 a

@@ -670,6 +670,114 @@ const gameCases = [
     }
   }],
 
+  ['a second finger does not steer while the first is down; a touchcancel releases the pointer', async () => {
+    await withBrowser(async (browser) => {
+      const { page, seen } = await openGame(browser, '');
+      await waitFor(page, () => window.skarvel.frames > 40, { what: 'the menu\'s first frames' });
+      const play = await read(page, () => window.skarvel.rectOf('StartButton'));
+      check(play, 'no StartButton');
+      await page.touchscreen.tap(play.x + play.w / 2, play.y + play.h / 2);
+      await waitFor(page, () => window.skarvel.rectOf('ShopButton') === null, { timeout: 3000, what: 'the run to start' });
+      await sleep(3500);  // the countdown
+      const cdp = await page.createCDPSession();
+      const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type,
+        touchPoints: points.map(([id, x, y]) => ({ id, x, y, radiusX: 1, radiusY: 1, force: 1 })) });
+      const frames = async (n) => {
+        const f = await read(page, () => window.skarvel.frames);
+        await waitFor(page, (m) => window.skarvel.frames > m, { arg: f + n, what: `${n} frames` });
+      };
+      const held = () => read(page, () => window.skarvel.heldPointer());
+      const near = (at, x, y) => at && Math.abs(at.x - x) < 3 && Math.abs(at.y - y) < 3;
+      const first = [1, 100, 700];
+      await touch('touchStart', [first]);
+      await frames(3);
+      let at = await held();
+      check(near(at, 100, 700), `the first finger at 100,700 holds the pointer at ${JSON.stringify(at)}`);
+      // A second finger lands and moves across the screen while the first stays still.
+      await touch('touchStart', [first, [2, 300, 400]]);
+      for (const x of [320, 340, 360]) {
+        await touch('touchMove', [first, [2, x, 420]]);
+        await frames(1);
+      }
+      at = await held();
+      check(near(at, 100, 700), `with a second finger moving, the pointer is at ${JSON.stringify(at)}, not the first finger's 100,700`);
+      // The first finger moves: the pointer follows it, whatever the second does.
+      await touch('touchMove', [[1, 150, 710], [2, 380, 430]]);
+      await frames(3);
+      at = await held();
+      check(near(at, 150, 710), `after the first finger moved to 150,710 the pointer is at ${JSON.stringify(at)}`);
+      // The second finger lifts (a touchEnd names the points that lift): the first still holds.
+      await touch('touchEnd', [[2, 380, 430]]);
+      await frames(3);
+      at = await held();
+      check(near(at, 150, 710), `after the second finger lifted the pointer is at ${JSON.stringify(at)}`);
+      // The browser cancels the touches (a system gesture took them): the pointer is released.
+      await touch('touchCancel', []);
+      await frames(3);
+      at = await held();
+      check(at === null, `after a touchcancel the pointer is still held at ${JSON.stringify(at)}`);
+      // The first finger lifts while a second stays down: the second does not take the pointer.
+      await touch('touchStart', [[3, 200, 700]]);
+      await touch('touchStart', [[3, 200, 700], [4, 300, 500]]);
+      await touch('touchEnd', [[3, 200, 700]]);
+      await touch('touchMove', [[4, 320, 520]]);
+      await frames(3);
+      at = await held();
+      check(at === null, `a second finger left down after the first lifted holds the pointer at ${JSON.stringify(at)}`);
+      await touch('touchEnd', [[4, 320, 520]]);
+      noPageErrors(seen);
+    });
+  }],
+
+  ['without IndexedDB the notice says progress cannot be kept in this browser mode, clear of the coin counter', async () => {
+    for (const shape of [{ name: 'portrait', width: 412, height: 915 }, { name: 'landscape', width: 915, height: 412 }]) {
+      await withBrowser(async (browser) => {
+        const opened = await openPage(browser, server.origin);
+        const { page, seen } = opened;
+        await page.setViewport({ ...VIEWPORT, width: shape.width, height: shape.height });
+        await page.evaluateOnNewDocument(() => { delete window.indexedDB; });
+        await page.goto(gameUrl(server.origin, ''), { waitUntil: 'load' });
+        await waitFor(page, () => window.skarvel && window.skarvel.frames > 40, { timeout: 30000, what: 'the menu' });
+        const line = seen.console.find((l) => /progress of this session will not be saved/.test(l.text));
+        check(line, `${shape.name}: no line about the save; ${describe(seen)}`);
+        check(/cannot be kept in this browser mode/.test(line.text) && /private browsing/.test(line.text) &&
+          /allow this site to store data/.test(line.text) && !/lock/i.test(line.text), `the line says: ${line.text}`);
+        const rects = await read(page, () => ({ band: window.skarvel.rectOf('StoreNoticeBand'), coins: window.skarvel.rectOf('Coins') }));
+        await screenColours(page, shot(`no IndexedDB notice ${shape.name}`));
+        check(rects.band && rects.coins, `${shape.name}: notice ${JSON.stringify(rects.band)}, coins ${JSON.stringify(rects.coins)}`);
+        const a = rects.band;
+        const b = rects.coins;
+        const overlap = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+        check(!overlap, `${shape.name}: the notice ${JSON.stringify(a)} covers the coin counter ${JSON.stringify(b)}`);
+        noPageErrors(seen);
+      });
+    }
+  }],
+
+  ['at the game-over screen the services\' normal lines go to console.log; a real error stays console.error', async () => {
+    await withBrowser(async (browser) => {
+      const opened = await openPage(browser, server.origin);
+      const { page, seen } = opened;
+      // Without IndexedDB the save store writes a real error line through the same echo.
+      await page.evaluateOnNewDocument(() => { delete window.indexedDB; });
+      await page.goto(gameUrl(server.origin, '--autoplay --autoplay-miss 1'), { waitUntil: 'load' });
+      await waitFor(page, () => window.skarvel && window.skarvel.rectOf('RestartButton'),
+        { timeout: 40000, what: 'the game-over screen' });
+      const from = seen.console.length;
+      await sleep(5000);
+      const lines = seen.console.slice(from);
+      const service = /^error: (Veltra score uploading|Add score: True|Brivo(?!NOT )|VURAZ (?!The video did'nt load)|Show LB UI|VEDIZIVAVAR )/;
+      const uploads = lines.filter((l) => l.text === 'error: Veltra score uploading');
+      check(uploads.length > 0 && uploads.every((l) => l.type === 'log'),
+        `${uploads.length} score uploads in 5 s, echoed as ${[...new Set(uploads.map((l) => l.type))]}`);
+      const noisy = seen.console.filter((l) => l.type === 'error' && service.test(l.text));
+      check(noisy.length === 0, `${noisy.length} service lines as console errors: ${noisy.slice(0, 3).map((l) => l.text)}`);
+      const real = seen.console.filter((l) => /progress of this session will not be saved/.test(l.text));
+      check(real.length === 1 && real[0].type === 'error', `the save store's error: ${JSON.stringify(real)}`);
+      noPageErrors(seen);
+    });
+  }],
+
   ['the phone\'s back gesture closes the open panel, and leaves only from the start screen', async () => {
     await withBrowser(async (browser) => {
       const { page, seen } = await openPage(browser, server.origin);
