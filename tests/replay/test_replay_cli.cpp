@@ -101,10 +101,12 @@ TEST(ReplayCli, AWindowRunReplaysHeadlessToItsState) {
     for (const char* game : {"", "--scene gameMission"}) {
         SCOPED_TRACE(game);
         const std::string rec = tempPath("window.rec");
-        const RunResult played =
-            runSkarvel(std::string("--window 540x960 --autoplay --seconds 2 --save ") +
-                           tempPath("window.db") + " --record " + rec + " " + game,
-                       "SDL_AUDIODRIVER=dummy");
+        const RunResult played = runSkarvel(
+            std::string("--window 540x960 --autoplay --seconds 2 --save ") + tempPath("window.db") +
+                " --record " + rec + " " + game,
+            // Mesa's and SDL's video libraries leak at exit: a sanitizer build of the
+            // window run would end with their report.
+            "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0");
         ASSERT_EQ(played.code, 0) << played.err;
         const RunResult replayed = runSkarvel("--headless --replay " + rec);
         EXPECT_EQ(replayed.code, 0) << replayed.err;
