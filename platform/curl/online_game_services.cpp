@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/service_client_util.h"
 #include "platform/engine.h"
 #include "platform/sim/services.h"
 #include "platform/sim/toast.h"
@@ -30,78 +31,14 @@ double steadyNow() {
         .count();
 }
 
-int64_t weekNow() {
-    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
-    const int64_t days = now / 86400;
-    return (days - ((days + 3) % 7 + 7) % 7) * 86400;  // Monday 00:00 UTC (1970-01-01: Thursday)
-}
+using service_client::base64;
+using service_client::readFile;
+using service_client::unbase64;
+using service_client::weekNow;
 
-std::string base64(std::string_view bytes) {
-    static const char a[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        uint32_t n = uint32_t(uint8_t(bytes[i])) << 16;
-        if (i + 1 < bytes.size()) n |= uint32_t(uint8_t(bytes[i + 1])) << 8;
-        if (i + 2 < bytes.size()) n |= uint8_t(bytes[i + 2]);
-        out += a[n >> 18];
-        out += a[(n >> 12) & 63];
-        out += i + 1 < bytes.size() ? a[(n >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? a[n & 63] : '=';
-    }
-    return out;
-}
-
-bool unbase64(std::string_view text, std::string& out) {
-    out.clear();
-    uint32_t acc = 0;
-    int bits = 0;
-    for (char c : text) {
-        int v;
-        if (c >= 'A' && c <= 'Z')
-            v = c - 'A';
-        else if (c >= 'a' && c <= 'z')
-            v = c - 'a' + 26;
-        else if (c >= '0' && c <= '9')
-            v = c - '0' + 52;
-        else if (c == '+')
-            v = 62;
-        else if (c == '/')
-            v = 63;
-        else if (c == '=')
-            break;
-        else
-            return false;
-        acc = (acc << 6) | uint32_t(v);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(char((acc >> bits) & 0xFF));
-        }
-    }
-    return true;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Writes a file whole: a temporary beside it, then renamed over it; readable by its owner only.
+// The account and the outbox are readable by their owner only: the account holds a token.
 bool writeFile(const std::string& path, const std::string& text) {
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << text;
-        if (!out.flush()) return false;
-    }
-    ::chmod(tmp.c_str(), 0600);
-    return std::rename(tmp.c_str(), path.c_str()) == 0;
+    return service_client::writeFile(path, text, true);
 }
 
 size_t collect(char* data, size_t size, size_t n, void* out) {
