@@ -12,6 +12,7 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 
 #include "content/scenes.h"
@@ -19,6 +20,7 @@
 #include "replay/recorder.h"
 #include "replay/replay.h"
 #include "runner/play/RunnerAutoplay.h"
+#include "tests/replay/session_fixture.h"
 
 namespace sk {
 namespace {
@@ -170,6 +172,65 @@ SK_MATHS_ONE(double, sin, 20.0)
 SK_MATHS_ONE(double, cos, 20.0)
 SK_MATHS_ONE(double, exp, 20.0)
 SK_MATHS_TWO(double, pow)
+
+// ---- A run at the end of a long session -----------------------------------------------------
+
+// What the scores service is sent for a run of about two minutes that ends after `sessionMinutes`
+// of a window-style session (wavering frame durations, runs of a few seconds to a minute with
+// the start screen and the game-over card between them, played by the autoplayer with misses):
+// the recording handed over at that run's end. 0 minutes: the same kind of run as a session's
+// first, which is what a recording of the run alone has to replay.
+const replay::Recording& sessionRun(int sessionMinutes) {
+    static std::map<int, replay::Recording> made;
+    auto found = made.find(sessionMinutes);
+    if (found != made.end()) return found->second;
+    test::SessionSetup s;
+    s.seed = 21;
+    s.autoplay = true;
+    s.miss = 5;
+    const double longFrom = sessionMinutes * 60.0;
+    s.seconds = longFrom + 150;
+    s.beforeFrame = [&](Engine&, double clock, RunnerAutoplay* bot) {
+        // From the session's minute on, the autoplayer plays a long run, then misses again.
+        bot->missEvery = clock >= longFrom && clock < longFrom + 118 ? 0 : 1;
+    };
+    const test::Session session = test::recordSession(s);
+    // The first run that ended after the long stretch began.
+    const replay::Recording* chosen = nullptr;
+    for (const test::SessionRun& r : session.runs) {
+        const double endsAt = double(r.upToEnd.frames.size()) / 60.0;
+        if (endsAt > longFrom + 60) {
+            chosen = &r.upToEnd;
+            break;
+        }
+    }
+    return made[sessionMinutes] = chosen ? *chosen : replay::Recording{};
+}
+
+void replaySessionRun(benchmark::State& st, int minutes) {
+    const replay::Recording& rec = sessionRun(minutes);
+    if (rec.frames.empty()) {
+        st.SkipWithError("no long run ended");
+        return;
+    }
+    const std::vector<uint8_t> bytes = replay::encodeRecording(rec);
+    for (auto _ : st) {
+        const replay::ReplayResult r = replay::replayBytes(bytes);
+        if (r.outcome != replay::Outcome::Match) st.SkipWithError("the replay parted");
+        benchmark::DoNotOptimize(r.replayed.digest);
+    }
+    st.counters["bytes"] = double(bytes.size());
+    st.counters["frames"] = double(rec.frames.size());
+    st.counters["tiles"] = double(rec.final.tiles);
+}
+void BM_ReplayTwoMinuteRunAlone(benchmark::State& s) {
+    replaySessionRun(s, 0);
+}
+void BM_ReplayTwoMinuteRunAfterThirtyMinutes(benchmark::State& s) {
+    replaySessionRun(s, 30);
+}
+BENCHMARK(BM_ReplayTwoMinuteRunAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayTwoMinuteRunAfterThirtyMinutes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sk
