@@ -5,6 +5,7 @@
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
+#include <array>
 #include <cstdint>
 
 #include <glm/glm.hpp>
@@ -26,6 +27,12 @@ class Random {
     // Uniform float in [0, 1].
     float value();
     uint64_t nextU64();
+    // The generator's whole state, and setting it back (a run recorded from the middle of a
+    // session starts its replay with the numbers the session had reached).
+    std::array<uint64_t, 4> state() const { return {s_[0], s_[1], s_[2], s_[3]}; }
+    void setState(const std::array<uint64_t, 4>& s) {
+        for (size_t i = 0; i < 4; ++i) s_[i] = s[i];
+    }
 
   private:
     uint64_t s_[4];

@@ -73,6 +73,40 @@ class Time {
     void setInPhysicsStep(bool on) { inPhysicsStep_ = on; }
     void endFrame() { ++frames_; }
 
+    // Everything the clock holds, and setting it back: a run recorded from the middle of a
+    // session starts its replay on the clocks, counters and accumulator the session had reached.
+    struct Saved {
+        double gameTime = 0, fixedTime = 0, realTime = 0, fixedDeltaExact = 0.02;
+        float delta = 0, unscaledDelta = 0, smoothDelta = 0, fixedDelta = 0.02f, scale = 1;
+        int targetFps = -1, maxSteps = 8;
+        bool smoothStarted = false;
+        uint64_t frames = 0, steps = 0;
+        bool operator==(const Saved&) const = default;
+    };
+    Saved saved() const {
+        return {gameTime_,    fixedTime_,  realTime_, fixedDeltaExact_, delta_,    unscaledDelta_,
+                smoothDelta_, fixedDelta_, scale_,    targetFps_,       maxSteps_, smoothStarted_,
+                frames_,      steps_};
+    }
+    void restore(const Saved& s) {
+        gameTime_ = s.gameTime;
+        fixedTime_ = s.fixedTime;
+        realTime_ = s.realTime;
+        fixedDeltaExact_ = s.fixedDeltaExact;
+        delta_ = s.delta;
+        unscaledDelta_ = s.unscaledDelta;
+        smoothDelta_ = s.smoothDelta;
+        fixedDelta_ = s.fixedDelta;
+        scale_ = s.scale;
+        targetFps_ = s.targetFps;
+        maxSteps_ = s.maxSteps;
+        smoothStarted_ = s.smoothStarted;
+        frames_ = s.frames;
+        steps_ = s.steps;
+        stepsThisFrame_ = 0;
+        inPhysicsStep_ = false;
+    }
+
   private:
     double gameTime_ = 0;
     double fixedTime_ = 0;

@@ -2,6 +2,7 @@
 
 // ---- Includes -------------------------------------------------------------------------------
 #include <cstring>
+#include <map>
 #include <string_view>
 
 #include "replay/state_digest.h"
@@ -105,6 +106,42 @@ uint64_t stateDigest(const Engine& e) {
             f.u32(uint32_t(v.number));
     }
     return f.h;
+}
+
+std::vector<StatePart> stateParts(const Engine& e) {
+    std::vector<StatePart> out;
+    Fnv clock;
+    clock.u64(e.time.frameCount());
+    clock.u64(e.time.stepCount());
+    clock.f64(e.time.gameTime());
+    clock.f32(e.time.timeScale());
+    out.push_back({"clock", clock.h});
+    Fnv random;
+    Random next = e.random;
+    random.u64(next.nextU64());
+    out.push_back({"random", random.h});
+    Fnv scene;
+    scene.text(e.scenes.activeName());
+    out.push_back({"scene", scene.h});
+    std::map<std::string, int> seen;
+    for (const auto& root : e.roots()) {
+        if (root->tag == kAutoplayTag || root->tag == kOverlayTag) continue;
+        Fnv f;
+        hashObject(f, *root);
+        out.push_back({root->name + " #" + std::to_string(++seen[root->name]), f.h});
+    }
+    Fnv store;
+    Engine& mutableEngine = const_cast<Engine&>(e);
+    for (const StoredValue& v : mutableEngine.store().values()) {
+        store.text(v.key);
+        store.byte(v.isText ? 1 : 0);
+        if (v.isText)
+            store.text(v.text);
+        else
+            store.u32(uint32_t(v.number));
+    }
+    out.push_back({"store", store.h});
+    return out;
 }
 
 FinalState finalState(const Engine& e) {

@@ -4,6 +4,8 @@
 
 // ---- Includes -------------------------------------------------------------------------------
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/engine.h"
 #include "replay/recording.h"
@@ -16,6 +18,14 @@ namespace sk::replay {
 // flag, local placement, rigid bodies' velocities, components' enabled flags) and every stored
 // value. Drawing is not part of it.
 uint64_t stateDigest(const Engine& engine);
+// The digest's parts, each hashed on its own and named: "clock" (frames, steps, game time, time
+// scale), "random", "scene", every root object as "NAME #i" (the i-th root of that name), and
+// "store". Where two runs part, the parts say which state parted.
+struct StatePart {
+    std::string name;
+    uint64_t digest = 0;
+};
+std::vector<StatePart> stateParts(const Engine& engine);
 // The final figures (tiles, coins, best, the runner's or the archers' positions) and the digest.
 FinalState finalState(const Engine& engine);
 
