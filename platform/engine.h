@@ -138,6 +138,7 @@ class Engine {
     void destroy(Component& c);
     // Keeps an object (a root, or it becomes one) alive across scene loads.
     void keepAcrossLoads(SceneObject& obj);
+    bool keptAcrossLoads(const SceneObject& obj) const;
     // The first active object with this tag, or nullptr; all active objects with it. The first
     // is remembered per tag, so asking every frame costs no walk, until an object with that tag
     // may have come before it in the walk (a tree holding one joins under a parent, moves, or is

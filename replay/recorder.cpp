@@ -12,6 +12,7 @@
 #include "platform/core/text_file.h"
 #include "platform/sim/services.h"
 #include "replay/replay.h"
+#include "replay/run_start.h"
 #include "replay/state_digest.h"
 #include "runner/play/BallBehavior.h"
 
@@ -43,6 +44,20 @@ int32_t gridOf(float v) {
     if (!(g > -2e9 && g < 2e9)) return 0;  // NaN or far off screen
     return int32_t(g);
 }
+
+// Hands the engine's scene unloads to the recorder while it is there (the engine keeps its
+// systems for as long as it lives).
+class CutSystem final : public System {
+  public:
+    explicit CutSystem(std::shared_ptr<Recorder*> r) : recorder_(std::move(r)) {}
+    const char* systemName() const override { return "recorder's run starts"; }
+    void sceneUnloading(Engine& e) override {
+        if (*recorder_) (*recorder_)->sceneUnloading(e);
+    }
+
+  private:
+    std::shared_ptr<Recorder*> recorder_;
+};
 
 }  // namespace
 
@@ -82,6 +97,56 @@ Recorder::Recorder(Engine& e, const RecordSetup& setup)
     e.app.setFixedTicks(rec_.startTicks);
     e.setFrameWatcher(this);
     e.input.queueFilter = [this](QueuedInput& event) { return filter(event); };
+    self_ = std::make_shared<Recorder*>(this);
+    e.addSystem(std::make_unique<CutSystem>(self_));
+}
+
+void Recorder::sceneUnloading(Engine& e) {
+    if (!engine_ || !e.inFrame()) return;
+    pending_.reset();
+    cut_.reset();  // the current scene's run is over
+    std::string why;
+    std::optional<RunStart> start = captureRunStart(e, clockSeconds_, why);
+    if (!start) {
+        cutRefused_ = why;
+        return;
+    }
+    cutRefused_.clear();
+    Cut c;
+    c.first = rec_.frames.size();  // the frame running now is the one before
+    c.start = std::move(*start);
+    c.store = e.store().values();
+    c.screen = e.screenSize();
+    pending_ = std::move(c);
+}
+
+std::optional<Recording> Recorder::runSoFar() const {
+    if (!cut_ || !engine_) return std::nullopt;
+    Recording r;
+    r.simulationVersion = rec_.simulationVersion;
+    r.scene = rec_.scene;
+    r.seed = rec_.seed;
+    r.fps = rec_.fps;
+    r.window = rec_.window;
+    r.autoplay = rec_.autoplay;
+    r.autoplayMiss = rec_.autoplayMiss;
+    r.screenWidth = cut_->screen.x;
+    r.screenHeight = cut_->screen.y;
+    r.startTicks = rec_.startTicks;
+    r.settings = rec_.settings;
+    r.store = cut_->store;
+    r.frames.assign(rec_.frames.begin() + long(cut_->first), rec_.frames.end());
+    for (const InputEvent& e : rec_.events)
+        if (e.frame >= cut_->first) {
+            InputEvent shifted = e;
+            shifted.frame -= cut_->first;
+            r.events.push_back(shifted);
+        }
+    r.checkpointInterval = rec_.checkpointInterval;
+    r.checkpoints = cut_->checkpoints;
+    r.final = finalState(*engine_);
+    r.runStart = cut_->start;
+    return r;
 }
 
 Recorder::~Recorder() {
@@ -90,6 +155,7 @@ Recorder::~Recorder() {
 
 void Recorder::detach() {
     if (!engine_) return;
+    if (self_) *self_ = nullptr;
     if (engine_->frameWatcher() == this) engine_->setFrameWatcher(nullptr);
     engine_->input.queueFilter = nullptr;
     engine_ = nullptr;
@@ -144,8 +210,15 @@ void Recorder::frameStarting(Engine& e, double& dt) {
 }
 
 void Recorder::frameEnded(Engine& e) {
+    if (pending_) {
+        if (pending_->first == rec_.frames.size()) cut_ = std::move(pending_);  // built in it
+        pending_.reset();
+    }
     if (rec_.frames.size() % rec_.checkpointInterval == 0)
         rec_.checkpoints.push_back(uint32_t(stateDigest(e)));
+    if (cut_ && (rec_.frames.size() - cut_->first) % rec_.checkpointInterval == 0 &&
+        rec_.frames.size() > cut_->first)
+        cut_->checkpoints.push_back(uint32_t(stateDigest(e)));
     if (afterFrame) afterFrame(e);
     if (onRunEnded && rec_.frames.size() % kRunEndFrames == 0) {
         bool over = false;
@@ -163,6 +236,7 @@ void Recorder::frameEnded(Engine& e) {
 
 Player::Player(Engine& e, const Recording& r)
     : engine_(&e), rec_(r), screen_(r.screenWidth, r.screenHeight) {
+    if (r.runStart) clockSeconds_ = r.runStart->clockSeconds;
     e.setFrameWatcher(this);
     e.input.queueFilter = [this](QueuedInput& q) {
         if (injecting_) return true;

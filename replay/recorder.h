@@ -19,6 +19,7 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -59,17 +60,38 @@ class Recorder final : public FrameWatcher {
     // kRunEndFrames frames, so at most that many frames after the fall.
     std::function<void(Recording)> onRunEnded;
     static constexpr uint64_t kRunEndFrames = 6;
+    // The recording of the current scene's run alone, from the frame its scene was built in,
+    // with the final state of now (format 2: it starts from the session's state then, see
+    // replay/run_start.h); nothing when the scene was the session's first, or the session's
+    // state at its start was not one a replay can set up (runStartRefusal() says why).
+    std::optional<Recording> runSoFar() const;
+    const std::string& runStartRefusal() const { return cutRefused_; }
 
     void frameStarting(Engine& engine, double& realSeconds) override;
     void frameEnded(Engine& engine) override;
+
+    // Before a scene is unloaded for another (an engine system calls it).
+    void sceneUnloading(Engine& engine);
 
   private:
     bool filter(QueuedInput& event);
     void noteScreen();
     void detach();
 
+    // Where the current scene's run started.
+    struct Cut {
+        uint64_t first = 0;  // its first frame
+        RunStart start;
+        std::vector<StoredValue> store;
+        vec2 screen{0.f};
+        std::vector<uint32_t> checkpoints;  // from its first frame on
+    };
+
     Engine* engine_;
     Recording rec_;
+    std::shared_ptr<Recorder*> self_;  // what the engine's system reaches the recorder by
+    std::optional<Cut> pending_, cut_;
+    std::string cutRefused_;
     double rateSeconds_;
     double clockSeconds_ = 0;  // the frames' durations so far
     vec2 screen_;

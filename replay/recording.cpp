@@ -74,6 +74,11 @@ class Writer {
         for (int i = 0; i < 8; ++i) u8(uint8_t(v >> (8 * i)));
     }
     void f32(float v) { u32(bitsOf(v)); }
+    void f64(double v) {
+        uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        u64(b);
+    }
     void varint(uint64_t v) {
         while (v >= 0x80) {
             u8(uint8_t(v) | 0x80);
@@ -118,6 +123,12 @@ class Reader {
         return v;
     }
     float f32() { return floatOf(u32()); }
+    double f64() {
+        const uint64_t b = u64();
+        double v;
+        std::memcpy(&v, &b, sizeof v);
+        return v;
+    }
     uint64_t varint() {
         uint64_t v = 0;
         for (int shift = 0; shift < 70; shift += 7) {
@@ -411,6 +422,85 @@ uint32_t crc32(std::span<const uint8_t> bytes) {
     return c ^ 0xFFFFFFFFu;
 }
 
+namespace {
+
+// The run's start of a format-2 body (after its final state). Only what a session can hold is
+// read: finite clocks of at most the format's length, a time scale and step the game can set,
+// counters no larger than the game could have run.
+RunStart readRunStart(Reader& in) {
+    RunStart s;
+    Time::Saved& t = s.time;
+    t.gameTime = in.f64();
+    t.fixedTime = in.f64();
+    t.realTime = in.f64();
+    t.fixedDeltaExact = in.f64();
+    t.delta = in.f32();
+    t.unscaledDelta = in.f32();
+    t.smoothDelta = in.f32();
+    t.fixedDelta = in.f32();
+    t.scale = in.f32();
+    t.targetFps = int(std::clamp<int64_t>(in.signedVarint(), -1, 1000));
+    t.maxSteps = int(std::clamp<int64_t>(in.signedVarint(), 1, 1000));
+    t.smoothStarted = in.u8() != 0;
+    t.frames = in.varint();
+    t.steps = in.varint();
+    for (uint64_t& w : s.random) w = in.u64();
+    s.clockSeconds = in.f64();
+    s.ticks = in.varint();
+    const uint64_t flags = in.count(64, 1, "session flag");
+    for (uint64_t i = 0; i < flags && in.ok(); ++i)
+        s.sessionFlags.push_back(in.string(256, "session flag"));
+    const uint64_t kept = in.count(64, 1, "kept object");
+    for (uint64_t i = 0; i < kept && in.ok(); ++i) s.kept.push_back(in.string(256, "kept object"));
+    s.adsInitializeCalls = int32_t(std::clamp<int64_t>(in.signedVarint(), 0, INT32_MAX));
+    s.adsAppId = in.string(4096, "ad app id");
+    s.adsSessionStart = in.f64();
+    s.adsLastInterstitial = in.f64();
+    s.adsRandom = in.string(1u << 16, "ad numbers");
+    const uint8_t bits = in.u8();
+    if (in.ok() && bits > 31) in.fail("its run start has unknown flags");
+    s.bannerShown = bits & 1;
+    s.interstitialLoaded = bits & 2;
+    s.videoLoaded = bits & 4;
+    s.signedIn = bits & 8;
+    s.toastVisible = bits & 16;
+    s.fullScreenLast = in.u8();
+    if (in.ok() && s.fullScreenLast > 2) in.fail("its run start names an unknown ad");
+    s.adShowing = in.u8();
+    s.adShowingUnit = in.string(4096, "ad unit");
+    s.adScreen = in.u8();
+    s.adAppearsAt = in.f64();
+    s.adCloseAt = in.f64();
+    s.adVideoEnds = in.f64();
+    if (in.ok() && (s.adShowing > 2 || s.adScreen > 4 || (s.adShowing == 0) != (s.adScreen == 0)))
+        in.fail("its run start's ad on screen is not one the game shows");
+    s.toastText = in.string(4096, "toast text");
+    s.toastUntil = in.f64();
+    if (!in.ok()) return s;
+    const double most = double(kMaxFrames);  // seconds: far more than any session runs
+    const auto clock = [&](double v, bool canBeUnset) {
+        return std::isfinite(v) && v <= most && (v >= 0 || (canBeUnset && v == -1));
+    };
+    if (!clock(t.gameTime, false) || !clock(t.fixedTime, false) || !clock(t.realTime, false) ||
+        !clock(s.clockSeconds, false) || !clock(s.adsSessionStart, true) ||
+        !clock(s.adsLastInterstitial, true) || !std::isfinite(s.toastUntil) || s.toastUntil > most)
+        in.fail("its run start has a clock out of range");
+    else if (t.fixedTime > t.gameTime + 1e-6 || t.steps > t.frames * uint64_t(t.maxSteps) ||
+             t.frames > kMaxFrames || s.adsSessionStart > t.realTime ||
+             s.adsLastInterstitial > t.realTime)
+        in.fail("its run start's counters do not agree");
+    else if (!(t.fixedDeltaExact > 0 && t.fixedDeltaExact <= 1) ||
+             float(t.fixedDeltaExact) != t.fixedDelta || !(t.scale >= 0 && t.scale <= 100) ||
+             !std::isfinite(t.delta) || !std::isfinite(t.unscaledDelta) ||
+             !std::isfinite(t.smoothDelta))
+        in.fail("its run start's time step or scale is out of range");
+    else if (s.random == std::array<uint64_t, 4>{})
+        in.fail("its run start's random numbers are stuck at zero");
+    return s;
+}
+
+}  // namespace
+
 std::vector<uint8_t> encodeRecording(const Recording& r) {
     Writer b;
     b.varint(r.simulationVersion);
@@ -451,10 +541,44 @@ std::vector<uint8_t> encodeRecording(const Recording& r) {
         b.f32(p.z);
     }
     b.u64(r.final.digest);
+    if (const RunStart* s = r.runStart ? &*r.runStart : nullptr) {
+        const Time::Saved& t = s->time;
+        for (double d : {t.gameTime, t.fixedTime, t.realTime, t.fixedDeltaExact}) b.f64(d);
+        for (float v : {t.delta, t.unscaledDelta, t.smoothDelta, t.fixedDelta, t.scale}) b.f32(v);
+        b.signedVarint(t.targetFps);
+        b.signedVarint(t.maxSteps);
+        b.u8(t.smoothStarted ? 1 : 0);
+        b.varint(t.frames);
+        b.varint(t.steps);
+        for (uint64_t w : s->random) b.u64(w);
+        b.f64(s->clockSeconds);
+        b.varint(s->ticks);
+        b.varint(s->sessionFlags.size());
+        for (const std::string& f : s->sessionFlags) b.string(f);
+        b.varint(s->kept.size());
+        for (const std::string& k : s->kept) b.string(k);
+        b.signedVarint(s->adsInitializeCalls);
+        b.string(s->adsAppId);
+        b.f64(s->adsSessionStart);
+        b.f64(s->adsLastInterstitial);
+        b.string(s->adsRandom);
+        b.u8(uint8_t((s->bannerShown ? 1 : 0) | (s->interstitialLoaded ? 2 : 0) |
+                     (s->videoLoaded ? 4 : 0) | (s->signedIn ? 8 : 0) |
+                     (s->toastVisible ? 16 : 0)));
+        b.u8(s->fullScreenLast);
+        b.u8(s->adShowing);
+        b.string(s->adShowingUnit);
+        b.u8(s->adScreen);
+        b.f64(s->adAppearsAt);
+        b.f64(s->adCloseAt);
+        b.f64(s->adVideoEnds);
+        b.string(s->toastText);
+        b.f64(s->toastUntil);
+    }
 
     Writer f;
     f.bytes.insert(f.bytes.end(), kMagic.begin(), kMagic.end());
-    f.u16(r.formatVersion);
+    f.u16(r.runStart ? kRunFormatVersion : kFormatVersion);
     f.u32(uint32_t(b.bytes.size()));
     f.bytes.insert(f.bytes.end(), b.bytes.begin(), b.bytes.end());
     f.u32(crc32(f.bytes));
@@ -490,9 +614,9 @@ ParseResult parseRecording(std::span<const uint8_t> bytes) {
                             uint32_t(bytes[crcAt + 2]) << 16 | uint32_t(bytes[crcAt + 3]) << 24;
     if (crc32(bytes.first(crcAt)) != stored)
         return refuse("it is damaged or was edited (its checksum does not match)");
-    if (format != kFormatVersion)
+    if (format != kFormatVersion && format != kRunFormatVersion)
         return refuse("it is of format version " + std::to_string(format) + "; this build reads " +
-                      std::to_string(kFormatVersion));
+                      std::to_string(kFormatVersion) + " and " + std::to_string(kRunFormatVersion));
 
     Recording r;
     r.formatVersion = format;
@@ -576,6 +700,7 @@ ParseResult parseRecording(std::span<const uint8_t> bytes) {
         r.final.positions.push_back(std::move(p));
     }
     r.final.digest = in.u64();
+    if (format == kRunFormatVersion && in.ok()) r.runStart = readRunStart(in);
     if (in.ok() && !in.atEnd()) in.fail("its body has bytes after its end");
     if (!in.ok()) return refuse(in.error);
     out.recording = std::move(r);

@@ -9,6 +9,7 @@
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -16,12 +17,17 @@
 #include <vector>
 
 #include "platform/store.h"
+#include "platform/time.h"
 
 namespace sk::replay {
 
 // ---- Constants ------------------------------------------------------------------------------
 
+// Format 1: a recording from the start of a session. Format 2: a run's recording from the frame
+// its scene was built in, with the session's state then (RunStart). A recording is written in
+// the oldest format that holds it; both are read.
 inline constexpr uint16_t kFormatVersion = 1;
+inline constexpr uint16_t kRunFormatVersion = 2;
 inline constexpr uint32_t kMaxBodyBytes = 64u << 20;    // a body longer is refused
 inline constexpr uint64_t kMaxFrames = 21'600'000;      // 100 hours at 60 fps
 inline constexpr size_t kMaxSettingsBytes = 64u << 10;  // the settings text
@@ -60,6 +66,37 @@ struct FinalState {
     bool operator==(const FinalState&) const = default;
 };
 
+// The state of a session just before a run's scene was built, which the run can see: what a
+// replay of the run alone sets up on a fresh engine before it builds the scene
+// (replay/run_start.h).
+struct RunStart {
+    Time::Saved time;                  // clocks, counters, accumulator, time scale
+    std::array<uint64_t, 4> random{};  // the engine's random generator
+    double clockSeconds = 0;           // the frames' durations before the cut (the local clock
+                                       // of the run's frames reads startTicks + this + ...)
+    uint64_t ticks = 0;                // the local clock at the cut
+    std::vector<std::string> sessionFlags;
+    std::vector<std::string> kept;  // the objects kept across loads, by name, in order
+    // The simulated ad network.
+    int32_t adsInitializeCalls = 0;
+    std::string adsAppId;
+    double adsSessionStart = -1, adsLastInterstitial = -1;
+    std::string adsRandom;
+    bool bannerShown = false, interstitialLoaded = false, videoLoaded = false;
+    // The full-screen ad on screen or due (SimAdNetwork::Saved's fields).
+    uint8_t adShowing = 0;  // 0 none, 1 an interstitial, 2 the video
+    std::string adShowingUnit;
+    uint8_t adScreen = 0;
+    double adAppearsAt = -1, adCloseAt = -1, adVideoEnds = 0;
+    uint8_t fullScreenLast = 0;  // the full-screen ad last shown: 0 none, 1 interstitial, 2 video
+    // The simulated game services and their toast.
+    bool signedIn = false;
+    std::string toastText;
+    double toastUntil = -1;
+    bool toastVisible = false;
+    bool operator==(const RunStart&) const = default;
+};
+
 struct Recording {
     uint16_t formatVersion = kFormatVersion;
     uint32_t simulationVersion = 0;
@@ -82,6 +119,8 @@ struct Recording {
     uint32_t checkpointInterval = 60;
     std::vector<uint32_t> checkpoints;  // low 32 bits of the digest after each interval's frame
     FinalState final;
+    // A run's recording: where it starts in the session (format 2); none: the session's start.
+    std::optional<RunStart> runStart;
 };
 
 struct ParseResult {

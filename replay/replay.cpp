@@ -10,6 +10,7 @@
 #include "content/scenes.h"
 #include "platform/core/harness.h"
 #include "replay/recorder.h"
+#include "replay/run_start.h"
 #include "replay/state_digest.h"
 
 namespace sk::replay {
@@ -86,8 +87,14 @@ ReplayResult replayHeadless(const Recording& r, const ReplayLimits& limits) {
     }
     startEngine(e, r);
     preloadClips(e);
+    if (r.runStart && !restoreRunStart(e, *r.runStart, out.error)) {
+        out.error = "the run's start cannot be set up: " + out.error;
+        return out;
+    }
     Player player(e, r);
     e.loadSceneNow(r.scene);
+    // A run's recording starts in the frame its scene was built in, which ends here.
+    if (r.runStart) e.time.endFrame();
     while (!player.done()) h.step(1);
     out.frames = player.framesPlayed();
     out.gameSeconds = e.time.gameTime();

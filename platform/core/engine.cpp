@@ -180,6 +180,11 @@ void Engine::destroy(Component& c) {
     componentDestroys_.push_back(Ref<Component>(&c));
 }
 
+bool Engine::keptAcrossLoads(const SceneObject& obj) const {
+    return std::any_of(kept_.begin(), kept_.end(),
+                       [&](const Ref<SceneObject>& k) { return k.get() == &obj; });
+}
+
 void Engine::keepAcrossLoads(SceneObject& obj) {
     if (obj.parent()) obj.setParent(nullptr, true);
     kept_.push_back(obj.ref());

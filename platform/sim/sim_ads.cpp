@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <optional>
+#include <sstream>
 
 #include "platform/sim/services.h"
 
@@ -315,6 +316,38 @@ void SimAdNetwork::showVideo() {
     overlay_.showVideo(video_->unitId, seconds);
     raiseFromSdk(video_, [](Loadable& a) { a.raise(Event::Opening, {}); });
     raiseFromSdk(video_, [](Loadable& a) { a.raise(Event::Started, {}); });
+}
+
+SimAdNetwork::Saved SimAdNetwork::saved() const {
+    std::ostringstream random;
+    random << *rng_;
+    Saved s{initializeCalls_, appId_, sessionStart_, lastInterstitialAt_, random.str()};
+    if (showing_) {
+        s.showing = showing_->format == AdFormat::RewardedVideo ? 2 : 1;
+        s.showingUnit = showing_->unitId;
+    }
+    s.screen = int(screen_);
+    s.appearsAt = interstitialAppearsAt_;
+    s.closeAt = closeAt_;
+    s.videoEnds = videoEnds_;
+    return s;
+}
+
+void SimAdNetwork::restore(const Saved& s) {
+    initializeCalls_ = s.initializeCalls;
+    appId_ = s.appId;
+    sessionStart_ = s.sessionStart;
+    lastInterstitialAt_ = s.lastInterstitialAt;
+    std::istringstream random(s.random);
+    std::mt19937_64 rng;
+    if (random >> rng) *rng_ = rng;
+    showing_.reset();
+    if (s.showing == 1) showing_ = std::make_shared<SimInterstitial>(self_, s.showingUnit);
+    if (s.showing == 2) showing_ = video_;
+    screen_ = s.screen >= 0 && s.screen <= int(Screen::VideoPaid) ? Screen(s.screen) : Screen::None;
+    interstitialAppearsAt_ = s.appearsAt;
+    closeAt_ = s.closeAt;
+    videoEnds_ = s.videoEnds;
 }
 
 void SimAdNetwork::update(double now) {

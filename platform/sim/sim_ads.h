@@ -72,6 +72,28 @@ class SimAdNetwork final : public AdNetwork {
 
     // Main thread, every frame: the countdown and the ads that close themselves.
     void update(double now);
+    // What a run started in the middle of a session sees of the network besides its ad objects
+    // (a recording of that run carries it): the session's start, the interstitials' pacing, the
+    // outcomes' random numbers. restore() sets it back on a network with no ad on screen.
+    struct Saved {
+        int initializeCalls = 0;
+        std::string appId;
+        double sessionStart = -1, lastInterstitialAt = -1;
+        std::string random;  // the outcomes' generator, as its stream text
+        // The full-screen ad on screen or due: what (0 none, 1 an interstitial, 2 the video),
+        // of which unit, where it stands (Screen) and its clocks.
+        int showing = 0;
+        std::string showingUnit;
+        int screen = 0;
+        double appearsAt = -1, closeAt = -1, videoEnds = 0;
+        bool operator==(const Saved&) const = default;
+    };
+    Saved saved() const;
+    void restore(const Saved& saved);
+    // Nothing on screen or due: no full-screen ad shown, due or closing.
+    bool idle() const { return screen_ == Screen::None && closeAt_ < 0 && !showing_; }
+    const Reward& reward() const { return reward_; }
+    AdOverlay& overlay() { return overlay_; }
 
     // ---- For the ad objects ----
     struct Loadable;

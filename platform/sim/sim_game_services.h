@@ -72,6 +72,8 @@ class SimGameServices final : public GameServices, public LocalPlayer {
     const LeaderboardOverlay& leaderboard() const { return overlay_; }
     int leaderboardShows() const { return leaderboardShows_; }
 
+    // Sign-ins asked and not answered yet.
+    size_t pendingSignIns() const { return signIns_.size(); }
     // Main thread, every frame: answers what is due, writes the scores when they changed.
     void update(double now);
     // Writes the scores file now if a best score changed.

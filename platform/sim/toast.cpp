@@ -38,6 +38,12 @@ void Toast::show(const std::string& text, double seconds) {
     until_ = engine_.time.realTime() + seconds;
 }
 
+void Toast::restore(const std::string& text, double until, bool visible) {
+    show(text, 0);
+    until_ = until;
+    root_->setActive(visible);
+}
+
 void Toast::fit() {
     if (!pill_ || !label_) return;
     // The box as wide as the screen allows, then as tall as the wrapped lines it holds.

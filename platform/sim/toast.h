@@ -27,6 +27,11 @@ class Toast {
     bool visible() const;
     // The text shown (or last shown).
     const std::string& text() const { return text_; }
+    // When it hides itself (real time; -1: not due to), and setting a toast back as it was:
+    // built (`built`), showing `text` until `until` or hidden.
+    double until() const { return until_; }
+    bool built() const { return bool(root_); }
+    void restore(const std::string& text, double until, bool visible);
 
   private:
     void build();

@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "content/scenes.h"
 #include "platform/core/harness.h"
+#include "platform/sim/services.h"
+#include "platform/sim/sim_ads.h"
 #include "replay/recorder.h"
 #include "replay/recording.h"
 #include "runner/play/BallBehavior.h"
@@ -27,6 +30,10 @@ struct SessionSetup {
     double jitter = 0.3;     // each frame lasts 1/60 s × (1 ± up to this)
     double menuSeconds = 2;  // the hand waits this long on the start screen and the card
     std::vector<StoredValue> store;
+    // Buttons the hand taps, in order, on the start screen of the run numbered `menuTapsRun`
+    // (1: the session's first) before it starts the run (the shop, a purchase, a skin...).
+    std::vector<std::string> menuTaps;
+    int menuTapsRun = 2;
     // Called before each frame with the session's clock (a test's extra input or change) and
     // the autoplayer (nullptr for the hand).
     std::function<void(Engine&, double clock, RunnerAutoplay* bot)> beforeFrame;
@@ -37,11 +44,15 @@ struct SessionRun {
     uint64_t startFrame = 0;    // the first frame of the run's scene
     int32_t tiles = 0;          // the runner's tiles at its fall
     replay::Recording upToEnd;  // the recording handed over at the run's end (Recorder::onRunEnded)
+    std::optional<replay::Recording> alone;  // the run's own recording then (Recorder::runSoFar)
+    std::string refusal;                     // why there is none (the session's first run: "")
 };
 
 struct Session {
     replay::Recording whole;
     std::vector<SessionRun> runs;
+    int interstitials = 0;  // interstitials shown in the session
+    int menuTapsDone = 0;   // of SessionSetup::menuTaps
 };
 
 namespace detail {
@@ -49,11 +60,17 @@ namespace detail {
 // The scripted hand: human gaps, sideways drags that ease, no still moves.
 class Hand {
   public:
-    explicit Hand(uint64_t seed, double menuSeconds) : r_(seed), menu_(menuSeconds) {}
+    Hand(uint64_t seed, double menuSeconds, std::vector<std::string> taps, int tapsRun)
+        : r_(seed), menu_(menuSeconds), taps_(std::move(taps)), tapsRun_(tapsRun) {}
+    int tapsDone() const { return tapsDone_; }
 
     void beforeFrame(Engine& e, double clock) {
+        BallBehavior* ball = BallBehavior::BB;
+        if (ball && (!runner_ || runner_.get() != ball)) {
+            runner_ = ball;
+            ++run_;
+        }
         if (clock < busyUntil_) return;
-        const BallBehavior* ball = BallBehavior::BB;
         auto tap = [&](const char* name) {
             if (!e.buttonLocator) return false;
             const auto at = e.buttonLocator(e, name);
@@ -74,7 +91,12 @@ class Hand {
         deadSince_ = -1;
         if (!ball->enabled) {  // the start screen or the countdown
             if (menuSince_ < 0) menuSince_ = clock;
-            if (clock - menuSince_ > menu_ && tap("StartButton")) menuSince_ = -1;
+            if (clock - menuSince_ <= menu_) return;
+            if (run_ == tapsRun_ && tapsDone_ < int(taps_.size())) {
+                if (tap(taps_[size_t(tapsDone_)].c_str())) ++tapsDone_;
+                return;
+            }
+            if (tap("StartButton")) menuSince_ = -1;
             return;
         }
         menuSince_ = -1;
@@ -103,6 +125,11 @@ class Hand {
   private:
     Random r_;
     double menu_;
+    std::vector<std::string> taps_;
+    int tapsRun_;
+    int tapsDone_ = 0;
+    Ref<BallBehavior> runner_;
+    int run_ = 0;
     double busyUntil_ = 0, deadSince_ = -1, menuSince_ = -1;
     bool down_ = false;
     vec2 last_{540, 1500};
@@ -142,7 +169,10 @@ inline Session recordSession(const SessionSetup& s) {
     Session out;
     replay::Recorder recorder(e, setup);
     recorder.onRunEnded = [&](replay::Recording r) {
-        if (!out.runs.empty()) out.runs.back().upToEnd = std::move(r);
+        if (out.runs.empty()) return;
+        out.runs.back().upToEnd = std::move(r);
+        out.runs.back().alone = recorder.runSoFar();
+        out.runs.back().refusal = recorder.runStartRefusal();
     };
     Ref<BallBehavior> seen;
     recorder.afterFrame = [&](Engine& engine) {
@@ -159,7 +189,7 @@ inline Session recordSession(const SessionSetup& s) {
         if (ball->isDead && out.runs.back().tiles == 0) out.runs.back().tiles = ball->tilesCount;
     };
     e.loadSceneNow("0");
-    detail::Hand hand(s.seed * 7919 + 1, s.menuSeconds);
+    detail::Hand hand(s.seed * 7919 + 1, s.menuSeconds, s.menuTaps, s.menuTapsRun);
     Random jitter(s.seed ^ 0x5eed);
     double clock = 0;
     while (clock < s.seconds) {
@@ -169,6 +199,8 @@ inline Session recordSession(const SessionSetup& s) {
         e.runFrame(dt);
         clock += dt;
     }
+    out.interstitials = SimServices::of(e).ads().shows(AdFormat::Interstitial);
+    out.menuTapsDone = hand.tapsDone();
     out.whole = recorder.finish();
     // Runs that had not ended when the session did hand nothing over.
     std::erase_if(out.runs, [](const SessionRun& r) { return r.upToEnd.frames.empty(); });

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <limits>
 
 #include "replay/recording.h"
 
@@ -211,7 +213,7 @@ TEST(RecordingFormat, AbsurdOrInconsistentContentIsRefusedWithOneLine) {
     const std::vector<Bad> table = {
         {"not a recording", {'P', 'K', 3, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "Skarvel recording"},
         {"a body length of 4 GiB", file(whole(1, {0x40, 60, 0}), 1, 0xFFFFFFF0u), "more than"},
-        {"another format version", file(whole(1, {0x40, 60, 0}), 2), "format version 2"},
+        {"another format version", file(whole(1, {0x40, 60, 0}), 3), "format version 3"},
         {"2^40 stored values", file(hugeStore), "absurd"},
         {"a scene name of 2^40 bytes", file(hugeScene), "too long"},
         {"2^40 frames", file(hugeFrames), "cap"},
@@ -239,6 +241,94 @@ TEST(RecordingFormat, AbsurdOrInconsistentContentIsRefusedWithOneLine) {
         const replay::ParseResult p = replay::parseRecording(bad.bytes);
         expectOneLineRefusal(p, bad.name);
         EXPECT_NE(p.error.find(bad.says), std::string::npos) << p.error;
+    }
+}
+
+// A run's recording (format 2) carries the session's state at the run's start; what a game
+// never produces there (a clock out of range, counters that disagree, an ad on screen that is
+// none) is refused with one line, like any other absurd content. A recording without one is
+// still written and read as format 1.
+TEST(RecordingFormat, ARunsStartIsFormatTwoAndAnAbsurdOneIsRefused) {
+    Recording r;
+    r.simulationVersion = 2;
+    r.frames = {1.0 / 60, 1.0 / 60};
+    r.checkpointInterval = 60;
+    replay::RunStart s;
+    s.time.gameTime = 30.25;
+    s.time.fixedTime = 30.24;
+    s.time.realTime = 31;
+    s.time.frames = 1860;
+    s.time.steps = 1512;
+    s.time.scale = 1.25f;
+    s.time.smoothStarted = true;
+    s.random = {1, 2, 3, 4};
+    s.clockSeconds = 31;
+    s.ticks = 123456789;
+    s.sessionFlags = {"dragged"};
+    s.kept = {"ButtonClick", "AdManager", "ServiceToast"};
+    s.adsInitializeCalls = 1;
+    s.adsAppId = "app";
+    s.adsSessionStart = 0.1;
+    s.adsLastInterstitial = 25;
+    s.adsRandom = "1 2 3";
+    s.bannerShown = s.videoLoaded = s.signedIn = s.toastVisible = true;
+    s.fullScreenLast = 1;
+    s.adShowing = 1;
+    s.adShowingUnit = "unit";
+    s.adScreen = 1;
+    s.adAppearsAt = 32;
+    s.toastText = "Signed in as Player";
+    s.toastUntil = 32.5;
+    r.runStart = s;
+    const std::vector<uint8_t> bytes = replay::encodeRecording(r);
+    EXPECT_EQ(bytes[4], replay::kRunFormatVersion);
+    const replay::ParseResult p = replay::parseRecording(bytes);
+    ASSERT_TRUE(p.recording) << p.error;
+    ASSERT_TRUE(p.recording->runStart);
+    EXPECT_EQ(*p.recording->runStart, s);
+
+    Recording session = r;
+    session.runStart.reset();
+    EXPECT_EQ(replay::encodeRecording(session)[4], replay::kFormatVersion);
+
+    struct Bad {
+        const char* name;
+        std::function<void(replay::RunStart&)> change;
+        const char* says;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<Bad> table = {
+        {"game time not a number", [&](replay::RunStart& b) { b.time.gameTime = nan; }, "clock"},
+        {"a real time before the start", [](replay::RunStart& b) { b.time.realTime = -3; },
+         "clock"},
+        {"a clock of a thousand years", [](replay::RunStart& b) { b.clockSeconds = 3.2e10; },
+         "clock"},
+        {"the accumulator ahead of game time",
+         [](replay::RunStart& b) { b.time.fixedTime = b.time.gameTime + 1; }, "agree"},
+        {"more steps than the frames allow",
+         [](replay::RunStart& b) { b.time.steps = b.time.frames * 8 + 1; }, "agree"},
+        {"the ads' session starting after now",
+         [](replay::RunStart& b) { b.adsSessionStart = b.time.realTime + 1; }, "agree"},
+        {"a negative time scale", [](replay::RunStart& b) { b.time.scale = -1; }, "scale"},
+        {"a step of ten seconds",
+         [](replay::RunStart& b) {
+             b.time.fixedDeltaExact = 10;
+             b.time.fixedDelta = 10;
+         },
+         "step"},
+        {"random numbers stuck at zero", [](replay::RunStart& b) { b.random = {}; }, "zero"},
+        {"an ad on screen that is none", [](replay::RunStart& b) { b.adShowing = 0; }, "ad on"},
+        {"an ad of a kind the game has not", [](replay::RunStart& b) { b.fullScreenLast = 7; },
+         "unknown ad"},
+    };
+    for (const Bad& bad : table) {
+        SCOPED_TRACE(bad.name);
+        Recording edited = r;
+        bad.change(*edited.runStart);
+        const replay::ParseResult refused = replay::parseRecording(replay::encodeRecording(edited));
+        EXPECT_FALSE(refused.recording);
+        EXPECT_NE(refused.error.find(bad.says), std::string::npos) << refused.error;
+        EXPECT_EQ(refused.error.find('\n'), std::string::npos);
     }
 }
 
