@@ -9,6 +9,7 @@
 #include "platform/game_services.h"
 #include "platform/sim/services.h"
 #include "replay/run_score.h"
+#include "replay/run_start.h"
 #include "replay/state_digest.h"
 
 namespace sk {
@@ -34,6 +35,10 @@ void RunRecording::prepare(Engine& e) {
     if (replay_) {
         replay::startEngine(e, *replay_);
         replay::preloadClips(e);
+        std::string why;
+        if (replay_->runStart && !replay::restoreRunStart(e, *replay_->runStart, why))
+            std::fprintf(stderr, "skarvel: --replay %s: the run's start cannot be set up: %s\n",
+                         opt_.replayPath->c_str(), why.c_str());
         player_ = std::make_unique<replay::Player>(e, *replay_);
         player_->quitWhenDone = true;
         return;
@@ -66,14 +71,18 @@ void RunRecording::prepare(Engine& e) {
         kept_ = std::make_unique<KeptRuns>(e, *recorder_);
         recorder_->afterFrame = [this](Engine& engine) { kept_->afterFrame(engine); };
     }
-    // Each run of the runner goes to a scores service at its end, as the recording up to then
-    // (a whole recording: the service replays it from the start); the recording goes on.
+    // Each run of the runner goes to a scores service at its end, as the recording of that run
+    // alone (from the frame its scene was built in, with the session's state then; the
+    // session's first run, or one whose start a replay cannot set up, as the recording of the
+    // session up to then); the recording goes on.
     if (online_ && dynamic_cast<RunSubmitter*>(&gameServices(e)))
-        recorder_->onRunEnded = [&e](replay::Recording upToNow) {
+        recorder_->onRunEnded = [this, &e](replay::Recording upToNow) {
             if (auto* client = dynamic_cast<RunSubmitter*>(&gameServices(e))) {
-                const std::vector<uint8_t> bytes = replay::encodeRecording(upToNow);
+                const std::optional<replay::Recording> alone = recorder_->runSoFar();
+                const replay::Recording& sent = alone ? *alone : upToNow;
+                const std::vector<uint8_t> bytes = replay::encodeRecording(sent);
                 client->submitRun(std::string(bytes.begin(), bytes.end()),
-                                  replay::runScore(upToNow, upToNow.final));
+                                  replay::runScore(sent, sent.final));
             }
         };
 }
@@ -84,6 +93,9 @@ bool RunRecording::watchOver() const {
 
 void RunRecording::catchUp(Engine& e) {
     if (!player_ || !replay_) return;
+    // A run's recording starts in the frame its scene was built in, which ends here.
+    if (replay_->runStart && e.time.frameCount() == replay_->runStart->time.frames)
+        e.time.endFrame();
     while (!player_->done() && player_->framesPlayed() < replay_->watchFrom) e.runFrame(0);
 }
 
@@ -108,13 +120,17 @@ int RunRecording::finish(Engine& e) {
         return 0;
     }
     if (!recorder_) return 0;
+    const std::optional<replay::Recording> alone = recorder_->runSoFar();
     const replay::Recording rec = recorder_->finish();
     recorder_.reset();
     auto* client = online_ ? dynamic_cast<RunSubmitter*>(&gameServices(e)) : nullptr;
     if (client) {
-        const std::vector<uint8_t> bytes = replay::encodeRecording(rec);
+        // The last scene's run (its own recording where there is one), offered when it is
+        // worth more than what was sent.
+        const replay::Recording& sent = alone ? *alone : rec;
+        const std::vector<uint8_t> bytes = replay::encodeRecording(sent);
         client->submitRun(std::string(bytes.begin(), bytes.end()),
-                          replay::runScore(rec, rec.final));
+                          replay::runScore(sent, sent.final));
         // The answer waits for the service's replay; a run not answered in time stays in the
         // outbox and goes at the next start. (A browser page goes on sending after the run.)
         client->waitUntilIdle(30);

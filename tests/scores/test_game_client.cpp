@@ -9,8 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "recordings.h"
 #include "scores_fixture.h"
@@ -113,6 +116,63 @@ TEST(ScoresGameClient, APlayedRunReachesTheBoardAndTheTokenStaysOutOfTheSave) {
     EXPECT_EQ(testing::readBytes(log).find("refused run"), std::string::npos)
         << testing::readBytes(log);
     EXPECT_EQ(service.board()["size"], 1);
+}
+
+// A session of several runs: a later run that beats the first goes as the recording of that run
+// alone (format 2, from its own start), which the service replays and puts on the board.
+TEST(ScoresGameClient, ALaterBestOfASessionGoesAsItsOwnRunAndReachesTheBoard) {
+    const std::string dir = ::testing::TempDir() + std::to_string(::getpid()) + "_session_";
+    const std::string log = dir + "service.log";
+    const std::string database = testing::freshDatabase("sqlite");
+    Service service(database, log);
+    const std::string settings =
+        settingsFor("http://127.0.0.1:" + std::to_string(service.port()), "_session.ini");
+    const std::string save = dir + "save.db";
+    for (const char* f : {"", ".account", ".outbox"}) std::remove((save + f).c_str());
+
+    // A first run left to fall at once, then a restart and a run played by hand, then more.
+    std::string script = "0.5 tap StartButton\n12 tap RestartButton\n14 tap StartButton\n";
+    std::istringstream hand(testing::handScript(7, 40));
+    for (std::string line; std::getline(hand, line);) {
+        double t = 0;
+        if (line.find("tap") != std::string::npos || std::sscanf(line.c_str(), "%lf", &t) != 1)
+            continue;
+        std::ostringstream shifted;
+        shifted << t + 14.5 << line.substr(line.find(' '));
+        script += shifted.str() + "\n";
+    }
+    for (double t = 56; t < 90; t += 4)
+        script += std::to_string(t) + " tap RestartButton\n" + std::to_string(t + 1.5) +
+                  " tap StartButton\n";
+    ASSERT_EQ(play(settings, save, "--seconds 90 --seed 8", script), 0)
+        << testing::readBytes(save + ".log");
+    EXPECT_EQ(testing::readBytes(log).find("refused run"), std::string::npos)
+        << testing::readBytes(log);
+    EXPECT_EQ(testing::readBytes(log).find("did not verify"), std::string::npos)
+        << testing::readBytes(log);
+
+    // What the service kept: the first run fell with no tile and was not worth sending; the
+    // later bests went as the recordings of their runs alone.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.substr(7).c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* q = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, "SELECT recording, tiles FROM runs ORDER BY id", -1, &q, nullptr),
+        SQLITE_OK);
+    std::vector<std::pair<int, int>> runs;  // format, tiles
+    while (sqlite3_step(q) == SQLITE_ROW) {
+        const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(q, 0));
+        ASSERT_GE(sqlite3_column_bytes(q, 0), 6);
+        runs.push_back({bytes[4], sqlite3_column_int(q, 1)});
+    }
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    ASSERT_GE(runs.size(), 1u) << testing::readBytes(save + ".log");
+    for (const auto& [format, tiles] : runs) {
+        EXPECT_EQ(format, 2);
+        EXPECT_GT(tiles, 0);
+    }
+    EXPECT_EQ(service.board()["top"][0]["tiles"].get<int>(), runs.back().second);
 }
 
 TEST(ScoresGameClient, ARunPlayedOfflineWaitsAndGoesAtTheNextStart) {
