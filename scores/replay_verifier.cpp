@@ -3,8 +3,11 @@
 // ---- Includes -------------------------------------------------------------------------------
 #include "scores/replay_verifier.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
+#include "replay/recorder.h"
 #include "replay/recording.h"
 #include "replay/replay.h"
 #include "replay/run_score.h"
@@ -19,6 +22,48 @@ std::string hex16(uint64_t v) {
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
     return text;
+}
+
+// What the game never produces at a run's start (a client could write anything there): "" when
+// the start is one the runner's session reaches, else what is wrong. The format's reader has
+// refused clocks out of range and counters that disagree already; these are the runner's own.
+std::string implausibleStart(const replay::Recording& r) {
+    const replay::RunStart& s = *r.runStart;
+    const Time::Saved& t = s.time;
+    const Time::Saved fresh;
+    if (t.fixedDeltaExact != fresh.fixedDeltaExact || t.fixedDelta != fresh.fixedDelta ||
+        t.maxSteps != fresh.maxSteps || (t.targetFps != -1 && t.targetFps != 60))
+        return "a physics step or frame pacing the game does not set";
+    if (t.frames < 1 || !t.smoothStarted) return "no frame before the run";
+    // The runner's speed: 1 at a run's start and after a fall, 1 + tiles / 250 while it runs (up
+    // to about 2); 0 while the duel pauses.
+    const double tiles = (double(t.scale) - 1) * 250;
+    if (t.scale != 0 &&
+        !(tiles >= -1e-3 && tiles <= 260 && std::abs(tiles - std::round(tiles)) < 1e-2))
+        return "a time scale the game does not set";
+    if (t.gameTime > t.realTime * 2.01 + 1e-6) return "more game time than real time allows";
+    // The accumulator: game time is never a whole step or more ahead of the physics' time.
+    if (t.gameTime - t.fixedTime >= t.fixedDeltaExact + 1e-9 || t.fixedTime > t.gameTime + 1e-9)
+        return "a physics accumulator the frame loop does not leave";
+    if (double(t.steps) * t.fixedDeltaExact > t.fixedTime + 1e-6)
+        return "more physics steps than their time";
+    // The local clock and the real clock run off the same frame durations.
+    if (std::abs(t.realTime - s.clockSeconds) > 1e-6 * std::max(1.0, t.realTime))
+        return "a local clock apart from the frames' time";
+    const uint64_t now = replay::clockTicks(r.startTicks, s.clockSeconds);
+    const uint64_t frameBefore =
+        replay::clockTicks(r.startTicks, std::max(0.0, s.clockSeconds - 1));
+    if (s.ticks > now || s.ticks < frameBefore) return "a local clock apart from the frames' time";
+    for (const std::string& flag : s.sessionFlags)
+        if (flag != "dragged") return "a session flag the game does not set";
+    if (s.adsSessionStart > t.realTime ||
+        (s.adsLastInterstitial >= 0 && s.adsLastInterstitial < s.adsSessionStart))
+        return "an ad clock apart from the session's";
+    std::vector<std::string> kept = s.kept;
+    std::sort(kept.begin(), kept.end());
+    if (std::adjacent_find(kept.begin(), kept.end()) != kept.end())
+        return "an object kept across loads twice";
+    return "";
 }
 
 class ReplayVerifier final : public RunVerifier {
@@ -58,6 +103,14 @@ class ReplayVerifier final : public RunVerifier {
             v.outcome = O::Autoplay;
             v.detail = "the recording says autoplay played it";
             return v;
+        }
+        if (rec.runStart) {
+            const std::string wrong = implausibleStart(rec);
+            if (!wrong.empty()) {
+                v.outcome = O::Damaged;
+                v.detail = "the run's start is not one the game reaches: " + wrong;
+                return v;
+            }
         }
         if (rec.frames.size() > maxFrames_) {
             v.outcome = O::TooLong;

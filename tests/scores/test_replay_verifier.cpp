@@ -2,6 +2,7 @@
 // forged, edited, damaged or played by a machine.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "recordings.h"
@@ -11,6 +12,8 @@
 #include "scores/plausibility.h"
 #include "scores/process_verifier.h"
 #include "scores/replay_verifier.h"
+#include "tests/replay/replay_fixture.h"
+#include "tests/replay/session_fixture.h"
 
 namespace sk::scores {
 namespace {
@@ -206,6 +209,82 @@ TEST(ScoresProcessVerifier, ReplaysAtOnceAgreeAndALateOneIsCutOff) {
     const Verdict after = verifier->verify(run, later());
     EXPECT_EQ(after.outcome, Verdict::Outcome::Verified) << after.detail;
     EXPECT_EQ(verifier->verify("garbage", later()).outcome, Verdict::Outcome::Damaged);
+}
+
+// A window-style session of several runs: every later run goes as its own recording, which the
+// service's verifier replays, in its process and in a fresh one, to the run's own tiles. A run's
+// start the game never reaches (a client writes what it likes there) is refused unplayed.
+TEST(ScoresRunVerifier, EachRunOfASessionVerifiesAloneAndAStartTheGameNeverReachesIsRefused) {
+    auto verifier = makeReplayVerifier(1296000);
+    const auto later = [] { return std::chrono::steady_clock::now() + std::chrono::hours(1); };
+    // Hands of other seeds and pace, one long enough for interstitials between its runs, one
+    // buying in the shop before its second run.
+    std::vector<test::SessionSetup> setups(3);
+    setups[0].seed = 9;
+    setups[0].seconds = 90;
+    setups[0].menuSeconds = 2;
+    setups[1].seed = 41;
+    setups[1].seconds = 150;
+    setups[1].menuSeconds = 4;
+    setups[2].seed = 31;
+    setups[2].seconds = 50;
+    setups[2].menuSeconds = 1;
+    setups[2].store = {test::storedInt("coinsAmount", 1000)};
+    setups[2].menuTaps = {"ShopButton", "hat_Lock", "hat_btn", "ShopBack"};
+    test::Session session;
+    for (const test::SessionSetup& setup : setups) {
+        SCOPED_TRACE(setup.seed);
+        session = test::recordSession(setup);
+        ASSERT_GE(session.runs.size(), 3u);
+        for (size_t i = 1; i < session.runs.size(); ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_TRUE(session.runs[i].alone) << session.runs[i].refusal;
+            const Verdict v = verifier->verify(encode(*session.runs[i].alone), later());
+            ASSERT_EQ(v.outcome, Verdict::Outcome::Verified) << v.detail;
+            EXPECT_EQ(v.tiles, session.runs[i].tiles);  // its own, whatever the session's best
+        }
+    }
+    const replay::Recording& run = *session.runs.back().alone;
+    auto processes = makeProcessVerifier(SCORES_BINARY, 1296000);
+    const Verdict fresh = processes->verify(encode(run), later());
+    EXPECT_EQ(fresh.outcome, Verdict::Outcome::Verified) << fresh.detail;
+
+    struct Planted {
+        const char* name;
+        std::function<void(replay::RunStart&)> change;
+    };
+    const std::vector<Planted> table = {
+        {"a slow motion", [](replay::RunStart& s) { s.time.scale = 0.25f; }},
+        {"a fast forward", [](replay::RunStart& s) { s.time.scale = 5; }},
+        {"a finer physics step",
+         [](replay::RunStart& s) {
+             s.time.fixedDeltaExact = 0.01;
+             s.time.fixedDelta = 0.01f;
+         }},
+        {"more steps a frame", [](replay::RunStart& s) { s.time.maxSteps = 100; }},
+        {"physics two steps behind",
+         [](replay::RunStart& s) { s.time.fixedTime -= 2 * s.time.fixedDeltaExact; }},
+        {"steps that took no time", [](replay::RunStart& s) { s.time.steps += 1000; }},
+        {"a local clock a day on", [](replay::RunStart& s) { s.ticks += 864000000000ull; }},
+        {"a real time apart from the frames", [](replay::RunStart& s) { s.time.realTime += 60; }},
+        {"a session flag the game does not set",
+         [](replay::RunStart& s) { s.sessionFlags.push_back("cheat"); }},
+        {"an ad manager twice", [](replay::RunStart& s) { s.kept.push_back("AdManager"); }},
+        {"an interstitial before the ads started",
+         [](replay::RunStart& s) {
+             s.adsSessionStart = s.time.realTime - 1;
+             s.adsLastInterstitial = s.time.realTime - 2;
+         }},
+        {"a clock before the session", [](replay::RunStart& s) { s.time.gameTime = -1; }},
+    };
+    for (const Planted& p : table) {
+        SCOPED_TRACE(p.name);
+        replay::Recording planted = run;
+        p.change(*planted.runStart);
+        const Verdict v = verifier->verify(encode(planted), later());
+        EXPECT_EQ(v.outcome, Verdict::Outcome::Damaged) << v.detail;
+        EXPECT_NE(v.detail.find("start"), std::string::npos) << v.detail;
+    }
 }
 
 }  // namespace
