@@ -175,14 +175,15 @@ SK_MATHS_TWO(double, pow)
 
 // ---- A run at the end of a long session -----------------------------------------------------
 
-// What the scores service is sent for a run of about two minutes that ends after `sessionMinutes`
-// of a window-style session (wavering frame durations, runs of a few seconds to a minute with
-// the start screen and the game-over card between them, played by the autoplayer with misses):
-// the recording handed over at that run's end. 0 minutes: the same kind of run as a session's
-// first, which is what a recording of the run alone has to replay.
-const replay::Recording& sessionRun(int sessionMinutes) {
-    static std::map<int, replay::Recording> made;
-    auto found = made.find(sessionMinutes);
+// A run of about two minutes that ends after `sessionMinutes` of a window-style session
+// (wavering frame durations, runs of a few seconds to a minute with the start screen and the
+// game-over card between them, played by the autoplayer with misses): the recording of the
+// session up to that run's end (what the game sent before runs had recordings of their own),
+// or (`alone`) that run's own recording, which the game sends now. 0 minutes: the session's
+// first run.
+const replay::Recording& sessionRun(int sessionMinutes, bool alone) {
+    static std::map<std::pair<int, bool>, replay::Recording> made;
+    auto found = made.find({sessionMinutes, alone});
     if (found != made.end()) return found->second;
     test::SessionSetup s;
     s.seed = 21;
@@ -200,15 +201,16 @@ const replay::Recording& sessionRun(int sessionMinutes) {
     for (const test::SessionRun& r : session.runs) {
         const double endsAt = double(r.upToEnd.frames.size()) / 60.0;
         if (endsAt > longFrom + 60) {
-            chosen = &r.upToEnd;
+            chosen = alone ? (r.alone ? &*r.alone : nullptr) : &r.upToEnd;
+            if (!chosen && alone && r.startFrame == 0) chosen = &r.upToEnd;  // the first run
             break;
         }
     }
-    return made[sessionMinutes] = chosen ? *chosen : replay::Recording{};
+    return made[{sessionMinutes, alone}] = chosen ? *chosen : replay::Recording{};
 }
 
-void replaySessionRun(benchmark::State& st, int minutes) {
-    const replay::Recording& rec = sessionRun(minutes);
+void replaySessionRun(benchmark::State& st, int minutes, bool alone) {
+    const replay::Recording& rec = sessionRun(minutes, alone);
     if (rec.frames.empty()) {
         st.SkipWithError("no long run ended");
         return;
@@ -223,14 +225,18 @@ void replaySessionRun(benchmark::State& st, int minutes) {
     st.counters["frames"] = double(rec.frames.size());
     st.counters["tiles"] = double(rec.final.tiles);
 }
-void BM_ReplayTwoMinuteRunAlone(benchmark::State& s) {
-    replaySessionRun(s, 0);
+void BM_ReplayTwoMinuteRunFirstOfItsSession(benchmark::State& s) {
+    replaySessionRun(s, 0, false);
 }
-void BM_ReplayTwoMinuteRunAfterThirtyMinutes(benchmark::State& s) {
-    replaySessionRun(s, 30);
+void BM_ReplayTwoMinuteRunAfterThirtyMinutesAsTheSession(benchmark::State& s) {
+    replaySessionRun(s, 30, false);
 }
-BENCHMARK(BM_ReplayTwoMinuteRunAlone)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReplayTwoMinuteRunAfterThirtyMinutes)->Unit(benchmark::kMillisecond);
+void BM_ReplayTwoMinuteRunAfterThirtyMinutesAlone(benchmark::State& s) {
+    replaySessionRun(s, 30, true);
+}
+BENCHMARK(BM_ReplayTwoMinuteRunFirstOfItsSession)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayTwoMinuteRunAfterThirtyMinutesAsTheSession)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayTwoMinuteRunAfterThirtyMinutesAlone)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sk
