@@ -65,7 +65,12 @@ std::optional<RunStart> captureRunStart(Engine& e, double clockSeconds, std::str
         if (root->name == kFullScreen) fullScreen = root.get();
         s.kept.push_back(root->name);
     }
-    SimServices& services = SimServices::of(e);
+    SimServices* found = e.system<SimServices>();  // (looked for, not made: that would be play)
+    if (!found) {
+        why = "no simulated services";
+        return std::nullopt;
+    }
+    SimServices& services = *found;
     SimAdNetwork& ads = services.ads();
     if (services.sdkThread().scheduled() || services.mainThread().pending()) {
         why = "an ad is being answered";
