@@ -472,6 +472,11 @@ RunStart readRunStart(Reader& in) {
     s.adAppearsAt = in.f64();
     s.adCloseAt = in.f64();
     s.adVideoEnds = in.f64();
+    s.bannerLoadDue = in.f64();
+    s.interstitialLoadDue = in.f64();
+    s.videoLoadDue = in.f64();
+    const uint64_t orphans = in.count(64, 8, "ad load");
+    for (uint64_t i = 0; i < orphans && in.ok(); ++i) s.orphanLoadDues.push_back(in.f64());
     if (in.ok() && (s.adShowing > 2 || s.adScreen > 4 || (s.adShowing == 0) != (s.adScreen == 0)))
         in.fail("its run start's ad on screen is not one the game shows");
     s.toastText = in.string(4096, "toast text");
@@ -572,6 +577,11 @@ std::vector<uint8_t> encodeRecording(const Recording& r) {
         b.f64(s->adAppearsAt);
         b.f64(s->adCloseAt);
         b.f64(s->adVideoEnds);
+        b.f64(s->bannerLoadDue);
+        b.f64(s->interstitialLoadDue);
+        b.f64(s->videoLoadDue);
+        b.varint(s->orphanLoadDues.size());
+        for (double d : s->orphanLoadDues) b.f64(d);
         b.string(s->toastText);
         b.f64(s->toastUntil);
     }

@@ -88,6 +88,9 @@ struct RunStart {
     std::string adShowingUnit;
     uint8_t adScreen = 0;
     double adAppearsAt = -1, adCloseAt = -1, adVideoEnds = 0;
+    // The ad manager's loads on their way: when each is answered (-1: none).
+    double bannerLoadDue = -1, interstitialLoadDue = -1, videoLoadDue = -1;
+    std::vector<double> orphanLoadDues;  // loads of ads no one holds any more (their numbers)
     uint8_t fullScreenLast = 0;  // the full-screen ad last shown: 0 none, 1 interstitial, 2 video
     // The simulated game services and their toast.
     bool signedIn = false;

@@ -72,8 +72,9 @@ std::optional<RunStart> captureRunStart(Engine& e, double clockSeconds, std::str
     }
     SimServices& services = *found;
     SimAdNetwork& ads = services.ads();
-    if (services.sdkThread().scheduled() || services.mainThread().pending()) {
-        why = "an ad is being answered";
+    if (services.sdkThread().scheduled() != ads.loadsInFlight() ||
+        services.mainThread().pending()) {
+        why = "an ad's event is being handed over";
         return std::nullopt;
     }
     if (services.games().pendingSignIns()) {
@@ -96,14 +97,26 @@ std::optional<RunStart> captureRunStart(Engine& e, double clockSeconds, std::str
     const AdManager* manager = AdManager::_instance;
     const bool hasManager = std::find(s.kept.begin(), s.kept.end(), kAdManager) != s.kept.end();
     if (hasManager != bool(manager) ||
-        (manager && (!manager->interstitial || !manager->rewardBasedVideo ||
-                     !manager->rewardBasedVideo->isLoaded()))) {
+        (manager &&
+         (!manager->interstitial || !manager->rewardBasedVideo || !manager->bannerView))) {
         why = "the ad manager is not in a state its first frame makes";
         return std::nullopt;
     }
     if (manager) {
         s.interstitialLoaded = manager->interstitial->isLoaded();
         s.videoLoaded = manager->rewardBasedVideo->isLoaded();
+        s.bannerLoadDue = ads.loadDue(manager->bannerView.get());
+        s.interstitialLoadDue = ads.loadDue(manager->interstitial.get());
+        s.videoLoadDue = ads.loadDue(manager->rewardBasedVideo);
+    }
+    // Every load on its way is one of the ad manager's (a video neither loaded nor being loaded
+    // is no state its handlers leave).
+    s.orphanLoadDues = ads.orphanLoads();
+    const size_t loading = size_t(s.bannerLoadDue >= 0) + size_t(s.interstitialLoadDue >= 0) +
+                           size_t(s.videoLoadDue >= 0) + s.orphanLoadDues.size();
+    if (loading != ads.loadsInFlight() || (manager && !s.videoLoaded && s.videoLoadDue < 0)) {
+        why = "an ad is being loaded for no ad the manager holds";
+        return std::nullopt;
     }
     if (fullScreen)
         for (const auto& child : fullScreen->children()) {
@@ -172,6 +185,16 @@ bool restoreRunStart(Engine& e, const RunStart& s, std::string& why) {
     answerLoads(services);
     if (services.sdkThread().scheduled() || services.mainThread().pending() || !ads.idle()) {
         why = "the ads could not be set up as the run started";
+        return false;
+    }
+    // The loads that were on their way, answered when they were due.
+    if (AdManager* manager = AdManager::_instance) {
+        if (s.bannerLoadDue >= 0) ads.loadAgain(manager->bannerView, s.bannerLoadDue);
+        if (s.interstitialLoadDue >= 0) ads.loadAgain(manager->interstitial, s.interstitialLoadDue);
+        if (s.videoLoadDue >= 0) ads.loadVideoAgain(s.videoLoadDue);
+        for (double due : s.orphanLoadDues) ads.loadOrphan(due);
+    } else if (s.bannerLoadDue >= 0 || s.interstitialLoadDue >= 0 || s.videoLoadDue >= 0) {
+        why = "ad loads on their way without an ad manager";
         return false;
     }
     SimAdNetwork::Saved saved;

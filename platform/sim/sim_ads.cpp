@@ -251,6 +251,12 @@ void SimAdNetwork::load(AdFormat format, const std::shared_ptr<Loadable>& ad) {
         scripted = scripts_[f].front();
         scripts_[f].pop_front();
     }
+    schedule(format, ad, services_.now() + services_.settings().simAds.loadLatency, scripted);
+}
+
+void SimAdNetwork::schedule(AdFormat format, const std::shared_ptr<Loadable>& ad, double due,
+                            std::optional<bool> scripted) {
+    const size_t f = size_t(format);
     const SimAdBehaviour& b = services_.settings().simAds;
     const double rate = format == AdFormat::Banner         ? b.bannerFailureRate
                         : format == AdFormat::Interstitial ? b.interstitialFailureRate
@@ -260,7 +266,9 @@ void SimAdNetwork::load(AdFormat format, const std::shared_ptr<Loadable>& ad) {
     MainThreadQueue* queue = &services_.mainThread();
     auto rng = rng_;
     auto self = self_;
-    services_.sdkThread().schedule(services_.now() + b.loadLatency, [=] {
+    const uint64_t id = nextLoad_++;
+    inFlight_.push_back({id, due, weak, scripted.has_value()});
+    services_.sdkThread().schedule(due, [=] {
         // On the SDK thread: decide, keep the outcome, hand the event to the main thread. The
         // roll is drawn even when scripted, so that a script does not shift later outcomes.
         const double roll = unit(*rng);
@@ -268,14 +276,48 @@ void SimAdNetwork::load(AdFormat format, const std::shared_ptr<Loadable>& ad) {
         if (auto a = weak.lock()) a->loaded.store(ok);
         const std::string why = initialised ? "No fill: the network had no ad to serve"
                                             : "The SDK is not initialised: call initialize first";
-        queue->post([weak, ok, f, self, why] {
-            if (*self && !ok) ++(*self)->loadsFailed_[f];
+        queue->post([weak, ok, f, self, why, id] {
+            if (*self) {
+                if (!ok) ++(*self)->loadsFailed_[f];
+                std::erase_if((*self)->inFlight_, [id](const InFlight& l) { return l.id == id; });
+            }
             auto a = weak.lock();
             if (!a) return;
             a->raise(ok ? Event::Loaded : Event::FailedToLoad, {ok ? std::string() : why});
             if (*self && a->format == AdFormat::Banner) (*self)->bannerChanged(a);
         });
     });
+}
+
+double SimAdNetwork::loadDue(const Ad* ad) const {
+    for (const InFlight& l : inFlight_) {
+        const auto a = l.ad.lock();
+        if (a && !l.scripted && dynamic_cast<const Ad*>(a.get()) == ad) return l.due;
+    }
+    return -1;
+}
+
+void SimAdNetwork::loadAgain(const std::shared_ptr<Ad>& ad, double due) {
+    auto loadable = std::dynamic_pointer_cast<Loadable>(ad);
+    if (!loadable) return;
+    loadable->loaded.store(false);
+    schedule(loadable->format, loadable, due, std::nullopt);
+}
+
+std::vector<double> SimAdNetwork::orphanLoads() const {
+    std::vector<double> dues;
+    for (const InFlight& l : inFlight_)
+        if (l.ad.expired() && !l.scripted) dues.push_back(l.due);
+    return dues;
+}
+
+void SimAdNetwork::loadOrphan(double due) {
+    schedule(AdFormat::Interstitial, nullptr, due, std::nullopt);
+}
+
+void SimAdNetwork::loadVideoAgain(double due) {
+    video_->loaded.store(false);
+    schedule(AdFormat::RewardedVideo, video_, due, std::nullopt);
 }
 
 void SimAdNetwork::bannerChanged(const std::shared_ptr<Loadable>& banner) {

@@ -26,8 +26,10 @@
 #include <array>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/ads.h"
 #include "platform/sim/ad_overlay.h"
@@ -94,6 +96,18 @@ class SimAdNetwork final : public AdNetwork {
     bool idle() const { return screen_ == Screen::None && closeAt_ < 0 && !showing_; }
     const Reward& reward() const { return reward_; }
     AdOverlay& overlay() { return overlay_; }
+    // Loads asked and not answered yet (all of the SDK's jobs but its events); when the one of
+    // `ad` (an ad object of this network) will be answered, or -1 when none is.
+    size_t loadsInFlight() const { return inFlight_.size(); }
+    double loadDue(const Ad* ad) const;
+    // Asks for `ad`'s load again, answered at `due` (a run's start setting up a load that was
+    // on its way): the ad is not loaded until then.
+    void loadAgain(const std::shared_ptr<Ad>& ad, double due);
+    void loadVideoAgain(double due);
+    // Loads on their way for ad objects no one holds any more (each still draws its outcome's
+    // number when answered), by when; and setting one up again.
+    std::vector<double> orphanLoads() const;
+    void loadOrphan(double due);
 
     // ---- For the ad objects ----
     struct Loadable;
@@ -106,6 +120,14 @@ class SimAdNetwork final : public AdNetwork {
     void raiseFromSdk(const std::shared_ptr<Loadable>& ad, std::function<void(Loadable&)> raise);
 
   private:
+    struct InFlight {
+        uint64_t id = 0;
+        double due = 0;
+        std::weak_ptr<Loadable> ad;
+        bool scripted = false;
+    };
+    void schedule(AdFormat format, const std::shared_ptr<Loadable>& ad, double due,
+                  std::optional<bool> scripted);
     void close();
     void learnMore();
     bool closesItself() const;
@@ -132,6 +154,8 @@ class SimAdNetwork final : public AdNetwork {
     int initializeCalls_ = 0;
     std::array<int, 3> loadRequests_{}, loadsFailed_{}, shows_{};
     int bannersCreated_ = 0, interstitialsCreated_ = 0;
+    std::vector<InFlight> inFlight_;
+    uint64_t nextLoad_ = 0;
 };
 
 }  // namespace sk

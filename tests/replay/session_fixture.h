@@ -30,6 +30,8 @@ struct SessionSetup {
     double jitter = 0.3;     // each frame lasts 1/60 s × (1 ± up to this)
     double menuSeconds = 2;  // the hand waits this long on the start screen and the card
     std::vector<StoredValue> store;
+    // The settings' text as the session starts them (the repository's, changed by this).
+    std::function<std::string(std::string)> settings;
     // Buttons the hand taps, in order, on the start screen of the run numbered `menuTapsRun`
     // (1: the session's first) before it starts the run (the shop, a purchase, a skin...).
     std::vector<std::string> menuTaps;
@@ -165,6 +167,7 @@ inline Session recordSession(const SessionSetup& s) {
     setup.autoplay = s.autoplay;
     setup.autoplayMiss = uint32_t(s.autoplay ? s.miss : 0);
     setup.settings = replay::readSettingsText().value_or("");
+    if (s.settings) setup.settings = s.settings(setup.settings);
     replay::startServices(e, setup.settings, true);
     Session out;
     replay::Recorder recorder(e, setup);

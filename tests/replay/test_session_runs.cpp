@@ -88,6 +88,26 @@ std::vector<SessionCase> everyRunSessions() {
                        ASSERT_TRUE(s.runs[1].alone);
                        EXPECT_TRUE(s.runs[1].alone->runStart->toastVisible);
                    }});
+    test::SessionSetup quick;
+    quick.seed = 37;
+    quick.seconds = 100;
+    quick.menuSeconds = 0.5;
+    quick.settings = [](std::string text) {
+        // An ad network slow to answer: the interstitial asked for at a fall is still on its
+        // way when the next run starts.
+        const size_t at = text.find("load_latency = 1.0");
+        EXPECT_NE(at, std::string::npos);
+        if (at != std::string::npos) text.replace(at, 18, "load_latency = 6.0");
+        return text;
+    };
+    out.push_back({"a slow ad network: a run starts while the next interstitial loads", quick,
+                   [](const test::Session& s) {
+                       bool loading = false;
+                       for (const test::SessionRun& r : s.runs)
+                           if (r.alone && r.alone->runStart->interstitialLoadDue >= 0)
+                               loading = true;
+                       EXPECT_TRUE(loading);
+                   }});
     test::SessionSetup shop;
     shop.seed = 31;
     shop.seconds = 50;
