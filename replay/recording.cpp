@@ -477,7 +477,14 @@ RunStart readRunStart(Reader& in) {
     s.videoLoadDue = in.f64();
     const uint64_t orphans = in.count(64, 8, "ad load");
     for (uint64_t i = 0; i < orphans && in.ok(); ++i) s.orphanLoadDues.push_back(in.f64());
-    if (in.ok() && (s.adShowing > 2 || s.adScreen > 4 || (s.adShowing == 0) != (s.adScreen == 0)))
+    // An interstitial is due (1) or on screen (2); the video plays (3) or has paid (4); one on
+    // screen shows on the full-screen ads' canvas.
+    const bool onScreen = s.adScreen >= 2;
+    const bool canvas =
+        std::find(s.kept.begin(), s.kept.end(), "AdFullScreenCanvas") != s.kept.end();
+    if (in.ok() && (s.adShowing > 2 || s.adScreen > 4 || (s.adShowing == 0) != (s.adScreen == 0) ||
+                    (s.adShowing == 1 && s.adScreen > 2) || (s.adShowing == 2 && s.adScreen < 3) ||
+                    (onScreen && !canvas)))
         in.fail("its run start's ad on screen is not one the game shows");
     s.toastText = in.string(4096, "toast text");
     s.toastUntil = in.f64();

@@ -318,6 +318,10 @@ TEST(RecordingFormat, ARunsStartIsFormatTwoAndAnAbsurdOneIsRefused) {
          "step"},
         {"random numbers stuck at zero", [](replay::RunStart& b) { b.random = {}; }, "zero"},
         {"an ad on screen that is none", [](replay::RunStart& b) { b.adShowing = 0; }, "ad on"},
+        {"the video due as an interstitial is", [](replay::RunStart& b) { b.adShowing = 2; },
+         "ad on"},
+        {"an interstitial on screen with no canvas for it",
+         [](replay::RunStart& b) { b.adScreen = 2; }, "ad on"},
         {"an ad of a kind the game has not", [](replay::RunStart& b) { b.fullScreenLast = 7; },
          "unknown ad"},
     };
