@@ -1,6 +1,6 @@
 // Tests of the save store against the disk it lives on: a disk that fills up and frees again,
 // a disk full from the start, a save file that cannot be written, one file reached by several
-// names, an empty file.
+// names, a game started on the save while another moves it aside, an empty file.
 
 // ---- Includes -------------------------------------------------------------------------------
 #include <fcntl.h>
@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/sqlite/save_store_hooks.h"
 #include "store_test_support.h"
 
 namespace sk {
@@ -481,6 +482,59 @@ TEST_F(SaveStoreDiskTest, GamesStartedAtTheSameMomentLeaveExactlyOneWriter) {
             EXPECT_EQ(std::count(answers.begin(), answers.end(), 'w'), 1) << answers;
         }
     }
+}
+
+// A game that starts on the save at the moment another has just moved it aside (it was not a
+// valid store) finds the name free and makes its store there: the first game must leave that
+// store's files alone. The second game starts from inside the first one's opening, right after
+// the move, and is killed after a write; what it wrote is there at the next start, and the
+// moved-aside files are the invalid file and its own "-wal", nothing of the new store.
+TEST_F(SaveStoreDiskTest, AGameStartedWhileAnInvalidSaveIsMovedAsideKeepsItsStore) {
+    writeFile(path, garbage(8192));
+    writeFile(path + "-wal", "old wal");
+    pid_t second = -1;
+    std::string secondProblem = "did not start";
+    saveMovedAsideHook() = [&](const std::string&) {
+        int answer[2];
+        ASSERT_EQ(pipe(answer), 0);
+        second = startChild([&](const auto& ready) {
+            close(answer[0]);
+            Log quiet;
+            quiet.setEcho(false);
+            SaveStore store(path, quiet);
+            store.setInt("coinsAmount", 7);
+            const std::string problem =
+                store.persistent() ? "" : "kept in memory only: " + store.problem();
+            if (write(answer[1], problem.data(), problem.size() + 1) < 0) _exit(3);
+            ready();
+        });
+        close(answer[1]);
+        secondProblem.clear();
+        char c;
+        while (read(answer[0], &c, 1) == 1 && c != '\0') secondProblem += c;
+        close(answer[0]);
+    };
+    {
+        SaveStore first(path, log);
+        saveMovedAsideHook() = nullptr;
+        ASSERT_GT(second, 0);
+        EXPECT_EQ(secondProblem, "");
+        EXPECT_FALSE(first.persistent());
+        EXPECT_NE(first.problem().find("already in use by another running game"), std::string::npos)
+            << first.problem();
+        killChild(second);
+    }
+    const std::set<std::string> aside = filesStartingWith("save.db.corrupt-");
+    ASSERT_FALSE(aside.empty());
+    const std::string moved = dir + "/" + *aside.begin();  // the shortest name: the file itself
+    EXPECT_EQ(aside, (std::set<std::string>{*aside.begin(), *aside.begin() + "-wal"}));
+    EXPECT_TRUE(readFile(moved) == garbage(8192)) << "the moved-aside file is not the invalid one";
+    EXPECT_TRUE(readFile(moved + "-wal") == "old wal") << "the moved-aside -wal is another's";
+    log.clear();
+    SaveStore reopened(path, log);
+    EXPECT_TRUE(reopened.persistent()) << reopened.problem();
+    EXPECT_EQ(reopened.getInt("coinsAmount"), 7);
+    EXPECT_EQ(errors(), 0);
 }
 
 // ---- An empty file --------------------------------------------------------------------------
