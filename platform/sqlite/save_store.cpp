@@ -778,8 +778,7 @@ bool SaveStore::Impl::takeLock() {
         // No lock to be had (a file system without locks): the file itself may be fine.
         if (err == ENOLCK)
             return useMemoryOnly("cannot be locked against a second copy of the game",
-                                 "keep the save where files can be locked (in a browser, allow "
-                                 "this site to store data)");
+                                 FileLock::noLocksFix());
         return useMemoryOnly(std::string("cannot be opened: ") + std::strerror(err),
                              "choose a location that can be written");
     }
