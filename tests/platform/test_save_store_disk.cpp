@@ -590,12 +590,13 @@ TEST_F(SaveStoreDiskTest, ASaveThatCannotBeLockedGetsTheDesktopsAdvice) {
         return std::string(store.persistent() ? "persistent" : "memory") + "\n" + lines;
     });
     EXPECT_EQ(out.rfind("memory\n", 0), 0u) << out;
-    EXPECT_EQ(linesStartingWith(out, "save store " + path +
-                                         " cannot be locked against a second copy of the game; "
-                                         "progress of this session will not be saved (keep the "
-                                         "save on a local disk, where files can be locked (start "
-                                         "the game with --save PATH to choose the file))"),
-              1)
+    EXPECT_EQ(
+        linesStartingWith(out, "save store " + path +
+                                   " cannot be locked against a second copy of the game; "
+                                   "progress of this session will not be saved (keep the save on a "
+                                   "local disk, where files can be locked (choose it with "
+                                   "--save PATH))"),
+        1)
         << out;
     EXPECT_EQ(out.find("browser"), std::string::npos) << out;
 }
