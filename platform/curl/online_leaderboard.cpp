@@ -84,8 +84,9 @@ void OnlineLeaderboard::build() {
     ui::label(names, "NameTitle", "Your name on the boards",
               ui::anchored({0.5f, 1}, {0, -70}, {820, 80}),
               {.fontSize = 48, .color = {1, 1, 1, 1}, .bold = true});
-    ui::panel(names, "NameBox", ui::anchored({0.5f, 1}, {0, -200}, {780, 110}),
-              {0.9f, 0.95f, 0.95f, 1});
+    nameBox_ = ui::panel(names, "NameBox", ui::anchored({0.5f, 1}, {0, -200}, {780, 110}),
+                         {0.9f, 0.95f, 0.95f, 1})
+                   .get<UIRect>();
     nameField_ = &ui::label(names, "NameField", "", ui::anchored({0.5f, 1}, {0, -200}, {740, 100}),
                             {.fontSize = 52, .color = {0.05f, 0.1f, 0.1f, 1}});
     nameLine_ = &ui::label(names, "NameLine", "", ui::anchored({0.5f, 1}, {0, -330}, {860, 120}),
@@ -125,9 +126,16 @@ void OnlineLeaderboard::showName() {
 
 void OnlineLeaderboard::frame() {
     if (!namePanelShown()) return;
-    const std::string& typed = engine_.input.typed();
-    if (typed.empty()) return;
-    bool enter = false;
+    Input& in = engine_.input;
+    const std::string& typed = in.typed();
+    bool changed = false, enter = false;
+    if (const std::optional<std::string>& whole = in.fieldText()) {
+        // The page's own text element edits the name: its text is the field's.
+        typedName_.clear();
+        for (char c : *whole)
+            if (uint8_t(c) >= 0x20 && c != 0x7F && typedName_.size() < kNameBytes) typedName_ += c;
+        changed = true;
+    }
     for (char c : typed) {
         if (c == '\b') {
             // One character back (a UTF-8 sequence whole).
@@ -136,13 +144,24 @@ void OnlineLeaderboard::frame() {
             if (!typedName_.empty()) typedName_.pop_back();
         } else if (c == '\n' || c == '\r') {
             enter = true;
-        } else if (uint8_t(c) >= 0x20 && c != 0x7F && typedName_.size() < 64) {
+        } else if (uint8_t(c) >= 0x20 && c != 0x7F && typedName_.size() < kNameBytes) {
             // Kept as typed (a character the service refuses is shown, then refused with its
             // reason at Save); control characters never enter the field.
             typedName_ += c;
         }
+        changed = true;
     }
-    showName();
+    if (changed) showName();
+    // The platform's keyboard, over the name's box, for as long as the panel is shown.
+    if (nameBox_) {
+        UISystem::of(engine_).updateLayout();  // a panel opened in this frame is placed
+        const ScreenRect& r = nameBox_->screenRect();
+        if (r.w > 0 && r.h > 0)
+            in.askTextField({.position = {r.x, r.y},
+                             .size = {r.w, r.h},
+                             .text = typedName_,
+                             .maxLength = kNameLength});
+    }
     if (enter) saveName();
 }
 

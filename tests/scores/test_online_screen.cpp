@@ -169,6 +169,61 @@ TEST_F(ScoresOnlineScreen, TheNamePanelChecksANameAsTheServiceDoesAndChangesIt) 
     EXPECT_EQ(client->userName(), "Ada Lovelace");
 }
 
+// While the name panel is shown it asks for the platform's keyboard over its name box in every
+// frame, with the name it holds; a page's own text element hands its whole text, which becomes
+// the name (no character added twice, control characters left out). Closed, it asks no more.
+TEST_F(ScoresOnlineScreen, TheNamePanelAsksForTheKeyboardOverItsBoxWhileShown) {
+    ScoresConfig config;
+    config.port = 0;
+    auto verifier = makeReplayVerifier(1000);
+    std::ostringstream log;
+    ScoresServer server(config, openDatabase(testing::freshDatabase("sqlite")), *verifier, log);
+    const int port = server.start();
+    test::ServicesScene scene(onlineSettings(port));
+    auto* client = dynamic_cast<OnlineGameServices*>(&gameServices(scene.engine()));
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(pumpUntil(scene, [&] { return client->userName().rfind("Runner ", 0) == 0; }));
+    Input& input = scene.engine().input;
+    scene.tap("LeaderboardButton");
+    scene.h.step();
+    EXPECT_FALSE(input.textFieldAsked()) << "the board alone asks for no keyboard";
+    OnlineLeaderboard& screen = client->screen();
+    scene.tap("NameButton");
+    scene.h.step();
+    ASSERT_TRUE(input.textFieldAsked());
+    const TextFieldAsk asked = *input.textFieldAsked();
+    EXPECT_EQ(asked.text, client->userName());
+    EXPECT_EQ(asked.maxLength, 16);
+    std::optional<ScreenRect> box;
+    scene.engine().forEachObject([&](SceneObject& o) {
+        if (o.name == "NameBox" && o.get<UIRect>()) box = o.get<UIRect>()->screenRect();
+    });
+    ASSERT_TRUE(box && box->w > 0);
+    EXPECT_EQ(asked.position, vec2(box->x, box->y));
+    EXPECT_EQ(asked.size, vec2(box->w, box->h));
+
+    // The page's element holds "Grace"; then "Grace H" and Enter, as the element sends them.
+    input.queueFieldText("Grace");
+    scene.h.step();
+    EXPECT_EQ(screen.nameTyped(), "Grace");
+    EXPECT_EQ(input.textFieldAsked()->text, "Grace");
+    input.queueFieldText("Gr\tace H");
+    input.queueText("\n");
+    ASSERT_TRUE(pumpUntil(scene, [&] { return screen.nameLine().rfind("Saved", 0) == 0; }))
+        << screen.nameLine();
+    EXPECT_EQ(client->userName(), "Grace H");
+    EXPECT_TRUE(server.database().nameShared(0, "grace h"));
+    scene.h.step();
+    EXPECT_TRUE(input.textFieldAsked()) << "the panel stays open after a save";
+
+    scene.tap("NameClose");
+    scene.h.step();
+    EXPECT_FALSE(input.textFieldAsked());
+    input.queueFieldText("Late");  // what an element sends after the panel closed goes nowhere
+    scene.h.step();
+    EXPECT_EQ(screen.nameTyped(), "Grace H");
+}
+
 // Takes "tiles=N" recordings as verified runs of N tiles: what reaches the board is the client's
 // business here, not the replay (one engine per process: the game's scene runs in this one).
 class TilesVerifier : public RunVerifier {
