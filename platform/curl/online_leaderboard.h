@@ -63,6 +63,15 @@ class OnlineLeaderboard {
     std::string nameLine() const;
 
   private:
+    // A board's rows in three columns (see build()), and a line across them.
+    struct Columns {
+        Ref<Label> ranks, names, tiles, line;
+    };
+    struct Rows;
+    static constexpr float kListHeight = 820;  // reference pixels: 16 rows of 44 px text
+    Columns columns(SceneObject& card, const std::string& name, float top, float height,
+                    float fontSize);
+    void show(Columns& c, const Rows& rows, const std::string& line);
     void build();
     void render();
     void openNamePanel();
@@ -71,7 +80,8 @@ class OnlineLeaderboard {
 
     Engine& engine_;
     Ref<SceneObject> root_;
-    Ref<Label> title_, note_, list_, around_;
+    Ref<Label> title_, note_;
+    Columns list_, around_;
     Ref<Button> allTab_, weekTab_;
     Ref<Slider> scroll_;
     Ref<SceneObject> namePanel_;
