@@ -227,6 +227,31 @@
     if (skarvel.store === 'indexeddb' && page.ready && !page.syncing && changedSinceCopy()) syncNow();
   }, SYNC_POLL_MS);
 
+  // Whether this page's origin serves the scores service under /api/ (scripts/web --serve),
+  // asked at once, beside the module's download, and answered before main(): the game's client
+  // is chosen before its first scene is built (platform/web/scores_fetch.js reads the answer).
+  // A service that is away (a proxy's 502, 503 or 504) or a page without a network counts as
+  // there: the online client plays offline and keeps its runs. A page of plain files (a 404) or
+  // a 200 that is not the service's JSON is no service. An answer that has not come when the
+  // module is ready is waited for at most SCORES_WAIT_MS, then counts as a service away.
+  const SCORES_WAIT_MS = 3000;
+  const scoresAnswer = fetch('/api/v1/health', { cache: 'no-store', credentials: 'omit' }).then(
+    (r) => {
+      if (r.status === 200) return r.json().then((j) => (j && j.status === 'ok' ? location.origin : ''), () => '');
+      return r.status === 502 || r.status === 503 || r.status === 504 ? location.origin : '';
+    },
+    () => location.origin);
+
+  function awaitScoresOrigin() {
+    Module.addRunDependency('skarvel-scores');
+    const late = new Promise((resolve) => setTimeout(() => resolve(location.origin), SCORES_WAIT_MS));
+    Promise.race([scoresAnswer, late]).then((origin) => {
+      Module.skarvelScoresOrigin = origin;
+      console.log('info: scores service ' + (origin ? 'at ' + origin + '/api/' : 'not on this page\'s origin'));
+      Module.removeRunDependency('skarvel-scores');
+    });
+  }
+
   // Before main(): the store's folder, mounted on IndexedDB and read back when this tab saves
   // (once the Web Lock's answer is in: the module loads meanwhile).
   function mountSave() {
@@ -821,7 +846,7 @@
       if ((line.startsWith('error:') && !serviceNote(line)) || line.startsWith('skarvel:')) console.error(line);
       else console.log(line);
     },
-    preRun: [mountSave],
+    preRun: [mountSave, awaitScoresOrigin],
     locateFile: locate,
     instantiateWasm: instantiateWasm,
     setStatus(text) {

@@ -119,8 +119,21 @@ export function scoresCases({ buildDir, check }) {
       const { browser, profile } = await launch();
       try {
         const { page, seen } = await openPage(browser, pageServer.origin);
+        // The page finds the service without a synchronous request (which holds the page's
+        // one thread, and which browsers warn of): such requests are counted.
+        await page.evaluateOnNewDocument(() => {
+          window.skarvelSyncRequests = 0;
+          const open = XMLHttpRequest.prototype.open;
+          XMLHttpRequest.prototype.open = function (method, url, async) {
+            if (arguments.length > 2 && !async) window.skarvelSyncRequests++;
+            return open.apply(this, arguments);
+          };
+        });
         await page.goto(gameUrl(pageServer.origin, '--seconds 120 --seed 5'), { waitUntil: 'load' });
         await waitFor(page, () => window.skarvel && window.skarvel.state === 'running', { timeout: 30000, what: 'the game to run' });
+        check(await read(page, () => window.skarvelSyncRequests) === 0, 'the page made a synchronous request');
+        check(seen.console.some((l) => l.text === `info: scores service at ${pageServer.origin}/api/`),
+          'no line saying the page found the service on its origin');
         // Played until the run is on the board: it goes at the run's end (the ball's fall), while
         // the page plays on.
         let got = null;
