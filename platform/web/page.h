@@ -8,9 +8,10 @@
 //   skarvel_page_closed(code)    the run ended (the back key): the page shows its "closed" note
 //   skarvel_page_restart(a)      when the run ends, the page loads itself again (not "closed"),
 //                                with the flags `a` (a kept run to show) or its own ("")
-//   skarvel_page_share(t, x)     Web Share API or clipboard; 2 = share sheet, 1 = clipboard, 0 =
-//   none skarvel_page_vibrate(p, n)   navigator.vibrate(pattern of n ms values); 0 without a
-//   vibrator skarvel_page_open(url)       a new tab, only while a tap is fresh; 0 when refused
+//   skarvel_page_share(t, x)     Web Share API or clipboard; 2 = share sheet, 1 = clipboard,
+//                                0 = none
+//   skarvel_page_vibrate(p, n)   navigator.vibrate(pattern of n ms values); 0 without a vibrator
+//   skarvel_page_open(url)       a new tab, only while a tap is fresh; 0 when refused
 //   skarvel_page_save_locked()   1: this tab holds the save's Web Lock and IndexedDB opened;
 //                                0: another tab holds it; -1: no IndexedDB or Web Locks
 //   skarvel_page_text_field(open, x, y, w, h, text, max)  the page's text element over a text
