@@ -277,6 +277,20 @@ export function scoresCases({ buildDir, check }) {
         check(await read(page, () => window.skarvel.state) === 'running', 'Escape in the field closed the game');
         check(await read(page, () => !!window.skarvel.rectOf('LeaderboardClose')), 'Escape in the field closed the board too');
         check((await me()).name === 'Ada Web', `the name changed again: ${(await me()).name}`);
+        // The phone's back gesture closes the name panel, then the board (a tap between them
+        // keeps the page's history entry, see tests/web/README.md).
+        await tap('NameButton');
+        await waitFor(page, () => document.getElementById('textfield'), { timeout: 3000, what: 'the element once more' });
+        await page.goBack();
+        await waitFor(page, () => !document.getElementById('textfield') && !window.skarvel.rectOf('NameBox'),
+          { timeout: 3000, what: 'the back gesture to close the name panel' });
+        check(await read(page, () => !!window.skarvel.rectOf('LeaderboardClose')), 'the back gesture closed the board with the name panel');
+        await tap('Title');
+        await page.goBack();
+        await waitFor(page, () => window.skarvel && !window.skarvel.rectOf('LeaderboardClose'),
+          { timeout: 3000, what: 'the back gesture to close the board' });
+        const where = await read(page, () => [location.pathname, window.skarvel.state]);
+        check(where[0] === '/test.html' && where[1] === 'running', `the back gesture on the board left the game: ${where}`);
         check(seen.errors.length === 0 && seen.blocked.length === 0, `page errors ${seen.errors} / blocked ${seen.blocked}`);
       } finally {
         await browser.close();
