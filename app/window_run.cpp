@@ -393,6 +393,7 @@ bool WindowRun::frame() {
     s.h.script.apply(e, clock);
     const double cpuBefore = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     e.runFrame(dt);
+    s.window.syncTextField(e);
     s.cpuInFrames += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuBefore;
     double slept = 0;
     if (s.pacedByHost)
@@ -474,12 +475,12 @@ int WindowRun::finish() {
 
 int WindowRun::back() {
     // The buttons a back gesture presses, the first one shown and reachable: the open card or
-    // panel's own way out (the duel's relive offer, pause and game-over cards, the runner's
-    // challenges, settings and shop), then one screen back (a match to its pause card, the
-    // duel's level select to the runner).
-    static constexpr std::array<std::string_view, 8> kBack = {
-        "btnNoThanks",  "btnResume", "btnMenu",  "ChallengesClose",
-        "SettingsBack", "ShopBack",  "btnPause", "btnRunner"};
+    // panel's own way out (the board's name panel, then the board, the duel's relive offer,
+    // pause and game-over cards, the runner's challenges, settings and shop), then one screen
+    // back (a match to its pause card, the duel's level select to the runner).
+    static constexpr std::array<std::string_view, 10> kBack = {
+        "NameClose",       "LeaderboardClose", "btnNoThanks", "btnResume", "btnMenu",
+        "ChallengesClose", "SettingsBack",     "ShopBack",    "btnPause",  "btnRunner"};
     Engine& e = s_->h.engine;
     if (!e.buttonLocator) return 2;
     for (std::string_view name : kBack) {
