@@ -39,9 +39,16 @@ class ExpireAfter : public ComponentOf<ExpireAfter> {
     }
 };
 
-// Fits a notice's band to the screen and to its text: as wide as 60% of a portrait screen but
-// no wider than 44% of the screen's height (a landscape window keeps the games' buttons nearer
-// the middle), and as tall as its wrapped text needs.
+// The notice's band sits this far above the bottom, in its canvas's reference pixels: the
+// banner ad's height and a gap.
+constexpr float kNoticeBottom = 100.f + 16.f;
+constexpr float kNoticeFontSize = 28.f;
+
+// Fits a notice's band to the screen and to its text: as wide as the room between the runner
+// menu's two columns of buttons and their captions (on an upright screen one column a side, on
+// a wide one two; both scale with the screen's short side), and as tall as its wrapped text
+// needs. A wide screen has little height below the menu's PLAY: there the text gets smaller
+// (to a floor) until the band fits under it.
 class FitNoticeBand : public ComponentOf<FitNoticeBand> {
   public:
     SK_COMPONENT(FitNoticeBand)
@@ -51,14 +58,30 @@ class FitNoticeBand : public ComponentOf<FitNoticeBand> {
         UIRect* band = object().get<UIRect>();
         const vec2 screen = engine().screenSize();
         if (!band || screen.x <= 0.f) return;
-        const float half = std::min(0.6f * screen.x, 0.44f * screen.y) / screen.x / 2.f;
+        const bool wide = screen.x > screen.y;
+        const float shortSide = wide ? std::min(screen.y / 1080.f, screen.x / 1920.f)
+                                     : std::min(screen.x / 1080.f, screen.y / 1920.f);
+        // Half the room, in reference pixels of the menu's layout, from the middle to the
+        // inner edge of the captions (less a margin).
+        const float halfRoom = wide ? 520.f : 265.f;
+        const float half = std::min(0.48f, halfRoom * shortSide / screen.x);
         if (band->anchorMin.x != 0.5f - half) {
             band->anchorMin.x = 0.5f - half;
             band->anchorMax.x = 0.5f + half;
         }
         const float scale = band->pixelScale().y;
-        if (!label || label->lineCount() == 0 || scale <= 0.f) return;
+        if (!label || scale <= 0.f) return;
+        if (!wide && label->fontSize != kNoticeFontSize) label->fontSize = kNoticeFontSize;
+        if (label->lineCount() == 0) return;
         const float wanted = std::ceil(label->textSize().y / scale + padding);
+        if (wide) {
+            // PLAY's bottom edge: 170 reference pixels of the menu's layout up, less a gap.
+            const float room = (170.f * shortSide - 6.f) / scale - kNoticeBottom;
+            if (wanted > room && label->fontSize > 18.f) {
+                label->fontSize -= 1.f;  // laid out again before the next frame's look
+                return;
+            }
+        }
         if (std::fabs(wanted - band->size.y) >= 1.f) band->size.y = wanted;
     }
 };
@@ -103,7 +126,6 @@ using Clock = std::chrono::steady_clock;
 // buttons and of the coin counters and titles at the top; the game under it still takes the
 // pointer. Returns its label.
 Label& noticeBand(SceneObject& root, const std::string& text) {
-    constexpr float kBannerTop = 100.f + 16.f;  // the banner ad's height, and a gap
     Canvas& canvas = root.add<Canvas>();
     canvas.sortOrder = kStoreNoticeSortOrder;
     SceneObject& band = root.addChild("StoreNoticeBand");
@@ -111,7 +133,7 @@ Label& noticeBand(SceneObject& root, const std::string& text) {
     bandRect.anchorMin = {0.3f, 0.f};
     bandRect.anchorMax = {0.7f, 0.f};
     bandRect.pivot = {0.5f, 0.f};
-    bandRect.position = {0.f, kBannerTop};
+    bandRect.position = {0.f, kNoticeBottom};
     bandRect.size = {0.f, 200.f};
     Image& shade = band.add<Image>();
     shade.color = {0.55f, 0.1f, 0.08f, 0.92f};
@@ -125,7 +147,7 @@ Label& noticeBand(SceneObject& root, const std::string& text) {
     textRect.size = {-36.f, -24.f};
     Label& label = textObject.add<Label>();
     label.text = text;
-    label.fontSize = 28.f;
+    label.fontSize = kNoticeFontSize;
     label.wrap = true;
     label.color = {1.f, 1.f, 1.f, 1.f};
     band.add<FitNoticeBand>().label = &label;
@@ -371,6 +393,7 @@ bool WindowRun::frame() {
     s.h.script.apply(e, clock);
     const double cpuBefore = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     e.runFrame(dt);
+    s.window.syncTextField(e);
     s.cpuInFrames += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuBefore;
     double slept = 0;
     if (s.pacedByHost)
@@ -452,12 +475,12 @@ int WindowRun::finish() {
 
 int WindowRun::back() {
     // The buttons a back gesture presses, the first one shown and reachable: the open card or
-    // panel's own way out (the duel's relive offer, pause and game-over cards, the runner's
-    // challenges, settings and shop), then one screen back (a match to its pause card, the
-    // duel's level select to the runner).
-    static constexpr std::array<std::string_view, 8> kBack = {
-        "btnNoThanks",  "btnResume", "btnMenu",  "ChallengesClose",
-        "SettingsBack", "ShopBack",  "btnPause", "btnRunner"};
+    // panel's own way out (the board's name panel, then the board, the duel's relive offer,
+    // pause and game-over cards, the runner's challenges, settings and shop), then one screen
+    // back (a match to its pause card, the duel's level select to the runner).
+    static constexpr std::array<std::string_view, 10> kBack = {
+        "NameClose",       "LeaderboardClose", "btnNoThanks", "btnResume", "btnMenu",
+        "ChallengesClose", "SettingsBack",     "ShopBack",    "btnPause",  "btnRunner"};
     Engine& e = s_->h.engine;
     if (!e.buttonLocator) return 2;
     for (std::string_view name : kBack) {

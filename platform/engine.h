@@ -136,7 +136,8 @@ class Engine {
     // the same frame, is harmless: the component is destroyed once (with its object, if that
     // goes first).
     void destroy(Component& c);
-    // Keeps an object (a root, or it becomes one) alive across scene loads.
+    // Keeps an object (a root, or it becomes one) alive across scene loads; a delayed destroy
+    // given to it, or to one of its children, still happens at its time.
     void keepAcrossLoads(SceneObject& obj);
     bool keptAcrossLoads(const SceneObject& obj) const;
     // The first active object with this tag, or nullptr; all active objects with it. The first

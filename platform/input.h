@@ -9,11 +9,19 @@
 //
 // The window backend or a script feeds events with queue*(); the frame loop applies them at the
 // start of each frame (step 1 of a frame).
+//
+// Text fields: a shown field asks for the platform's keyboard in every frame it is shown
+// (askTextField); the backend reads the ask between frames (textFieldAsked, after one frame
+// and before the next one starts) and opens its keyboard there (a desktop's input method at the
+// field's place, a page's own text element laid over the field), or closes it when no field
+// asked. A backend whose own element edits the text hands the whole text over (queueFieldText)
+// instead of keys. Like typed text, none of this passes the queue filter or reaches recordings.
 #pragma once
 
 // ---- Includes -------------------------------------------------------------------------------
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +31,16 @@
 namespace sk {
 
 enum class Key { Escape, Delete, F11 };
+
+// A text field asking for the platform's keyboard: where it is on screen (pixels, as pointer
+// positions), what it holds, and the most characters it takes.
+struct TextFieldAsk {
+    glm::vec2 position{0.f};  // top-left corner
+    glm::vec2 size{0.f};
+    std::string text;
+    int maxLength = 64;
+    bool operator==(const TextFieldAsk&) const = default;
+};
 
 // An event as it is queued (for a queue filter).
 struct QueuedInput {
@@ -47,6 +65,14 @@ class Input {
     // text field. Typed text passes no queue filter and is not part of recordings: it reaches
     // text fields only (their texts, and what they send to a service), never the simulation.
     const std::string& typed() const { return typed_; }
+    // The field's whole text as the platform's own text element holds it, in the frame after
+    // the player changed it there (nothing in other frames, and on platforms that send keys).
+    const std::optional<std::string>& fieldText() const { return fieldText_; }
+
+    // ---- What text fields call ----
+    // In each frame a text field is shown: the platform's keyboard is wanted for it (the last
+    // ask of a frame counts).
+    void askTextField(TextFieldAsk field) { asking_ = std::move(field); }
 
     // ---- What backends and scripts call ----
     void queuePress(glm::vec2 screen);
@@ -54,6 +80,10 @@ class Input {
     void queueRelease(glm::vec2 screen);
     void queueKey(Key k);
     void queueText(std::string_view text) { typing_ += text; }
+    // The platform's own text element holds `text` now (the last one before a frame counts).
+    void queueFieldText(std::string text) { fieldTexting_ = std::move(text); }
+    // Between frames: the field that asked for the keyboard in the frame just run, if any.
+    const std::optional<TextFieldAsk>& textFieldAsked() const { return asking_; }
     // Step 1 of a frame: turns queued events into this frame's edges.
     void beginFrame();
     // Drops queued events and state (scene-independent; used by tests).
@@ -70,6 +100,8 @@ class Input {
     std::deque<Event> queue_;
     std::vector<Key> keys_;
     std::string typing_, typed_;
+    std::optional<std::string> fieldTexting_, fieldText_;
+    std::optional<TextFieldAsk> asking_;
     glm::vec2 pos_{0.f};
     bool pressed_ = false;
     bool held_ = false;

@@ -227,6 +227,31 @@
     if (skarvel.store === 'indexeddb' && page.ready && !page.syncing && changedSinceCopy()) syncNow();
   }, SYNC_POLL_MS);
 
+  // Whether this page's origin serves the scores service under /api/ (scripts/web --serve),
+  // asked at once, beside the module's download, and answered before main(): the game's client
+  // is chosen before its first scene is built (platform/web/scores_fetch.js reads the answer).
+  // A service that is away (a proxy's 502, 503 or 504) or a page without a network counts as
+  // there: the online client plays offline and keeps its runs. A page of plain files (a 404) or
+  // a 200 that is not the service's JSON is no service. An answer that has not come when the
+  // module is ready is waited for at most SCORES_WAIT_MS, then counts as a service away.
+  const SCORES_WAIT_MS = 3000;
+  const scoresAnswer = fetch('/api/v1/health', { cache: 'no-store', credentials: 'omit' }).then(
+    (r) => {
+      if (r.status === 200) return r.json().then((j) => (j && j.status === 'ok' ? location.origin : ''), () => '');
+      return r.status === 502 || r.status === 503 || r.status === 504 ? location.origin : '';
+    },
+    () => location.origin);
+
+  function awaitScoresOrigin() {
+    Module.addRunDependency('skarvel-scores');
+    const late = new Promise((resolve) => setTimeout(() => resolve(location.origin), SCORES_WAIT_MS));
+    Promise.race([scoresAnswer, late]).then((origin) => {
+      Module.skarvelScoresOrigin = origin;
+      console.log('info: scores service ' + (origin ? 'at ' + origin + '/api/' : 'not on this page\'s origin'));
+      Module.removeRunDependency('skarvel-scores');
+    });
+  }
+
   // Before main(): the store's folder, mounted on IndexedDB and read back when this tab saves
   // (once the Web Lock's answer is in: the module loads meanwhile).
   function mountSave() {
@@ -375,6 +400,93 @@
     else holdBack();
   });
 
+  // ---- The text field's own element --------------------------------------------------------
+
+  // While the game shows a text field (the board's name panel), a real <input> lies over it:
+  // a tap on it focuses it natively, which is what makes a phone show its on-screen keyboard
+  // (iOS only for a tap); it is also focused when it comes. Its whole text goes to the game at
+  // each change (skarvel_field_text), Enter ("done") saves, Escape is the game's back (it closes
+  // the panel). Its keys stop at the window, before any other handler: the game's own key
+  // handlers (SDL's) never see them, so no character arrives twice. The game removes it when
+  // the field is no longer shown.
+  const field = { input: null, rect: null };
+
+  function sendField(enter) {
+    if (!field.input || !page.ready) return;
+    const text = field.input.value;
+    const bytes = Module.lengthBytesUTF8(text) + 1;
+    const mem = Module._malloc(bytes);
+    Module.stringToUTF8(text, mem, bytes);
+    Module._skarvel_field_text(mem, enter ? 1 : 0);
+    Module._free(mem);
+  }
+
+  // Over the game's field: its rectangle in drawable pixels, turned into CSS pixels.
+  function placeField() {
+    if (!field.input || !field.rect) return;
+    const box = canvas.getBoundingClientRect();
+    const scale = box.width > 0 ? canvas.width / box.width : 1;  // drawable pixels per CSS pixel
+    const [x, y, w, h] = field.rect.map((v) => v / scale);
+    const st = field.input.style;
+    st.left = (box.left + x) + 'px';
+    st.top = (box.top + y) + 'px';
+    st.width = w + 'px';
+    st.height = h + 'px';
+    st.fontSize = Math.max(16, 0.47 * h) + 'px';  // 16 px at least: iOS zooms into smaller
+  }
+  window.addEventListener('resize', () => requestAnimationFrame(placeField));
+
+  function makeField() {
+    const input = document.createElement('input');
+    input.id = 'textfield';
+    input.type = 'text';
+    input.setAttribute('autocomplete', 'off');
+    input.setAttribute('autocorrect', 'off');
+    input.setAttribute('autocapitalize', 'words');
+    input.setAttribute('spellcheck', 'false');
+    input.setAttribute('enterkeyhint', 'done');
+    input.setAttribute('inputmode', 'text');
+    input.setAttribute('aria-label', 'Your name on the boards');
+    input.addEventListener('input', () => sendField(false));
+    document.body.appendChild(input);
+    return input;
+  }
+
+  for (const type of ['keydown', 'keypress', 'keyup']) {
+    window.addEventListener(type, (e) => {
+      if (!field.input || e.target !== field.input) return;
+      e.stopImmediatePropagation();
+      if (type !== 'keydown' || e.isComposing) return;
+      if (e.key === 'Enter') {
+        e.preventDefault();
+        sendField(true);
+        field.input.blur();  // the phone's keyboard goes: the panel's line says what came of it
+      } else if (e.key === 'Escape') {
+        e.preventDefault();
+        if (page.started && skarvel.state === 'running') Module._skarvel_back();
+      }
+    }, { capture: true });
+  }
+
+  // open 1: the field is at x, y, w, h (drawable pixels) holding `text`; open 0: it is gone.
+  function textField(open, x, y, w, h, text, maxLength) {
+    if (!open) {
+      if (field.input) field.input.remove();
+      field.input = null;
+      field.rect = null;
+      return;
+    }
+    const made = !field.input;
+    if (made) field.input = makeField();
+    field.rect = [x, y, w, h];
+    field.input.maxLength = maxLength;
+    if (field.input.value !== text) field.input.value = text;
+    placeField();
+    if (made) {
+      try { field.input.focus({ preventScroll: true }); } catch (e) { /* a tap focuses it */ }
+    }
+  }
+
   // ---- The doors the game calls (skarvel_library.js) ----------------------------------------
 
   function copyText(text) {
@@ -439,6 +551,7 @@
         return;
       }
       skarvel.state = 'closed';
+      textField(0);
       canvas.hidden = true;
       loading.hidden = true;
       closedBox.hidden = false;
@@ -485,6 +598,7 @@
     saveLocked() {
       return page.saveLock;
     },
+    textField: textField,
   };
 
   // The rectangle of a UI element in CSS pixels of the page, or null.
@@ -732,7 +846,7 @@
       if ((line.startsWith('error:') && !serviceNote(line)) || line.startsWith('skarvel:')) console.error(line);
       else console.log(line);
     },
-    preRun: [mountSave],
+    preRun: [mountSave, awaitScoresOrigin],
     locateFile: locate,
     instantiateWasm: instantiateWasm,
     setStatus(text) {

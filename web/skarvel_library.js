@@ -35,4 +35,7 @@ mergeInto(LibraryManager.library, {
   skarvel_page_save_locked: function () {
     return Module['skarvelPage'].saveLocked();
   },
+  skarvel_page_text_field: function (open, x, y, w, h, text, maxLength) {
+    Module['skarvelPage'].textField(open, x, y, w, h, UTF8ToString(text), maxLength);
+  },
 });

@@ -519,7 +519,9 @@ void Engine::unloadScene() {
         if (!keep) doomed.push_back(r.get());
     }
     for (SceneObject* o : doomed) destroyNow(*o);
-    destroys_.clear();
+    // The pending destroys of the unloaded scene's objects went with them; those of the kept
+    // objects (and their children) still happen at their time.
+    std::erase_if(destroys_, [](const PendingDestroy& d) { return !d.obj; });
 }
 
 void Engine::buildScene(const Scenes::Entry& e) {

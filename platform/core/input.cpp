@@ -37,6 +37,9 @@ void Input::beginFrame() {
     keys_.clear();
     typed_.clear();
     typed_.swap(typing_);
+    fieldText_ = std::move(fieldTexting_);
+    fieldTexting_.reset();
+    asking_.reset();  // a field still shown asks again in this frame
     // Apply events in order until one would make a second edge in this frame: a press and its
     // release never land in the same frame, so every press is seen held at least once.
     while (!queue_.empty()) {
@@ -73,6 +76,9 @@ void Input::clear() {
     keys_.clear();
     typing_.clear();
     typed_.clear();
+    fieldTexting_.reset();
+    fieldText_.reset();
+    asking_.reset();
     pressed_ = held_ = released_ = false;
 }
 

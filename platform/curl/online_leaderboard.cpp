@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "platform/core/display_name.h"
 #include "platform/engine.h"
@@ -19,16 +20,60 @@ using nlohmann::json;
 
 const vec4 kOn{0.95f, 0.75f, 0.3f, 1}, kOff{0.25f, 0.5f, 0.45f, 1};
 
-std::string rowText(const json& r, int64_t me) {
-    const bool mine = r.value("id", int64_t(-1)) == me;
-    std::string line = std::to_string(r.value("rank", 0)) + ".  " + r.value("shown", "?") + "   " +
-                       std::to_string(r.value("tiles", 0));
-    return mine ? "> " + line + "  (you)" : "   " + line;
+// The columns' lines joined back into rows ("27.  Name   45").
+std::string joinRows(const std::string& ranks, const std::string& names, const std::string& tiles) {
+    std::istringstream r(ranks), n(names), t(tiles);
+    std::string out, a, b, c;
+    while (std::getline(r, a) && std::getline(n, b) && std::getline(t, c))
+        out += a + "  " + b + "   " + c + "\n";
+    return out;
 }
 
 }  // namespace
 
+// A board's rows as its three columns show them, one line per row: the rank (the player's
+// marked "> "), the name (the player's followed by "(you)") and the tiles.
+struct OnlineLeaderboard::Rows {
+    std::string ranks, names, tiles;
+    void add(const json& r, int64_t me) {
+        const bool mine = r.value("id", int64_t(-1)) == me;
+        ranks += (mine ? "> " : "") + std::to_string(r.value("rank", 0)) + ".\n";
+        names += r.value("shown", "?") + (mine ? "  (you)" : "") + "\n";
+        tiles += std::to_string(r.value("tiles", 0)) + "\n";
+    }
+};
+
 // ---- Public functions -----------------------------------------------------------------------
+
+OnlineLeaderboard::Columns OnlineLeaderboard::columns(SceneObject& card, const std::string& name,
+                                                      float top, float height, float fontSize) {
+    // Across the card from its left edge to the scroll track: ranks 140, names 460, tiles 186.
+    const ui::TextStyle left{
+        .fontSize = fontSize, .color = {1, 1, 1, 1}, .align = HAlign::Left, .valign = VAlign::Top};
+    ui::TextStyle right = left;
+    right.align = HAlign::Right;
+    Columns c;
+    c.ranks = &ui::label(card, name + "Ranks", "",
+                         ui::anchored({0.5f, 1}, {-380, top}, {140, height}), right);
+    // The clip is a little taller than the rows: only its sides cut (a small screen's rounded
+    // line heights must not cut the last row's descenders).
+    SceneObject& names =
+        ui::group(card, name + "Names", ui::anchored({0.5f, 1}, {-50, top}, {460, height + 60}));
+    names.get<UIRect>()->clipChildren = true;
+    c.names = &ui::label(names, name, "", ui::fill(), left);
+    c.tiles = &ui::label(card, name + "Tiles", "",
+                         ui::anchored({0.5f, 1}, {292, top}, {186, height}), right);
+    c.line = &ui::label(card, name + "Line", "", ui::anchored({0.5f, 1}, {-30, top}, {830, height}),
+                        left);
+    return c;
+}
+
+void OnlineLeaderboard::show(Columns& c, const Rows& rows, const std::string& line) {
+    c.ranks->text = rows.ranks;
+    c.names->text = rows.names;
+    c.tiles->text = rows.tiles;
+    c.line->text = line.empty() ? "" : line + "\n";
+}
 
 void OnlineLeaderboard::build() {
     Canvas& canvas = ui::canvas(engine_, "LeaderboardCanvas", ScaleMode::Fit, kSortOrder);
@@ -58,34 +103,36 @@ void OnlineLeaderboard::build() {
         week_ = true;
         render();
     });
-    note_ = &ui::label(card, "Note", "", ui::anchored({0.5f, 1}, {0, -265}, {900, 60}),
+    note_ = &ui::label(card, "Note", "", ui::anchored({0.5f, 1}, {0, -280}, {900, 60}),
                        {.fontSize = 34, .color = {0.8f, 0.95f, 0.9f, 1}});
-    list_ = &ui::label(
-        card, "Scores", "", ui::anchored({0.5f, 1}, {-20, -310}, {840, 860}),
-        {.fontSize = 44, .color = {1, 1, 1, 1}, .align = HAlign::Left, .valign = VAlign::Top});
+    // The top rows in three columns: ranks, names (a long name is cut at its column's edge, so
+    // that the tiles always show) and tiles; a line across them when there are no rows.
+    list_ = columns(card, "Scores", -350, kListHeight, 44);
     // Dragging over the list scrolls it: a slider as tall as the list, its range the top 100.
-    scroll_ = &ui::slider(card, "ScoresScroll", ui::anchored({0.5f, 1}, {430, -740}, {60, 860}),
-                          SliderDirection::TopToBottom, 0, float(100 - kRowsShown));
+    scroll_ =
+        &ui::slider(card, "ScoresScroll", ui::anchored({0.5f, 1}, {430, -350}, {60, kListHeight}),
+                    SliderDirection::TopToBottom, 0, float(100 - kRowsShown));
     scroll_->wholeNumbers = true;
     scroll_->onValueChanged.call([this] { render(); });
-    ui::label(card, "AroundTitle", "Around you", ui::anchored({0.5f, 1}, {0, -1210}, {600, 60}),
+    ui::label(card, "AroundTitle", "Around you", ui::anchored({0.5f, 1}, {0, -1200}, {600, 60}),
               {.fontSize = 40, .color = {0.95f, 0.85f, 0.5f, 1}, .bold = true});
-    around_ = &ui::label(
-        card, "Around", "", ui::anchored({0.5f, 1}, {-20, -1260}, {840, 420}),
-        {.fontSize = 36, .color = {1, 1, 1, 1}, .align = HAlign::Left, .valign = VAlign::Top});
+    around_ = columns(card, "Around", -1265, 420, 34);
     Button& close = ui::iconButton(card, "LeaderboardClose", Sprite::Cross, Ref<Component>(), "",
                                    ui::anchored({1, 1}, {-30, -40}, {110, 110}),
                                    {.sprite = Sprite::Circle, .color = {0.95f, 0.4f, 0.3f, 1}});
     close.onClick.call([this] { hide(); });
 
     // The name panel, over the card; opened and closed by taps only.
+    SceneObject& shade = ui::panel(card, "NamePanel", ui::fill(), {0.02f, 0.05f, 0.08f, 0.6f});
     SceneObject& names =
-        ui::panel(card, "NamePanel", ui::centred({0, 230}, {900, 640}), {0.06f, 0.2f, 0.25f, 1});
+        ui::panel(shade, "NameDialog", ui::anchored({0.5f, 1}, {0, -360}, {900, 640}),
+                  {0.06f, 0.2f, 0.25f, 1});
     ui::label(names, "NameTitle", "Your name on the boards",
               ui::anchored({0.5f, 1}, {0, -70}, {820, 80}),
               {.fontSize = 48, .color = {1, 1, 1, 1}, .bold = true});
-    ui::panel(names, "NameBox", ui::anchored({0.5f, 1}, {0, -200}, {780, 110}),
-              {0.9f, 0.95f, 0.95f, 1});
+    nameBox_ = ui::panel(names, "NameBox", ui::anchored({0.5f, 1}, {0, -200}, {780, 110}),
+                         {0.9f, 0.95f, 0.95f, 1})
+                   .get<UIRect>();
     nameField_ = &ui::label(names, "NameField", "", ui::anchored({0.5f, 1}, {0, -200}, {740, 100}),
                             {.fontSize = 52, .color = {0.05f, 0.1f, 0.1f, 1}});
     nameLine_ = &ui::label(names, "NameLine", "", ui::anchored({0.5f, 1}, {0, -330}, {860, 120}),
@@ -99,8 +146,8 @@ void OnlineLeaderboard::build() {
                    ui::anchored({0.5f, 0}, {200, 90}, {320, 100}),
                    {.color = kOff, .text = {.fontSize = 44, .color = {1, 1, 1, 1}}});
     closeNames.onClick.call([this] { namePanel_->setActive(false); });
-    names.setActive(false);
-    namePanel_ = &names;
+    shade.setActive(false);
+    namePanel_ = &shade;
     root_ = &canvas.object();
 }
 
@@ -125,9 +172,16 @@ void OnlineLeaderboard::showName() {
 
 void OnlineLeaderboard::frame() {
     if (!namePanelShown()) return;
-    const std::string& typed = engine_.input.typed();
-    if (typed.empty()) return;
-    bool enter = false;
+    Input& in = engine_.input;
+    const std::string& typed = in.typed();
+    bool changed = false, enter = false;
+    if (const std::optional<std::string>& whole = in.fieldText()) {
+        // The page's own text element edits the name: its text is the field's.
+        typedName_.clear();
+        for (char c : *whole)
+            if (uint8_t(c) >= 0x20 && c != 0x7F && typedName_.size() < kNameBytes) typedName_ += c;
+        changed = true;
+    }
     for (char c : typed) {
         if (c == '\b') {
             // One character back (a UTF-8 sequence whole).
@@ -136,13 +190,24 @@ void OnlineLeaderboard::frame() {
             if (!typedName_.empty()) typedName_.pop_back();
         } else if (c == '\n' || c == '\r') {
             enter = true;
-        } else if (uint8_t(c) >= 0x20 && c != 0x7F && typedName_.size() < 64) {
+        } else if (uint8_t(c) >= 0x20 && c != 0x7F && typedName_.size() < kNameBytes) {
             // Kept as typed (a character the service refuses is shown, then refused with its
             // reason at Save); control characters never enter the field.
             typedName_ += c;
         }
+        changed = true;
     }
-    showName();
+    if (changed) showName();
+    // The platform's keyboard, over the name's box, for as long as the panel is shown.
+    if (nameBox_) {
+        UISystem::of(engine_).updateLayout();  // a panel opened in this frame is placed
+        const ScreenRect& r = nameBox_->screenRect();
+        if (r.w > 0 && r.h > 0)
+            in.askTextField({.position = {r.x, r.y},
+                             .size = {r.w, r.h},
+                             .text = typedName_,
+                             .maxLength = kNameLength});
+    }
     if (enter) saveName();
 }
 
@@ -194,7 +259,10 @@ void OnlineLeaderboard::setBoards(const BoardView& all, const BoardView& week,
 
 std::string OnlineLeaderboard::text() const {
     if (!root_) return {};
-    return title_->text + "\n" + note_->text + "\n" + list_->text + "\n" + around_->text;
+    auto shown = [](const Columns& c) {
+        return c.line->text + joinRows(c.ranks->text, c.names->text, c.tiles->text);
+    };
+    return title_->text + "\n" + note_->text + "\n" + shown(list_) + "\n" + shown(around_);
 }
 
 void OnlineLeaderboard::render() {
@@ -222,25 +290,24 @@ void OnlineLeaderboard::render() {
 
     const json j = json::parse(board.json, nullptr, false);
     if (!j.is_object() || !j.contains("top") || !j["top"].is_array()) {
-        list_->text = board.json.empty() ? "" : "The board could not be read";
-        around_->text = "";
+        show(list_, {}, board.json.empty() ? "" : "The board could not be read");
+        show(around_, {}, "");
         return;
     }
     const int64_t me =
         j.contains("me") && j["me"].is_object() ? j["me"].value("id", int64_t(-1)) : int64_t(-1);
-    std::string list;
+    Rows list;
     const auto& top = j["top"];
     const size_t first = size_t(std::lround(scroll_->value()));
     for (size_t i = first; i < top.size() && i < first + kRowsShown; ++i)
-        if (top[i].is_object()) list += rowText(top[i], me) + "\n";
-    if (top.empty()) list = "No scores yet\n";
-    list_->text = list;
-    std::string around;
+        if (top[i].is_object()) list.add(top[i], me);
+    show(list_, list, top.empty() ? "No scores yet" : "");
+    Rows around;
     if (j.contains("around") && j["around"].is_array())
         for (const auto& r : j["around"])
-            if (r.is_object()) around += rowText(r, me) + "\n";
-    if (around.empty()) around = me < 0 ? "Your best run shows here once it is ranked" : "";
-    around_->text = around;
+            if (r.is_object()) around.add(r, me);
+    show(around_, around,
+         around.names.empty() && me < 0 ? "Your best run shows here once it is ranked" : "");
 }
 
 }  // namespace sk

@@ -3,10 +3,12 @@
 // player, and a line that says what is going on (loading, offline, a run being checked or
 // refused, a service error).
 //
-// The name panel ("Your name"): the player types a new name (the engine's typed text: a desktop
-// keyboard through SDL's text input, the page's keyboard in a browser), checked as the service
-// checks it (common/display_name.h) and sent with Save or Enter; the line under it says what
-// came of it (the reason of a refusal, the service's own when it refused).
+// The name panel ("Your name"): the player types a new name, checked as the service checks it
+// (platform/core/display_name.h) and sent with Save or Enter; the line under it says what came
+// of it (the reason of a refusal, the service's own when it refused). While the panel is shown
+// it asks for the platform's keyboard over its name box in every frame (Input::askTextField): a
+// desktop's text input there, a page's own text element laid over the box (whose whole text
+// becomes the name, so a phone's on-screen keyboard types it).
 //
 // Only what a player's input does changes the screen's objects (it opens at the call, its tabs
 // and its scroll move with the pointer; the scroll's range is fixed at 100 rows): the service's
@@ -33,7 +35,9 @@ struct BoardView {
 class OnlineLeaderboard {
   public:
     static constexpr int kSortOrder = 950;
-    static constexpr int kRowsShown = 16;  // of the top 100 at once
+    static constexpr int kRowsShown = 16;     // of the top 100 at once
+    static constexpr int kNameLength = 16;    // characters a name field takes (the longest name)
+    static constexpr size_t kNameBytes = 64;  // what the field keeps of what is typed (UTF-8)
 
     explicit OnlineLeaderboard(Engine& engine) : engine_(engine) {}
     // Opens the screen (on the board last chosen); `refresh` is asked for both boards' data.
@@ -59,6 +63,15 @@ class OnlineLeaderboard {
     std::string nameLine() const;
 
   private:
+    // A board's rows in three columns (see build()), and a line across them.
+    struct Columns {
+        Ref<Label> ranks, names, tiles, line;
+    };
+    struct Rows;
+    static constexpr float kListHeight = 820;  // reference pixels: 16 rows of 44 px text
+    Columns columns(SceneObject& card, const std::string& name, float top, float height,
+                    float fontSize);
+    void show(Columns& c, const Rows& rows, const std::string& line);
     void build();
     void render();
     void openNamePanel();
@@ -67,11 +80,13 @@ class OnlineLeaderboard {
 
     Engine& engine_;
     Ref<SceneObject> root_;
-    Ref<Label> title_, note_, list_, around_;
+    Ref<Label> title_, note_;
+    Columns list_, around_;
     Ref<Button> allTab_, weekTab_;
     Ref<Slider> scroll_;
     Ref<SceneObject> namePanel_;
     Ref<Label> nameField_, nameLine_;
+    Ref<UIRect> nameBox_;
     std::string typedName_;
     bool naming_ = false;                                         // a name is being sent
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for late answers

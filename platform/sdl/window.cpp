@@ -7,6 +7,7 @@
 
 #include "platform/audio/mixer_library.h"  // pausing the mixer's channels while suspended
 #include "platform/sdl/event_input.h"
+#include "platform/sdl/text_field.h"
 #include "platform/sdl/window.h"
 
 namespace sk {
@@ -17,6 +18,7 @@ struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     EventInput input;
+    TextFieldHost textField;
     bool vsync = false;
     bool fullscreen = false;
     uint64_t nextPresent = 0;      // performance-counter time of the next present's turn
@@ -148,11 +150,13 @@ bool Window::open(const WindowOptions& o, Log& log, Engine* engine,
     if (SDL_GetWindowDisplayMode(impl_->window, &mode) == 0 && mode.refresh_rate > 0)
         impl_->refreshRate = mode.refresh_rate;
     impl_->updateSizes(engine);
+    impl_->textField.start();
     return true;
 }
 
 void Window::close() {
     if (!impl_->window) return;
+    impl_->textField.stop();
     impl_->hostSuspended = false;
     impl_->setSuspended(false);
     impl_->pauseMixer(false);
@@ -172,6 +176,16 @@ void Window::pollEvents(Engine& engine) {
     if (!impl_->window) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) impl_->handle(e, engine, *this);
+}
+
+void Window::syncTextField(Engine& engine) {
+    if (!impl_->window) return;
+    const vec2 points = windowSize(), pixels = drawableSize();
+    impl_->textField.sync(engine, glm::max(points, vec2(1.f)) / glm::max(pixels, vec2(1.f)));
+}
+
+bool Window::textFieldOpen() const {
+    return impl_->textField.open();
 }
 
 bool Window::suspended() const {

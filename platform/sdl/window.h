@@ -9,7 +9,8 @@
 // pbuffer) still gives a context, so screenshots and tests need no display (set
 // SDL_VIDEODRIVER=offscreen to choose it outright).
 //
-// One frame: pollEvents(engine) → engine.runFrame(dt) (which renders) → presentOnTime(fps).
+// One frame: pollEvents(engine) → engine.runFrame(dt) (which renders) → syncTextField(engine)
+// → presentOnTime(fps).
 //
 // Suspension, as a phone app in the background: when the window is minimised or hidden,
 // pollEvents() marks it suspended and pauses every channel of SDL's audio mixer (when the mixer
@@ -69,6 +70,11 @@ class Window {
     // Handles every pending event: pointer and keys into engine.input, size changes into
     // engine.setScreenSize, F11 fullscreen, closing into engine.app.quit().
     void pollEvents(Engine& engine);
+    // After a frame: the platform's keyboard for the text field that asked for it in that frame
+    // (Input::askTextField), or none (platform/sdl/text_field.h).
+    void syncTextField(Engine& engine);
+    // True while a text field's keyboard is open.
+    bool textFieldOpen() const;
     // True from a minimise or hide to the restore or show that ends it (see above).
     bool suspended() const;
     // Sleeps until the window is no longer suspended or the app is asked to quit, handling

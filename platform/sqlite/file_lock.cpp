@@ -103,6 +103,12 @@ FileLock::Outcome FileLock::lock(const std::string& path) {
     return Outcome::InUse;
 }
 
+// A file system without locks on the desktop is a network share (NFS without its lock
+// service, some FUSE mounts): the remedy is a save on a local disk.
+const char* FileLock::noLocksFix() {
+    return "keep the save on a local disk, where files can be locked (choose it with --save PATH)";
+}
+
 void FileLock::unlock() {
     if (fd_ < 0) return;
     {

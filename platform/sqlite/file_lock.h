@@ -43,6 +43,9 @@ class FileLock {
     bool locked() const { return fd_ >= 0; }
     // The errno of the last ReadOnly or Failed outcome.
     int error() const { return error_; }
+    // What the player can do when the save's place offers no locks at all (a Failed outcome
+    // with ENOLCK): this platform's advice, as one clause.
+    static const char* noLocksFix();
 
   private:
     int fd_ = -1;

@@ -25,10 +25,12 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
+#include <vector>
 
 #include "platform/app.h"
 #include "platform/core/base_dirs.h"
 #include "platform/sqlite/file_lock.h"
+#include "platform/sqlite/save_store_hooks.h"
 #include "platform/sqlite/store_journal.h"  // this platform's journal mode
 #include "platform/store.h"
 
@@ -776,8 +778,7 @@ bool SaveStore::Impl::takeLock() {
         // No lock to be had (a file system without locks): the file itself may be fine.
         if (err == ENOLCK)
             return useMemoryOnly("cannot be locked against a second copy of the game",
-                                 "keep the save where files can be locked (in a browser, allow "
-                                 "this site to store data)");
+                                 FileLock::noLocksFix());
         return useMemoryOnly(std::string("cannot be opened: ") + std::strerror(err),
                              "choose a location that can be written");
     }
@@ -810,28 +811,42 @@ void SaveStore::Impl::removeUnwritableLeftovers() {
 
 // Renames the invalid file and its WAL, shared-memory and rollback files to
 // "<file>.corrupt-<timestamp>[-wal|-shm|-journal]" (names SQLite still pairs up), never
-// replacing an existing file.
+// replacing an existing file. The file itself goes last: until then its name points to the file
+// this store holds locked, so every other game starting on it stops at the lock, before SQLite;
+// once it is renamed the name is free, a game starting now makes its own store there, with its
+// own "-wal" and "-journal", and nothing here may touch those names again.
 bool SaveStore::Impl::moveAside(const std::string& reason) {
     std::error_code ec;
     const std::string stamp = timestamp();
     std::string aside = file + ".corrupt-" + stamp;
     for (int n = 2; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n)
         aside = file + ".corrupt-" + stamp + "-" + std::to_string(n);
+    std::vector<const char*> moved;
+    // Puts the files moved so far back beside the invalid file, which stays where it is.
+    const auto putBack = [&] {
+        for (const char* suffix : moved)
+            std::rename((aside + suffix).c_str(), (file + suffix).c_str());
+    };
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const std::string from = file + suffix;
+        if (!fs::exists(from, ec)) continue;
+        if (std::rename(from.c_str(), (aside + suffix).c_str()) != 0) {
+            const int err = errno;
+            putBack();
+            return useMemoryOnly("is not a valid store (" + reason + ") and " + from +
+                                     " cannot be moved aside: " + std::strerror(err),
+                                 "move or delete " + from);
+        }
+        moved.push_back(suffix);
+    }
     if (std::rename(file.c_str(), aside.c_str()) != 0) {
         const int err = errno;
+        putBack();
         return useMemoryOnly("is not a valid store (" + reason +
                                  ") and cannot be moved aside: " + std::strerror(err),
                              "move or delete the file");
     }
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        const std::string from = file + suffix;
-        if (fs::exists(from, ec) && std::rename(from.c_str(), (aside + suffix).c_str()) != 0) {
-            const int err = errno;
-            return useMemoryOnly("is not a valid store (" + reason + "); it was moved to " + aside +
-                                     " but " + from + " cannot be moved: " + std::strerror(err),
-                                 "move or delete " + from);
-        }
-    }
+    if (const auto& hook = saveMovedAsideHook()) hook(file);
     log.error("save store " + path + " is not a valid store (" + reason + "); moved it aside to " +
               aside + " and started a fresh store");
     return true;
@@ -1017,6 +1032,11 @@ void SaveStore::Impl::reportFailure(int rc) {
 }
 
 // ---- Public functions -----------------------------------------------------------------------
+
+std::function<void(const std::string& file)>& saveMovedAsideHook() {
+    static std::function<void(const std::string& file)> hook;
+    return hook;
+}
 
 SaveStore::SaveStore(std::string path, Log& log)
     : impl_(std::make_unique<Impl>(log)), version_(newVersion()) {

@@ -46,6 +46,12 @@ FileLock::Outcome FileLock::lock(const std::string& path) {
     return Outcome::Locked;
 }
 
+// Here the lock is the page's Web Lock (see above): where locks are missing, it is the site's
+// storage that the player can turn on.
+const char* FileLock::noLocksFix() {
+    return "allow this site to store data";
+}
+
 void FileLock::unlock() {
     if (fd_ < 0) return;
     ::close(fd_);

@@ -1,33 +1,14 @@
 // The browser's way to the scores service (platform/web/web_game_services.cpp), linked with
 // --js-library: fetch() for the requests, a timer for the retries, and whether the page's own
-// origin serves the service under /api/ (scripts/web --serve).
+// origin serves the service under /api/ (scripts/web --serve), as the page found out.
 mergeInto(LibraryManager.library, {
   // The page's origin when it serves the scores service under /api/, else "" (a page of plain
-  // files, which answers 404: the game keeps its simulated client). A service that is away (a
-  // proxy's 502, 503 or 504) or a page without a network counts as there: the online client
-  // plays offline and keeps its runs. Asked once, synchronously, at the services' start: the
-  // answer decides which client the game gets before its first scene is built.
+  // files: the game keeps its simulated client). The page asks before main() (web/page.js,
+  // awaitScoresOrigin) and leaves its answer in Module['skarvelScoresOrigin']; a page that did
+  // not ask has no service.
   skarvel_scores_origin: function () {
-    if (Module['skarvelScoresOrigin'] === undefined) {
-      var origin = '';
-      try {
-        var x = new XMLHttpRequest();
-        x.open('GET', '/api/v1/health', false);
-        x.send();
-        if (x.status === 200) {
-          if (JSON.parse(x.responseText).status === 'ok') origin = location.origin;
-        } else if (x.status === 502 || x.status === 503 || x.status === 504) {
-          origin = location.origin;
-        }
-      } catch (e) {
-        // A network error (the page came from a cache while offline), or a 200 that is not the
-        // service's JSON: only the first is a service to reach later.
-        if (!(e instanceof SyntaxError)) origin = location.origin;
-      }
-      Module['skarvelScoresOrigin'] = origin;
-      console.log('info: scores service ' + (origin ? 'at ' + origin + '/api/' : 'not on this page\'s origin'));
-    }
     var s = Module['skarvelScoresOrigin'];
+    if (typeof s !== 'string') s = '';
     var n = lengthBytesUTF8(s) + 1;
     var p = _malloc(n);
     stringToUTF8(s, p, n);

@@ -10,6 +10,7 @@
 
 #include "../platform/store_test_support.h"  // SmallDisk
 #include "app/window_run.h"
+#include "content/scenes.h"
 #include "faults_support.h"
 #include "platform/core/harness.h"
 #include "platform/store.h"
@@ -181,6 +182,56 @@ TEST(StoreFaults, AMemoryOnlyStoreShowsANoticeForSomeSeconds) {
     good.engine.log.setEcho(false);
     good.engine.setStore(std::make_unique<SaveStore>(dir + "/good.db", good.engine.log));
     EXPECT_EQ(showStoreNotice(good.engine, kStoreNoticeSeconds), nullptr);
+}
+
+// The notice lies clear of what the runner's menu offers to the finger and of the banner ad
+// on upright, tall, tablet and wide screens: PLAY, the round buttons and their captions (the
+// band takes no taps, but a caption or a button half under it reads as broken).
+TEST(StoreFaults, TheNoticeCoversNoButtonOfTheRunnerMenu) {
+    const std::string dir = freshDir("layout");
+    fs::create_directories(dir + "/folder.db");
+    for (const vec2 screen : {vec2(540, 960), vec2(540, 1170), vec2(768, 1024), vec2(1280, 720),
+                              vec2(960, 540), vec2(1920, 1080)}) {
+        SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+        Harness h({.fps = 30});
+        Engine& e = h.engine;
+        e.log.setEcho(false);
+        e.setScreenSize(screen);
+        e.setStore(std::make_unique<SaveStore>(dir + "/folder.db", e.log));
+        registerContent(e);
+        e.loadSceneNow("0");
+        SceneObject* notice = showStoreNotice(e, kStoreNoticeSeconds);
+        ASSERT_NE(notice, nullptr);
+        for (int frame = 0; frame < 30; ++frame) {  // laid out each frame, as a window does
+            UISystem::of(e).updateLayout();
+            h.step();
+        }
+        UISystem::of(e).updateLayout();
+        const ScreenRect band = notice->find("StoreNoticeBand")->get<UIRect>()->screenRect();
+        ASSERT_FALSE(band.empty());
+        int looked = 0;
+        e.forEachObject([&](SceneObject& o) {
+            if (!o.activeInHierarchy() || o.isDestroyPending()) return;
+            const UIRect* r = o.get<UIRect>();
+            if (!r) return;
+            ScreenRect drawn = r->screenRect();
+            if (const Label* caption = o.get<Label>(); caption && o.name == "Caption") {
+                // The caption's text, centred in its rect, not the whole rect.
+                const vec2 text = caption->textSize();
+                EXPECT_GT(text.x, 0.f) << "the caption's text was not laid out";
+                drawn = {drawn.centre().x - text.x / 2, drawn.centre().y - text.y / 2, text.x,
+                         text.y};
+            } else if (!o.get<Button>() && o.name != "BannerAd") {
+                return;
+            }
+            ++looked;
+            EXPECT_TRUE(band.intersect(drawn).empty())
+                << "the notice (" << band.x << "," << band.y << " " << band.w << "x" << band.h
+                << ") covers " << o.name << " (" << drawn.x << "," << drawn.y << " " << drawn.w
+                << "x" << drawn.h << ")";
+        });
+        EXPECT_GT(looked, 10) << "the menu's buttons were not found";
+    }
 }
 
 // Writes that fail during play (a disk that fills up) show the notice, with the cause and the

@@ -1,16 +1,24 @@
 // Tests of the save store against the disk it lives on: a disk that fills up and frees again,
 // a disk full from the start, a save file that cannot be written, one file reached by several
-// names, an empty file.
+// names, a game started on the save while another moves it aside, a save where files cannot be
+// locked, an empty file.
 
 // ---- Includes -------------------------------------------------------------------------------
 #include <fcntl.h>
+#include <linux/audit.h>    // AUDIT_ARCH_*, for the seccomp filter
+#include <linux/filter.h>   // sock_filter
+#include <linux/seccomp.h>  // a kernel answer made for a test (ENOLCK)
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>  // offsetof
 #include <cstring>
 #include <vector>
 
+#include "platform/sqlite/save_store_hooks.h"
 #include "store_test_support.h"
 
 namespace sk {
@@ -49,20 +57,14 @@ int infoWith(const Log& log, std::string_view part) {
     return n;
 }
 
-// Runs `body` in a child process as the unprivileged user "nobody" (when the test runs as
-// root: root may write any file, so a read-only file is only read-only to someone else) and
-// returns what the child wrote to its pipe.
-std::string runAsNobody(const std::function<std::string()>& body) {
+// Runs `body` in a child process and returns what it returned there.
+std::string runInChild(const std::function<std::string()>& body) {
     int fds[2];
     if (pipe(fds) != 0) return "no pipe";
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        std::string out;
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            out = "cannot become nobody";
-        else
-            out = body();
+        const std::string out = body();
         if (write(fds[1], out.data(), out.size()) < 0) _exit(3);
         _exit(0);
     }
@@ -74,6 +76,17 @@ std::string runAsNobody(const std::function<std::string()>& body) {
     close(fds[0]);
     waitpid(pid, nullptr, 0);
     return out;
+}
+
+// Runs `body` in a child process as the unprivileged user "nobody" (when the test runs as
+// root: root may write any file, so a read-only file is only read-only to someone else) and
+// returns what the child returned.
+std::string runAsNobody(const std::function<std::string()>& body) {
+    return runInChild([&] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            return std::string("cannot become nobody");
+        return body();
+    });
 }
 
 class SaveStoreDiskTest : public SaveStoreTest {};
@@ -481,6 +494,111 @@ TEST_F(SaveStoreDiskTest, GamesStartedAtTheSameMomentLeaveExactlyOneWriter) {
             EXPECT_EQ(std::count(answers.begin(), answers.end(), 'w'), 1) << answers;
         }
     }
+}
+
+// A game that starts on the save at the moment another has just moved it aside (it was not a
+// valid store) finds the name free and makes its store there: the first game must leave that
+// store's files alone. The second game starts from inside the first one's opening, right after
+// the move, and is killed after a write; what it wrote is there at the next start, and the
+// moved-aside files are the invalid file and its own "-wal", nothing of the new store.
+TEST_F(SaveStoreDiskTest, AGameStartedWhileAnInvalidSaveIsMovedAsideKeepsItsStore) {
+    writeFile(path, garbage(8192));
+    writeFile(path + "-wal", "old wal");
+    pid_t second = -1;
+    std::string secondProblem = "did not start";
+    saveMovedAsideHook() = [&](const std::string&) {
+        int answer[2];
+        ASSERT_EQ(pipe(answer), 0);
+        second = startChild([&](const auto& ready) {
+            close(answer[0]);
+            Log quiet;
+            quiet.setEcho(false);
+            SaveStore store(path, quiet);
+            store.setInt("coinsAmount", 7);
+            const std::string problem =
+                store.persistent() ? "" : "kept in memory only: " + store.problem();
+            if (write(answer[1], problem.data(), problem.size() + 1) < 0) _exit(3);
+            ready();
+        });
+        close(answer[1]);
+        secondProblem.clear();
+        char c;
+        while (read(answer[0], &c, 1) == 1 && c != '\0') secondProblem += c;
+        close(answer[0]);
+    };
+    {
+        SaveStore first(path, log);
+        saveMovedAsideHook() = nullptr;
+        ASSERT_GT(second, 0);
+        EXPECT_EQ(secondProblem, "");
+        EXPECT_FALSE(first.persistent());
+        EXPECT_NE(first.problem().find("already in use by another running game"), std::string::npos)
+            << first.problem();
+        killChild(second);
+    }
+    const std::set<std::string> aside = filesStartingWith("save.db.corrupt-");
+    ASSERT_FALSE(aside.empty());
+    const std::string moved = dir + "/" + *aside.begin();  // the shortest name: the file itself
+    EXPECT_EQ(aside, (std::set<std::string>{*aside.begin(), *aside.begin() + "-wal"}));
+    EXPECT_TRUE(readFile(moved) == garbage(8192)) << "the moved-aside file is not the invalid one";
+    EXPECT_TRUE(readFile(moved + "-wal") == "old wal") << "the moved-aside -wal is another's";
+    log.clear();
+    SaveStore reopened(path, log);
+    EXPECT_TRUE(reopened.persistent()) << reopened.problem();
+    EXPECT_EQ(reopened.getInt("coinsAmount"), 7);
+    EXPECT_EQ(errors(), 0);
+}
+
+// ---- A place without locks ------------------------------------------------------------------
+
+// A save on a file system without locks (fcntl answers ENOLCK, as on a network share without
+// its lock service) is kept in memory, and the advice is the desktop's: a local disk, chosen
+// with --save. The kernel's answer is made by a seccomp filter in a child process.
+TEST_F(SaveStoreDiskTest, ASaveThatCannotBeLockedGetsTheDesktopsAdvice) {
+#if defined(__x86_64__)
+    constexpr uint32_t kArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr uint32_t kArch = AUDIT_ARCH_AARCH64;
+#else
+    GTEST_SKIP() << "no seccomp filter written for this architecture";
+    constexpr uint32_t kArch = 0;
+#endif
+    const std::string out = runInChild([&]() -> std::string {
+        // fcntl(fd, F_OFD_SETLK, ...) fails with ENOLCK; every other call goes through.
+        sock_filter code[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fcntl, 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[1])),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, F_OFD_SETLK, 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOLCK),
+        };
+        sock_fprog program = {sizeof code / sizeof code[0], code};
+        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+            prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            return std::string("no seccomp filter: ") + std::strerror(errno);
+        Log quiet;
+        quiet.setEcho(false);
+        SaveStore store(path, quiet);
+        std::string lines;
+        for (const LogEntry& e : quiet.entries())
+            if (e.level == LogLevel::Error) lines += e.text + "\n";
+        return std::string(store.persistent() ? "persistent" : "memory") + "\n" + lines;
+    });
+    EXPECT_EQ(out.rfind("memory\n", 0), 0u) << out;
+    EXPECT_EQ(
+        linesStartingWith(out, "save store " + path +
+                                   " cannot be locked against a second copy of the game; "
+                                   "progress of this session will not be saved (keep the save on a "
+                                   "local disk, where files can be locked (choose it with "
+                                   "--save PATH))"),
+        1)
+        << out;
+    EXPECT_EQ(out.find("browser"), std::string::npos) << out;
 }
 
 // ---- An empty file --------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>  // memcmp
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -673,6 +674,69 @@ TEST(SceneModel, SceneLoadKeepsSurvivorsStaticsAndTimeScale) {
     EXPECT_EQ(e.scenes.activeNumber(), 0);
     EXPECT_EQ(builds, 2);
     EXPECT_EQ(e.findAllWithTag("ads").size(), 2u);  // the kept one plus the new scene's own
+}
+
+// A delayed destroy given to an object kept across loads, or to a child of one, still happens
+// at its time when a scene load comes between (the deferred load at the end of a frame, or one
+// at once): at the same game time as without the load, with its destroyed hook run once. An
+// object of the unloaded scene that was waiting for its own delay goes with its scene, once.
+TEST(SceneModel, AKeptObjectsDelayedDestroyHappensAtItsTimeAcrossASceneLoad) {
+    enum class Load { None, AtTheEndOfTheFrame, AtOnce };
+    struct Case {
+        const char* name;
+        Load load;
+        bool onChild;  // the destroy is given to a child of the kept object
+    };
+    const Case cases[] = {
+        {"no load", Load::None, false},
+        {"a load at the end of the frame", Load::AtTheEndOfTheFrame, false},
+        {"a load at once", Load::AtOnce, false},
+        {"a child's, a load at the end of the frame", Load::AtTheEndOfTheFrame, true},
+        {"a child's, a load at once", Load::AtOnce, true},
+    };
+    std::optional<double> expectedAt;  // when the object goes without a load
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CallLog calls;  // outlives the harness, whose scene notes its destruction
+        Harness h({.fps = 50});
+        Engine& e = h.engine;
+        e.log.setEcho(false);
+        e.scenes.add(0, "first", [&calls](Engine& en) {
+            auto& r = en.createObject("level object").add<Recorder>();
+            r.label = "level";
+            r.calls = &calls;
+        });
+        e.scenes.add(1, "second", [](Engine& en) { en.createObject("other"); });
+        ASSERT_TRUE(e.loadSceneNow("first"));
+        SceneObject& kept = e.createObject("toast");
+        e.keepAcrossLoads(kept);
+        SceneObject& doomed = c.onChild ? kept.addChild("line") : kept;
+        auto& r = doomed.add<Recorder>();
+        r.label = "toast";
+        r.calls = &calls;
+        h.step();
+        e.destroy(*e.findByName("level object"), 0.5f);
+        e.destroy(doomed, 1.0f);
+        Ref<SceneObject> keptRef = &kept, doomedRef = &doomed;
+        if (c.load == Load::AtTheEndOfTheFrame) EXPECT_TRUE(e.scenes.load("second"));
+        if (c.load == Load::AtOnce) EXPECT_TRUE(e.loadSceneNow("second"));
+        std::optional<double> goneAt;
+        h.afterEachFrame = [&] {
+            if (!goneAt && !doomedRef) goneAt = e.time.gameTime();
+        };
+        h.runSeconds(2);
+        if (c.load != Load::None) {
+            EXPECT_EQ(e.scenes.activeName(), "second");
+            EXPECT_EQ(std::count(calls.begin(), calls.end(), "level.destroyed"), 1);
+        }
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "toast.destroyed"), 1);
+        EXPECT_TRUE(goneAt) << "the kept object was never destroyed";
+        if (!goneAt) continue;
+        if (!expectedAt) expectedAt = goneAt;
+        EXPECT_DOUBLE_EQ(*goneAt, *expectedAt);
+        EXPECT_EQ(bool(keptRef), c.onChild);
+        for (const LogEntry& l : e.log.entries()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+    }
 }
 
 }  // namespace

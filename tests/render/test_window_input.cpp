@@ -124,6 +124,25 @@ TEST_F(WindowInput, KeysQuitAndLostFocus) {
     EXPECT_TRUE(engine().app.quitRequested());
 }
 
+// SDL's text input (an input method's window, text events) is on only while a text field asks
+// for the keyboard, from the frame that asked, and goes in the first frame the field is not
+// shown.
+TEST_F(WindowInput, TextInputIsOnOnlyWhileAFieldAsks) {
+    EXPECT_FALSE(SDL_IsTextInputActive()) << "no field asked yet";
+    const TextFieldAsk field{.position = {100, 200}, .size = {300, 60}, .text = "Ada"};
+    for (int frame = 0; frame < 2; ++frame) {
+        h.step(1);
+        engine().input.askTextField(field);  // as a shown field does in its frame
+        window.syncTextField(engine());
+        EXPECT_TRUE(SDL_IsTextInputActive());
+        EXPECT_TRUE(window.textFieldOpen());
+    }
+    h.step(1);  // the field was not shown in this frame
+    window.syncTextField(engine());
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    EXPECT_FALSE(window.textFieldOpen());
+}
+
 TEST(EventInputScaling, HighDpiWindowPointsBecomeDrawablePixels) {
     Harness h;
     EventInput in;

@@ -94,8 +94,9 @@ TEST_F(ScoresOnlineScreen, RankingShowsTheBoardThePlayersRowAndTheWeek) {
     EXPECT_NE(all.find("Ada " + accountTag(8)), std::string::npos) << all;
     EXPECT_NE(all.find("ada " + accountTag(3)), std::string::npos) << all;
     // Around the player: four above, the player's row marked.
-    EXPECT_NE(all.find("   25.  Player 24   60\n"), std::string::npos) << all;
-    EXPECT_NE(all.find("> 27.  " + client->userName() + "   45  (you)"), std::string::npos) << all;
+    EXPECT_NE(all.find("\n25.  Player 24   60\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("\n> 27.  " + client->userName() + "  (you)   45\n"), std::string::npos)
+        << all;
 
     scene.tap("WeekTab");
     EXPECT_TRUE(screen.weekShown());
@@ -167,6 +168,95 @@ TEST_F(ScoresOnlineScreen, TheNamePanelChecksANameAsTheServiceDoesAndChangesIt) 
     EXPECT_FALSE(answer->first);
     EXPECT_EQ(answer->second, checkDisplayName("<script>"));
     EXPECT_EQ(client->userName(), "Ada Lovelace");
+}
+
+// While the name panel is shown it asks for the platform's keyboard over its name box in every
+// frame, with the name it holds; a page's own text element hands its whole text, which becomes
+// the name (no character added twice, control characters left out). Closed, it asks no more.
+TEST_F(ScoresOnlineScreen, TheNamePanelAsksForTheKeyboardOverItsBoxWhileShown) {
+    ScoresConfig config;
+    config.port = 0;
+    auto verifier = makeReplayVerifier(1000);
+    std::ostringstream log;
+    ScoresServer server(config, openDatabase(testing::freshDatabase("sqlite")), *verifier, log);
+    const int port = server.start();
+    test::ServicesScene scene(onlineSettings(port));
+    auto* client = dynamic_cast<OnlineGameServices*>(&gameServices(scene.engine()));
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(pumpUntil(scene, [&] { return client->userName().rfind("Runner ", 0) == 0; }));
+    Input& input = scene.engine().input;
+    scene.tap("LeaderboardButton");
+    scene.h.step();
+    EXPECT_FALSE(input.textFieldAsked()) << "the board alone asks for no keyboard";
+    OnlineLeaderboard& screen = client->screen();
+    scene.tap("NameButton");
+    scene.h.step();
+    ASSERT_TRUE(input.textFieldAsked());
+    const TextFieldAsk asked = *input.textFieldAsked();
+    EXPECT_EQ(asked.text, client->userName());
+    EXPECT_EQ(asked.maxLength, 16);
+    std::optional<ScreenRect> box;
+    scene.engine().forEachObject([&](SceneObject& o) {
+        if (o.name == "NameBox" && o.get<UIRect>()) box = o.get<UIRect>()->screenRect();
+    });
+    ASSERT_TRUE(box && box->w > 0);
+    EXPECT_EQ(asked.position, vec2(box->x, box->y));
+    EXPECT_EQ(asked.size, vec2(box->w, box->h));
+
+    // The page's element holds "Grace"; then "Grace H" and Enter, as the element sends them.
+    input.queueFieldText("Grace");
+    scene.h.step();
+    EXPECT_EQ(screen.nameTyped(), "Grace");
+    EXPECT_EQ(input.textFieldAsked()->text, "Grace");
+    input.queueFieldText("Gr\tace H");
+    input.queueText("\n");
+    ASSERT_TRUE(pumpUntil(scene, [&] { return screen.nameLine().rfind("Saved", 0) == 0; }))
+        << screen.nameLine();
+    EXPECT_EQ(client->userName(), "Grace H");
+    EXPECT_TRUE(server.database().nameShared(0, "grace h"));
+    scene.h.step();
+    EXPECT_TRUE(input.textFieldAsked()) << "the panel stays open after a save";
+
+    scene.tap("NameClose");
+    scene.h.step();
+    EXPECT_FALSE(input.textFieldAsked());
+    input.queueFieldText("Late");  // what an element sends after the panel closed goes nowhere
+    scene.h.step();
+    EXPECT_EQ(screen.nameTyped(), "Grace H");
+}
+
+// The board's parts where a player reads them: the scroll track is as tall as the list it
+// scrolls, a long name ends at its column (its tiles stay in sight, inside the card), and the
+// name panel leaves the status line above it readable.
+TEST_F(ScoresOnlineScreen, TheBoardsPartsDoNotRunIntoEachOther) {
+    test::ServicesScene scene(onlineSettings(1));  // nothing listens there: the board is offline
+    scene.errors.expect("cannot be reached");
+    auto* client = dynamic_cast<OnlineGameServices*>(&gameServices(scene.engine()));
+    ASSERT_NE(client, nullptr);
+    scene.tap("LeaderboardButton");
+    ASSERT_TRUE(pumpUntil(
+        scene, [&] { return client->screen().text().find("Offline") != std::string::npos; }));
+    scene.tap("NameButton");
+    ASSERT_TRUE(client->screen().namePanelShown());
+    UISystem::of(scene.engine()).updateLayout();
+    auto rectOf = [&](const std::string& name) {
+        ScreenRect r;
+        scene.engine().forEachObject([&](SceneObject& o) {
+            if (o.name == name && o.get<UIRect>()) r = o.get<UIRect>()->screenRect();
+        });
+        EXPECT_GT(r.w * r.h, 0) << name;
+        return r;
+    };
+    const ScreenRect card = rectOf("Card"), track = rectOf("ScoresScroll"),
+                     ranks = rectOf("ScoresRanks"), names = rectOf("ScoresNames"),
+                     tiles = rectOf("ScoresTiles"), note = rectOf("Note"),
+                     dialog = rectOf("NameDialog");
+    EXPECT_FLOAT_EQ(track.y, ranks.y);
+    EXPECT_FLOAT_EQ(track.y + track.h, ranks.y + ranks.h);
+    EXPECT_LE(names.x + names.w, tiles.x + tiles.w * 0.05f) << "names run under the tiles";
+    EXPECT_LE(tiles.x + tiles.w, track.x) << "tiles run under the scroll track";
+    EXPECT_GE(ranks.x, card.x);
+    EXPECT_GE(dialog.y, note.y + note.h) << "the name panel covers the status line";
 }
 
 // Takes "tiles=N" recordings as verified runs of N tiles: what reaches the board is the client's

@@ -616,8 +616,10 @@ const gameCases = [
   ['the sounds are synthesised beside the page after its first frame, or on it without a worker', async () => {
     await withBrowser(async (browser) => {
       const { page, seen } = await openGame(browser, '');
+      // A few seconds alone; the limit is wide because this checks where the sounds are made,
+      // not how fast (measure.mjs times them), and a loaded machine once took over 20 s.
       const sounds = await waitFor(page, () => window.skarvel.sounds.ms !== null && window.skarvel.sounds,
-        { timeout: 20000, what: 'the sounds' });
+        { timeout: 60000, what: 'the sounds' });
       const catalogue = soundCatalogue();
       check(sounds.where === 'worker' && sounds.made === catalogue.length &&
         catalogue.every((name) => name in sounds.each), `sounds ${JSON.stringify(sounds)}, catalogue ${catalogue.join(' ')}`);

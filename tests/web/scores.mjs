@@ -2,8 +2,9 @@
 // `scripts/web --serve` serves it (the test server of lib.mjs: the page's files, and /api/ passed
 // to a real skarvel-scores on SQLite in a temporary folder). A run played with scripted touches
 // in headless Chromium is recorded by the page, sent at the run's end through fetch while the page
-// plays on, replayed by the service and reaches its board; a name typed in the board's name panel
-// reaches the service once it passes the same check; a run played while the service is away is
+// plays on, replayed by the service and reaches its board; a name typed on a phone into the page's
+// own text element over the board's name field reaches the service, each character once, once it
+// passes the same check; a run played while the service is away is
 // kept and sent when it is back. Called from run.mjs with its check().
 //   SKARVEL_SCORES   the service's binary (default: build/scores/skarvel-scores of the clone)
 import { spawn } from 'node:child_process';
@@ -12,7 +13,7 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launch, newProfile, openPage, read, serve, waitFor, gameUrl, sleep } from './lib.mjs';
+import { launch, newProfile, openPage, read, serve, waitFor, gameUrl, sleep, VIEWPORT } from './lib.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.join(here, '../..');
@@ -118,8 +119,21 @@ export function scoresCases({ buildDir, check }) {
       const { browser, profile } = await launch();
       try {
         const { page, seen } = await openPage(browser, pageServer.origin);
+        // The page finds the service without a synchronous request (which holds the page's
+        // one thread, and which browsers warn of): such requests are counted.
+        await page.evaluateOnNewDocument(() => {
+          window.skarvelSyncRequests = 0;
+          const open = XMLHttpRequest.prototype.open;
+          XMLHttpRequest.prototype.open = function (method, url, async) {
+            if (arguments.length > 2 && !async) window.skarvelSyncRequests++;
+            return open.apply(this, arguments);
+          };
+        });
         await page.goto(gameUrl(pageServer.origin, '--seconds 120 --seed 5'), { waitUntil: 'load' });
         await waitFor(page, () => window.skarvel && window.skarvel.state === 'running', { timeout: 30000, what: 'the game to run' });
+        check(await read(page, () => window.skarvelSyncRequests) === 0, 'the page made a synchronous request');
+        check(seen.console.some((l) => l.text === `info: scores service at ${pageServer.origin}/api/`),
+          'no line saying the page found the service on its origin');
         // Played until the run is on the board: it goes at the run's end (the ball's fall), while
         // the page plays on.
         let got = null;
@@ -157,15 +171,16 @@ export function scoresCases({ buildDir, check }) {
         fs.rmSync(dir, { recursive: true, force: true });
       }
     }],
-    ['scores: a name typed on the page\'s keyboard in the board\'s name panel reaches the service', async () => {
+    ['scores: on a phone, a tap on the name panel\'s field focuses the page\'s own text element over it, and what is typed there reaches the service once', async () => {
       const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'skarvel-scores-web-'));
       const logFile = path.join(dir, 'service.log');
       const service = await startService(path.join(dir, 'scores.db'), logFile);
       const pageServer = await startPage(buildDir, service.port);
       const { browser, profile } = await launch();
       try {
+        // A phone: touch, portrait, pixel ratio 2 (lib.mjs's VIEWPORT).
         const { page, seen } = await openPage(browser, pageServer.origin);
-        await page.goto(gameUrl(pageServer.origin, '--seconds 60'), { waitUntil: 'load' });
+        await page.goto(gameUrl(pageServer.origin, '--seconds 90'), { waitUntil: 'load' });
         await waitFor(page, () => window.skarvel && window.skarvel.state === 'running', { timeout: 30000, what: 'the game to run' });
         const account = await waitFor(page, () => {
           const name = window.Module.FS.readdir('/data/skarvel').find((n) => n.endsWith('.account'));
@@ -175,22 +190,107 @@ export function scoresCases({ buildDir, check }) {
           const r = await waitFor(page, (n) => window.skarvel.rectOf(n), { arg: name, what: name });
           await page.touchscreen.tap(r.x + r.w / 2, r.y + r.h / 2);
         };
+        // The page's element and the game's drawn field, in CSS pixels of the page.
+        const field = () => read(page, () => {
+          const el = document.getElementById('textfield');
+          const r = window.skarvel.rectOf('NameBox');
+          if (!el) return { element: false, drawn: !!r };
+          const b = el.getBoundingClientRect();
+          const style = getComputedStyle(el);
+          return {
+            element: true,
+            drawn: !!r,
+            gap: r ? Math.max(Math.abs(b.left - r.x), Math.abs(b.top - r.y), Math.abs(b.width - r.w), Math.abs(b.height - r.h)) : null,
+            box: [b.left, b.top, b.width, b.height].map(Math.round),
+            onTop: document.elementFromPoint(b.left + b.width / 2, b.top + b.height / 2) === el,
+            shown: style.display !== 'none' && style.visibility !== 'hidden' && Number(style.opacity) > 0 && b.width > 0 && b.height > 0,
+            focused: document.activeElement === el,
+            value: el.value,
+            attrs: ['autocomplete', 'autocorrect', 'autocapitalize', 'spellcheck', 'enterkeyhint'].map((a) => el.getAttribute(a)).concat(el.maxLength),
+          };
+        });
+        const tapField = async () => {
+          const f = await field();
+          await page.touchscreen.tap(f.box[0] + f.box[2] / 2, f.box[1] + f.box[3] / 2);
+          await page.keyboard.press('End');
+        };
+        const me = async () => (await fetch(`http://127.0.0.1:${service.port}/api/v1/me`,
+          { headers: { Authorization: `Bearer ${account.token}` } })).json();
+
+        // Signed in (the panel opens on the account's name then).
+        for (let i = 0; i < 100 && !seen.console.some((l) => l.text.includes('BrivoAuthenticationDone')); i++) await sleep(100);
         await tap('LeaderboardButton');
-        await tap('NameButton');
         await sleep(300);
-        for (let i = 0; i < 12; i++) await page.keyboard.press('Backspace');
+        check(!(await field()).element, 'a text element while the name panel is closed');
+        await tap('NameButton');
+        await waitFor(page, () => window.skarvel.rectOf('NameBox'), { what: 'the name panel' });
+        let f = await field().then(async (first) => (first.element ? first : (await sleep(500), field())));
+        check(f.element, 'no text element over the name panel\'s field: a phone shows no keyboard for a canvas');
+        check(f.shown && f.onTop, `the element is not seen on top of the page: ${JSON.stringify(f)}`);
+        check(f.gap <= 1.5, `the element is not over the drawn field: ${JSON.stringify(f)}`);
+        check(f.value === account.name, `the element holds "${f.value}", the game's field "${account.name}"`);
+        check(JSON.stringify(f.attrs) === JSON.stringify(['off', 'off', 'words', 'false', 'done', 16]), `its attributes: ${f.attrs}`);
+        // A tap focuses it (what opens a phone's keyboard): first away from it, then on it.
+        await read(page, () => document.activeElement && document.activeElement.blur());
+        check(!(await field()).focused, 'the element kept the focus after a blur');
+        await tapField();
+        check((await field()).focused, 'a tap on the field did not focus the element');
+
+        // Typed on the phone's keyboard: each character once. A name the check refuses stays
+        // in the panel; Enter ("done") sends a good one.
+        for (let i = 0; i < 20; i++) await page.keyboard.press('Backspace');
         await page.keyboard.type('Ada <b>');
         await page.keyboard.press('Enter');
         await sleep(500);
-        const me = async () => (await fetch(`http://127.0.0.1:${service.port}/api/v1/me`,
-          { headers: { Authorization: `Bearer ${account.token}` } })).json();
         check((await me()).name === account.name, `a name with markup reached the service: ${(await me()).name}`);
+        check((await field()).value === 'Ada <b>', `the element holds "${(await field()).value}" after Enter`);
+        await tapField();
+        check((await field()).focused, 'a second tap did not focus the element');
         for (let i = 0; i < 3; i++) await page.keyboard.press('Backspace');
         await page.keyboard.type('Web');
         await page.keyboard.press('Enter');
         let name = null;
         for (let i = 0; i < 100 && name !== 'Ada Web'; i++) { await sleep(100); name = (await me()).name; }
         check(name === 'Ada Web', `the service has the name "${name}" (was ${account.name}); console: ${seen.console.slice(-5).map((l) => l.text).join(' | ')}`);
+
+        // Close removes the element.
+        await tap('NameClose');
+        await waitFor(page, () => !document.getElementById('textfield'), { timeout: 3000, what: 'the element to go after Close' });
+
+        // Opened again it is focused at once, follows the phone turned to landscape, and Escape
+        // (the game's back) closes the panel, not the game.
+        await tap('NameButton');
+        await waitFor(page, () => document.getElementById('textfield'), { timeout: 3000, what: 'the element again' });
+        f = await field();
+        check(f.focused && f.value === 'Ada Web', `opened again: ${JSON.stringify(f)}`);
+        await page.setViewport({ ...VIEWPORT, width: 915, height: 412 });
+        await waitFor(page, () => {
+          const el = document.getElementById('textfield');
+          const r = window.skarvel.rectOf('NameBox');
+          if (!el || !r || window.innerWidth !== 915) return false;
+          const b = el.getBoundingClientRect();
+          return Math.max(Math.abs(b.left - r.x), Math.abs(b.top - r.y), Math.abs(b.width - r.w), Math.abs(b.height - r.h)) <= 1.5;
+        }, { timeout: 5000, what: 'the element over the field in landscape' });
+        await page.keyboard.press('Escape');
+        await waitFor(page, () => !document.getElementById('textfield') && !window.skarvel.rectOf('NameBox'),
+          { timeout: 3000, what: 'Escape to close the name panel and its element' });
+        check(await read(page, () => window.skarvel.state) === 'running', 'Escape in the field closed the game');
+        check(await read(page, () => !!window.skarvel.rectOf('LeaderboardClose')), 'Escape in the field closed the board too');
+        check((await me()).name === 'Ada Web', `the name changed again: ${(await me()).name}`);
+        // The phone's back gesture closes the name panel, then the board (a tap between them
+        // keeps the page's history entry, see tests/web/README.md).
+        await tap('NameButton');
+        await waitFor(page, () => document.getElementById('textfield'), { timeout: 3000, what: 'the element once more' });
+        await page.goBack();
+        await waitFor(page, () => !document.getElementById('textfield') && !window.skarvel.rectOf('NameBox'),
+          { timeout: 3000, what: 'the back gesture to close the name panel' });
+        check(await read(page, () => !!window.skarvel.rectOf('LeaderboardClose')), 'the back gesture closed the board with the name panel');
+        await tap('Title');
+        await page.goBack();
+        await waitFor(page, () => window.skarvel && !window.skarvel.rectOf('LeaderboardClose'),
+          { timeout: 3000, what: 'the back gesture to close the board' });
+        const where = await read(page, () => [location.pathname, window.skarvel.state]);
+        check(where[0] === '/test.html' && where[1] === 'running', `the back gesture on the board left the game: ${where}`);
         check(seen.errors.length === 0 && seen.blocked.length === 0, `page errors ${seen.errors} / blocked ${seen.blocked}`);
       } finally {
         await browser.close();
