@@ -4,10 +4,11 @@
 // in headless Chromium is recorded by the page, sent at the run's end through fetch while the page
 // plays on, replayed by the service and reaches its board; a name typed on a phone into the page's
 // own text element over the board's name field reaches the service, each character once, once it
-// passes the same check; a run played while the service is away is
+// passes the same check; a later best of the page's session goes as that run's own recording
+// (format 2), which the service verifies; a run played while the service is away is
 // kept and sent when it is back. Called from run.mjs with its check().
 //   SKARVEL_SCORES   the service's binary (default: build/scores/skarvel-scores of the clone)
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
@@ -104,6 +105,35 @@ async function accountOf(page) {
 
 async function board(apiPort) {
   return getJson(`http://127.0.0.1:${apiPort}/api/v1/boards/runner?period=all`);
+}
+
+// The runs the service keeps: each one's tiles and its recording's format version (the u16 after
+// the file's magic), oldest first, read with the sqlite3 command line (the database is in WAL:
+// a reader sees what the service committed).
+function keptRuns(database) {
+  const out = execFileSync('sqlite3', [database,
+    'SELECT tiles, hex(substr(recording, 5, 2)) FROM runs ORDER BY id'], { encoding: 'utf8' });
+  return out.trim().split('\n').filter(Boolean).map((line) => {
+    const [tiles, version] = line.split('|');
+    return { tiles: Number(tiles), format: parseInt(version.slice(2, 4) + version.slice(0, 2), 16) };
+  });
+}
+
+// From the runner's game-over card to the next run: the full-screen ad closed if one shows,
+// RESTART, then PLAY on the start screen.
+async function nextRun(page) {
+  for (let i = 0; i < 200; i++) {
+    const at = await read(page, () => ({
+      close: window.skarvel.rectOf('AdClose'), restart: window.skarvel.rectOf('RestartButton'),
+    }));
+    const r = at.close || at.restart;
+    if (r) {
+      await page.touchscreen.tap(r.x + r.w / 2, r.y + r.h / 2);
+      if (!at.close) return;
+    }
+    await sleep(100);
+  }
+  throw new Error('no RESTART on the game-over card');
 }
 
 export function scoresCases({ buildDir, check }) {
@@ -334,6 +364,56 @@ export function scoresCases({ buildDir, check }) {
         await browser.close();
         await pageServer.stop();
         if (service) await service.stop();
+        fs.rmSync(profile, { recursive: true, force: true });
+        fs.rmSync(dir, { recursive: true, force: true });
+      }
+    }],
+    ['scores: a later best of the page\'s session goes as that run\'s own recording, which the service verifies', async () => {
+      const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'skarvel-scores-web-'));
+      const logFile = path.join(dir, 'service.log');
+      const database = path.join(dir, 'scores.db');
+      const service = await startService(database, logFile);
+      const pageServer = await startPage(buildDir, service.port);
+      const { browser, profile } = await launch();
+      try {
+        const { page, seen } = await openPage(browser, pageServer.origin);
+        await page.goto(gameUrl(pageServer.origin, '--seconds 240 --seed 9'), { waitUntil: 'load' });
+        await waitFor(page, () => window.skarvel && window.skarvel.state === 'running', { timeout: 30000, what: 'the game to run' });
+        // A first run thrown away: the finger holds the ball far to the side, so it falls at
+        // once (a run of no tiles is no best and is not sent; one of a tile or two goes as the
+        // session so far, format 1).
+        const play = await waitFor(page, () => window.skarvel.rectOf('StartButton'), { what: 'the StartButton' });
+        await page.touchscreen.tap(play.x + play.w / 2, play.y + play.h / 2);
+        await sleep(700);
+        await page.touchscreen.touchStart(206, 600);
+        for (let x = 206; x > 0; x -= 20) { await page.touchscreen.touchMove(x, 600); await sleep(30); }
+        await waitFor(page, () => window.skarvel.rectOf('RestartButton'), { timeout: 60000, what: 'the first run\'s end' });
+        await page.touchscreen.touchEnd();
+        await sleep(1500);  // a run worth sending goes at once
+        let runs = keptRuns(database);
+        check(runs.every((r) => r.format === 1), `the first run: ${JSON.stringify(runs)}`);
+        const before = runs.length;
+        const best = Math.max(0, ...runs.map((r) => r.tiles));
+        // Later runs steered to their end, until one is a best: that one goes as its own run.
+        for (let attempt = 0; attempt < 10 && runs.length === before; attempt++) {
+          await nextRun(page);
+          // Steered until the run is over (its card's RESTART shows) or a run reached the service.
+          await playByHand(page, 100 + attempt, async () => keptRuns(database).length === before &&
+            !(await read(page, () => window.skarvel.rectOf('RestartButton'))));
+          for (let i = 0; i < 60 && runs.length === before; i++) { await sleep(100); runs = keptRuns(database); }
+        }
+        const log = fs.readFileSync(logFile, 'utf8');
+        check(runs.length === before + 1, `no later best reached the service: ${JSON.stringify(runs)}; service: ${log.slice(-600)}; console: ${seen.console.slice(-8).map((l) => l.text).join(' | ')}`);
+        const later = runs[runs.length - 1];
+        check(later.format === 2 && later.tiles > best, `the later best: ${JSON.stringify(runs)}`);
+        const got = await board(service.port);
+        check(got && got.size === 1 && got.top[0].tiles === later.tiles, `the board: ${JSON.stringify(got)}, runs ${JSON.stringify(runs)}`);
+        check(errorsOf(seen).length === 0, `error lines: ${errorsOf(seen).join(' / ')}`);
+        check(seen.errors.length === 0 && seen.blocked.length === 0, `page errors ${seen.errors} / blocked ${seen.blocked}`);
+      } finally {
+        await browser.close();
+        await pageServer.stop();
+        await service.stop();
         fs.rmSync(profile, { recursive: true, force: true });
         fs.rmSync(dir, { recursive: true, force: true });
       }
