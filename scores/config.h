@@ -29,7 +29,7 @@ struct ScoresConfig {
     int queue = 16;                      // runs waiting for a worker; past it a submission gets 429
     double verifySeconds = 15;           // a replay running longer is cut off and refused
     int64_t maxRunFrames = 1296000;      // a run of more frames is refused unplayed (6 h at 60 fps)
-    int64_t maxBodyBytes = 262144;       // largest request body (a recording is a few KB)
+    int64_t maxBodyBytes = 8 << 20;      // largest request body (a session's recording of 6 h)
     double requestTimeoutSeconds = 10;   // reading or writing one request
     int accountRequestsPerMinute = 120;  // every request carrying one account's token
     int addressRequestsPerMinute = 600;  // every request from one address
