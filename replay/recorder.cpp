@@ -314,15 +314,19 @@ void startEngine(Engine& e, const Recording& r) {
         e.app.urlOpener = [](const std::string&) {};
     else
         e.app.urlOpener = nullptr;
-    auto store = std::make_unique<SaveStore>(e.log);
-    for (const StoredValue& v : r.store) {
+    e.setStore(memoryStore(e.log, r.store));
+    startServices(e, r.settings, true);
+}
+
+std::unique_ptr<SaveStore> memoryStore(Log& log, const std::vector<StoredValue>& values) {
+    auto store = std::make_unique<SaveStore>(log);
+    for (const StoredValue& v : values) {
         if (v.isText)
             store->setString(v.key, v.text);
         else
             store->setInt(v.key, v.number);
     }
-    e.setStore(std::move(store));
-    startServices(e, r.settings, true);
+    return store;
 }
 
 std::optional<std::string> readSettingsText() {

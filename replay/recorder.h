@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/engine.h"
 #include "replay/recording.h"
@@ -142,6 +143,8 @@ class Player final : public FrameWatcher {
 // store with the recorded values and the simulated services from the recorded settings. The
 // content must be registered; the scene is not loaded.
 void startEngine(Engine& engine, const Recording& recording);
+// An in-memory store holding `values` (a recording's stored values).
+std::unique_ptr<SaveStore> memoryStore(Log& log, const std::vector<StoredValue>& values);
 // Reads the settings file the simulated services start from (platform/core/settings.h's
 // settingsPath()): its text, or nothing when it cannot be read (then the services start from
 // the file as usual, with its error line and the defaults, and a recording keeps "": the

@@ -6,6 +6,7 @@
 #include "replay/run_start.h"
 
 #include "content/button_click.h"
+#include "content/runner/runner_content.h"
 #include "platform/sim/services.h"
 #include "platform/sim/sim_ads.h"
 #include "platform/sim/sim_game_services.h"
@@ -144,13 +145,7 @@ bool restoreRunStart(Engine& e, const RunStart& s, std::string& why) {
             }
             // Made as the scene makes it; its first frame initialises the network and asks
             // for the ads, whose outcomes are the recorded ones.
-            SceneObject& object = e.createObject("AdManager");
-            AdManager& manager = object.add<AdManager>();
-            const AdSettings& ids = adSettings(e);
-            manager.appId = ids.appId;
-            manager.bannerAdID = ids.bannerAdID;
-            manager.instertitialAdID = ids.instertitialAdID;
-            manager.rewardVideoAdID = ids.rewardVideoAdID;
+            makeAdManager(e);
             ads.scriptNextLoad(AdFormat::Banner, s.bannerShown);
             ads.scriptNextLoad(AdFormat::Interstitial, s.interstitialLoaded);
             ads.scriptNextLoad(AdFormat::RewardedVideo, true);

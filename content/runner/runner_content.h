@@ -20,6 +20,10 @@ class MenuScript;
 
 // Registers scene 0 ("runner") and the runner game's templates.
 void registerRunnerContent(Engine& engine);
+// The runner's ad manager on an object of its own, with the ad identifiers of the settings file
+// (the scene makes one; it keeps itself across loads).
+class AdManager;
+AdManager& makeAdManager(Engine& e);
 
 namespace runner_content {
 

@@ -215,13 +215,7 @@ void buildScene(Engine& e) {
 
     // The services: ads (one manager kept across loads; its identifiers come from the settings
     // file), the leaderboard, and the share and rate operations of the buttons.
-    SceneObject& ads = e.createObject("AdManager");
-    auto& adManager = ads.add<AdManager>();
-    const AdSettings& adIds = adSettings(e);
-    adManager.appId = adIds.appId;
-    adManager.bannerAdID = adIds.bannerAdID;
-    adManager.instertitialAdID = adIds.instertitialAdID;
-    adManager.rewardVideoAdID = adIds.rewardVideoAdID;
+    makeAdManager(e);
     e.createObject("Leaderboard").add<Leaderboard>();
     auto& share = e.createObject("IntentShareScript").add<IntentShareScript>();
 
@@ -270,6 +264,16 @@ namespace sk {
 
 void registerRunnerContent(Engine& engine) {
     engine.scenes.add(0, "runner", [](Engine& e) { runner_content::buildScene(e); });
+}
+
+AdManager& makeAdManager(Engine& e) {
+    AdManager& manager = e.createObject("AdManager").add<AdManager>();
+    const AdSettings& ids = adSettings(e);
+    manager.appId = ids.appId;
+    manager.bannerAdID = ids.bannerAdID;
+    manager.instertitialAdID = ids.instertitialAdID;
+    manager.rewardVideoAdID = ids.rewardVideoAdID;
+    return manager;
 }
 
 }  // namespace sk

@@ -41,14 +41,7 @@ inline replay::Recording recordRun(const RunSetup& s,
     e.app.autoplay = s.autoplay;
     if (s.window) e.app.urlOpener = [](const std::string&) {};
     registerContent(e);
-    auto store = std::make_unique<SaveStore>(e.log);
-    for (const StoredValue& v : s.store) {
-        if (v.isText)
-            store->setString(v.key, v.text);
-        else
-            store->setInt(v.key, v.number);
-    }
-    e.setStore(std::move(store));
+    e.setStore(replay::memoryStore(e.log, s.store));
     replay::preloadClips(e);
     if (s.autoplay) addRunnerAutoplay(e, s.miss, s.seed);
     replay::RecordSetup setup;

@@ -151,14 +151,7 @@ inline Session recordSession(const SessionSetup& s) {
     e.app.autoplay = s.autoplay;
     e.app.urlOpener = [](const std::string&) {};  // a window run: someone at the screen
     registerContent(e);
-    auto store = std::make_unique<SaveStore>(e.log);
-    for (const StoredValue& v : s.store) {
-        if (v.isText)
-            store->setString(v.key, v.text);
-        else
-            store->setInt(v.key, v.number);
-    }
-    e.setStore(std::move(store));
+    e.setStore(replay::memoryStore(e.log, s.store));
     replay::preloadClips(e);
     RunnerAutoplay* bot = s.autoplay ? &addRunnerAutoplay(e, s.miss, s.seed) : nullptr;
     replay::RecordSetup setup;
