@@ -11,6 +11,7 @@
 #include <thread>
 #include <variant>
 
+#include "platform/core/service_client_util.h"
 #include "scores/identity.h"
 #include "scores/plausibility.h"
 #include "scores/rate_limit.h"
@@ -488,22 +489,12 @@ bool decodeBase64(std::string_view text, std::string& out) {
     int bits = 0;
     size_t padding = 0;
     for (char c : text) {
-        int v;
-        if (c >= 'A' && c <= 'Z')
-            v = c - 'A';
-        else if (c >= 'a' && c <= 'z')
-            v = c - 'a' + 26;
-        else if (c >= '0' && c <= '9')
-            v = c - '0' + 52;
-        else if (c == '+')
-            v = 62;
-        else if (c == '/')
-            v = 63;
-        else if (c == '=') {
+        if (c == '=') {
             ++padding;
             continue;
-        } else
-            return false;
+        }
+        const int v = service_client::base64Digit(c);
+        if (v < 0) return false;
         if (padding) return false;  // data after padding
         acc = (acc << 6) | uint32_t(v);
         bits += 6;
@@ -516,32 +507,7 @@ bool decodeBase64(std::string_view text, std::string& out) {
 }
 
 std::string encodeBase64(std::string_view bytes) {
-    static const char alphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const uint32_t n = uint32_t(uint8_t(bytes[i])) << 16 |
-                           uint32_t(uint8_t(bytes[i + 1])) << 8 | uint8_t(bytes[i + 2]);
-        out += alphabet[n >> 18];
-        out += alphabet[(n >> 12) & 63];
-        out += alphabet[(n >> 6) & 63];
-        out += alphabet[n & 63];
-    }
-    if (i + 1 == bytes.size()) {
-        const uint32_t n = uint32_t(uint8_t(bytes[i])) << 16;
-        out += alphabet[n >> 18];
-        out += alphabet[(n >> 12) & 63];
-        out += "==";
-    } else if (i + 2 == bytes.size()) {
-        const uint32_t n = uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8;
-        out += alphabet[n >> 18];
-        out += alphabet[(n >> 12) & 63];
-        out += alphabet[(n >> 6) & 63];
-        out += '=';
-    }
-    return out;
+    return service_client::base64(bytes);
 }
 
 }  // namespace sk::scores

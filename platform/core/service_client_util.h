@@ -43,27 +43,25 @@ inline std::string base64(std::string_view bytes) {
     return out;
 }
 
+// The value of one base64 digit (0..63), or -1 for a character that is none (padding included).
+inline int base64Digit(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
 // Decodes base64 up to its padding into `out`; false on a character base64 does not use.
 inline bool unbase64(std::string_view text, std::string& out) {
     out.clear();
     uint32_t acc = 0;
     int bits = 0;
     for (char c : text) {
-        int v;
-        if (c >= 'A' && c <= 'Z')
-            v = c - 'A';
-        else if (c >= 'a' && c <= 'z')
-            v = c - 'a' + 26;
-        else if (c >= '0' && c <= '9')
-            v = c - '0' + 52;
-        else if (c == '+')
-            v = 62;
-        else if (c == '/')
-            v = 63;
-        else if (c == '=')
-            break;
-        else
-            return false;
+        if (c == '=') break;
+        const int v = base64Digit(c);
+        if (v < 0) return false;
         acc = (acc << 6) | uint32_t(v);
         bits += 6;
         if (bits >= 8) {
